@@ -1,0 +1,55 @@
+#pragma once
+// Level-of-service thresholds, grades, descriptions and the reference-table texts.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace ped {
+
+using LosGrade = int;      // 0..5 = "A".."F"
+using FacilityClass = int; // 0 walkway (commercial), 1 walkway (commuter), 2 stairs
+
+constexpr int kGradeCount = 6;
+constexpr int kClassCount = 3;
+
+struct LevelTables {
+    // rows[k][c]: upper flow-per-metre boundary of grade k for facility class c.
+    std::array<std::array<float, kClassCount>, kGradeCount> rows{};
+};
+
+enum class LevelTablesStatus {
+    Ok,
+    Missing,       // no path recorded, or the file cannot be opened
+    Incomplete,    // fewer than eighteen numbers before the end or a failing token
+    NotIncreasing, // all eighteen read, but a column does not increase
+};
+
+struct LevelTablesLoad {
+    LevelTables tables;
+    LevelTablesStatus status = LevelTablesStatus::Missing;
+    int numbersRead = 0;
+    bool usable() const { return status == LevelTablesStatus::Ok || status == LevelTablesStatus::NotIncreasing; }
+};
+
+LevelTablesLoad loadLevelTables(const std::string &path);
+LevelTablesLoad parseLevelTables(std::string_view content);
+
+// Grade of flow per metre v; v above the top row grades F; a column that does not increase,
+// where no row matches, keeps `previous`.
+LosGrade gradeForFlow(const LevelTables &tables, FacilityClass facilityClass, float v, LosGrade previous);
+int gradeDescriptionIndex(FacilityClass facilityClass, LosGrade grade);
+std::string gradeLetter(LosGrade grade);
+
+constexpr int kDescriptionCount = 13; // twelve descriptions and a full-width blank
+// The description texts stay Chinese in both builds.
+const std::string &gradeDescription(int index);
+
+// Hint of a grade letter in the reference table, in the current language (empty where the
+// build shows none).
+const std::string &gradeHint(LosGrade grade);
+
+std::array<std::string, kGradeCount> losRangeTexts(const LevelTables &tables, FacilityClass facilityClass);
+const std::array<std::string, kGradeCount> &initialRangeTexts();
+
+} // namespace ped

@@ -1,0 +1,25 @@
+#pragma once
+// Number texts: parsing with "." whatever the C locale says, and printf-style %.ng formatting.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ped {
+
+// printf's "%.ng" of `value` in the C locale (trailing zeros and point dropped, exponent form
+// where %g chooses it, ties rounded to even). formatG(46.666668, 4) == "46.67".
+std::string formatG(double value, int significantDigits);
+
+// A decimal number text as the platform's standard conversion reads it: optional blanks,
+// optional sign, digits with at most one ".", optional exponent; only ASCII digits; no
+// "nan", "inf" or hexadecimal forms. Anything else is not a number (nullopt).
+std::optional<long double> parseExtended(std::string_view text);
+std::optional<float> parseFloat32(std::string_view text);
+
+inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The entry-check rule of the windows: only ASCII digits and at most one ".".
+bool isDigitsWithOnePoint(std::string_view text);
+
+} // namespace ped

@@ -1,0 +1,49 @@
+#pragma once
+// Operational analysis: effective width, flow per metre, grade and density from the input texts.
+
+#include "core/levels.h"
+
+#include <string>
+
+namespace ped {
+
+struct OperationalInputs {
+    FacilityClass facilityClass = 0;
+    std::string flow;      // Q, people per minute
+    std::string length;    // L, metres
+    std::string width;     // W, metres
+    std::string lostWidth; // Wl, metres
+};
+
+enum class ComputeStatus {
+    Ok,
+    NotANumber,       // `offendingText` does not parse; nothing is to be changed
+    NoEffectiveWidth, // W - Wl <= 0 (for the density: L x (W - Wl) <= 0): effective width
+                      // shown, no flow per metre, density or grade
+};
+
+struct OperationalResult {
+    ComputeStatus status = ComputeStatus::Ok;
+    std::string offendingText;
+    float effWidth = 0;           // 32-bit, W - Wl
+    float flowPerWidth = 0;       // 32-bit, Q / We
+    std::string effWidthText;     // formatG(We, 3)
+    std::string flowPerWidthText; // formatG(v, 4)
+    LosGrade grade = 0;           // gradeForFlow with the previous grade
+    int descIndex = 0;            // gradeDescriptionIndex(class, grade)
+};
+
+// `gradeTables` null means no usable table: the grade and description stay `previousGrade`
+// and its index, and the caller says that no grade can be given.
+OperationalResult computeOperational(
+    const OperationalInputs &in, const LevelTables *gradeTables, LosGrade previousGrade);
+
+struct DensityResult {
+    ComputeStatus status = ComputeStatus::Ok;
+    std::string offendingText;
+    float density = 0;
+    std::string densityText; // formatG(D, 3)
+};
+DensityResult computeDensity(const OperationalInputs &in);
+
+} // namespace ped

@@ -1,0 +1,296 @@
+#include "document/cp950.h"
+
+#include <array>
+#include <cstdint>
+#include <iconv.h>
+#include <memory>
+#include <stdexcept>
+
+namespace ped {
+namespace {
+
+// Every double-byte code has a lead byte 0x81..0xFE and a trail byte 0x40..0x7E or 0xA1..0xFE:
+// 157 trail bytes per lead byte.
+constexpr int kTrailsPerLead = 157;
+
+bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE); }
+unsigned char trailByte(int index) { return static_cast<unsigned char>(index < 63 ? 0x40 + index : 0xA1 + index - 63); }
+
+// The user-defined area of the Windows code page: rows of lead bytes and the first code point of
+// the private use area they map to.
+struct UserDefinedRows {
+    unsigned char firstLead;
+    unsigned char lastLead;
+    char32_t firstCodePoint;
+};
+constexpr UserDefinedRows kUserDefined[] = {
+    {0xFA, 0xFE, 0xE000},
+    {0x8E, 0xA0, 0xE311},
+    {0x81, 0x8D, 0xEEB8},
+};
+
+// Both directions as tables built once from glibc's converter: decoding by the two bytes,
+// encoding by the code point (0 = not in the code page; the code page has no characters above
+// the basic multilingual plane).
+struct Tables {
+    std::array<char32_t, 65536> decode{}; // index lead << 8 | trail (or the byte itself below 0x80)
+    std::array<std::uint16_t, 65536> encode{};
+    std::array<bool, 65536> encodable{};
+
+    Tables()
+    {
+        iconv_t toUnicode = iconv_open("UTF-32LE", "CP950");
+        iconv_t fromUnicode = iconv_open("CP950", "UTF-32LE");
+        if (toUnicode == reinterpret_cast<iconv_t>(-1) || fromUnicode == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("the C library offers no CP950 converter");
+
+        for (int b = 0; b < 0x80; ++b) {
+            decode[b] = static_cast<char32_t>(b);
+            encode[b] = static_cast<std::uint16_t>(b);
+            encodable[b] = true;
+        }
+        // Single bytes above ASCII that glibc accepts (0x80).
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const unsigned char in[1] = {static_cast<unsigned char>(b)};
+            if (auto c = convertToUnicode(toUnicode, in, 1))
+                decode[b] = *c;
+        }
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int t = 0; t < kTrailsPerLead; ++t) {
+                const unsigned char in[2] = {static_cast<unsigned char>(lead), trailByte(t)};
+                if (auto c = convertToUnicode(toUnicode, in, 2))
+                    decode[lead << 8 | in[1]] = *c;
+            }
+        }
+        for (const UserDefinedRows &rows : kUserDefined) {
+            char32_t c = rows.firstCodePoint;
+            for (int lead = rows.firstLead; lead <= rows.lastLead; ++lead) {
+                for (int t = 0; t < kTrailsPerLead; ++t, ++c) {
+                    const int code = lead << 8 | trailByte(t);
+                    if (decode[code] == 0)
+                        decode[code] = c;
+                }
+            }
+        }
+
+        // Encoding asks the converter for each code point, so that a character with two codes
+        // is written with the one the code page prefers.
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            if (auto code = convertFromUnicode(fromUnicode, c)) {
+                encode[c] = *code;
+                encodable[c] = true;
+            }
+        }
+        for (int code = 0x8100; code <= 0xFEFF; ++code) {
+            const char32_t c = decode[code];
+            if (c >= 0xE000 && c <= 0xF8FF && !encodable[c] && isLeadByte(code >> 8) && isTrailByte(code & 0xFF)) {
+                encode[c] = static_cast<std::uint16_t>(code);
+                encodable[c] = true;
+            }
+        }
+        iconv_close(toUnicode);
+        iconv_close(fromUnicode);
+    }
+
+    static std::optional<char32_t> convertToUnicode(iconv_t cd, const unsigned char *bytes, std::size_t length)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char in[2] = {static_cast<char>(bytes[0]), length > 1 ? static_cast<char>(bytes[1]) : '\0'};
+        char out[8];
+        char *inPtr = in;
+        char *outPtr = out;
+        std::size_t inLeft = length;
+        std::size_t outLeft = sizeof out;
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0
+            || outLeft != sizeof out - 4)
+            return std::nullopt;
+        const auto *u = reinterpret_cast<const unsigned char *>(out);
+        const char32_t c = u[0] | u[1] << 8 | u[2] << 16 | static_cast<char32_t>(u[3]) << 24;
+        if (c == 0 || c >= 0x10000)
+            return std::nullopt;
+        return c;
+    }
+
+    static std::optional<std::uint16_t> convertFromUnicode(iconv_t cd, char32_t c)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF),
+                      static_cast<char>(c >> 24 & 0xFF)};
+        char out[8];
+        char *inPtr = in;
+        char *outPtr = out;
+        std::size_t inLeft = sizeof in;
+        std::size_t outLeft = sizeof out;
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+            return std::nullopt;
+        const std::size_t written = sizeof out - outLeft;
+        const auto *b = reinterpret_cast<const unsigned char *>(out);
+        if (written == 1)
+            return b[0];
+        if (written == 2 && isLeadByte(b[0]) && isTrailByte(b[1]))
+            return static_cast<std::uint16_t>(b[0] << 8 | b[1]);
+        return std::nullopt;
+    }
+};
+
+const Tables &tables()
+{
+    static const Tables t;
+    return t;
+}
+
+} // namespace
+
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t &pos)
+{
+    if (pos >= text.size())
+        return std::nullopt;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byte(pos);
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    int length = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        c = b0 & 0x1F;
+        minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        c = b0 & 0x0F;
+        minimum = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        c = b0 & 0x07;
+        minimum = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (pos + length > text.size())
+        return std::nullopt;
+    for (int i = 1; i < length; ++i) {
+        const unsigned char b = byte(pos + i);
+        if ((b & 0xC0) != 0x80)
+            return std::nullopt;
+        c = c << 6 | (b & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    pos += length;
+    return c;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool canEncodeCp950(char32_t c) { return c < 0x10000 && tables().encodable[c]; }
+
+bool isCp950Encodable(std::string_view utf8) { return cp950ByteLength(utf8).has_value(); }
+
+std::optional<std::string> toCp950(std::string_view utf8, std::string *badChar)
+{
+    const Tables &t = tables();
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const unsigned char b = static_cast<unsigned char>(utf8[pos]);
+        if (b < 0x80) { // the common case: ASCII passes through
+            out += static_cast<char>(b);
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
+        if (!c || *c >= 0x10000 || !t.encodable[*c]) {
+            if (badChar) {
+                if (c) {
+                    *badChar = std::string(utf8.substr(start, pos - start));
+                } else {
+                    static const char hex[] = "0123456789ABCDEF";
+                    *badChar = std::string("\\x") + hex[b >> 4] + hex[b & 0xF];
+                }
+            }
+            return std::nullopt;
+        }
+        const std::uint16_t code = t.encode[*c];
+        if (code > 0xFF)
+            out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+    return out;
+}
+
+std::optional<std::string> fromCp950(std::string_view bytes, std::size_t *badOffset)
+{
+    const Tables &t = tables();
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        std::size_t length = 1;
+        if (isLeadByte(b) && i + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
+            c = t.decode[b << 8 | static_cast<unsigned char>(bytes[i + 1])];
+            length = 2;
+        } else {
+            c = t.decode[b];
+        }
+        if (c == 0) {
+            if (badOffset)
+                *badOffset = i;
+            return std::nullopt;
+        }
+        appendUtf8(out, c);
+        i += length;
+    }
+    return out;
+}
+
+std::optional<std::size_t> cp950ByteLength(std::string_view utf8)
+{
+    const Tables &t = tables();
+    std::size_t length = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++length;
+            ++pos;
+            continue;
+        }
+        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
+        if (!c || *c >= 0x10000 || !t.encodable[*c])
+            return std::nullopt;
+        length += t.encode[*c] > 0xFF ? 2 : 1;
+    }
+    return length;
+}
+
+} // namespace ped

@@ -1,0 +1,126 @@
+#pragma once
+// Everything the program needs from the desktop goes through these small interfaces: the
+// programs install the Qt implementations, the tests a scripted double that records every
+// message and answers from a queue, so a modal interaction never blocks a test.
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace ped {
+
+enum class MsgIcon { None, Warning, Error, Question, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class BeepKind { Default, Warning, Error, Exclamation };
+
+class Messages {
+public:
+    virtual ~Messages() = default;
+    virtual MsgAnswer show(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+                           MsgButtons buttons) = 0;
+    virtual void beep(BeepKind kind) = 0;
+};
+
+struct FileDialogRequest {
+    QString caption;
+    QString filter;        // "Description (*.EXT)|*.EXT|..." pairs as the menus give them
+    QString initialName;   // file name (or pattern) proposed
+    QString defaultSuffix; // added to a name typed without one
+    // Save dialogs: asked before a name that exists is accepted; false keeps the dialog open.
+    std::function<bool(const QString &path)> confirmExisting;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The chosen path, or nullopt when cancelled.
+    virtual std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual std::optional<QString> saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    virtual bool printerSetup(QWidget *parent) = 0;
+};
+
+class InputBox {
+public:
+    virtual ~InputBox() = default;
+    virtual std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
+                                         const QString &initial) = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual bool hasText() const = 0;
+    virtual QString text() const = 0;
+    virtual void setText(const QString &text) = 0;
+};
+
+class Help {
+public:
+    virtual ~Help() = default;
+    virtual void contents() = 0;
+    virtual void index() = 0;
+    virtual void context(int topic) = 0;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual bool open(const QString &pathOrUrl) = 0; // the associated program
+    virtual bool find(const QString &folder) = 0;     // the desktop's file search
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual QSize currentMode() const = 0;
+    virtual bool canSwitch() const = 0;
+    virtual bool switchTo(QSize size) = 0;
+    virtual void restore() = 0; // back to the mode found before the first switch
+};
+
+class SingleInstance {
+public:
+    virtual ~SingleInstance() = default;
+    // True when this is the only instance (the lock is now ours). False when another instance
+    // holds it; that instance has then been asked to come to the front.
+    virtual bool acquire(const QString &title) = 0;
+    // Called in the instance holding the lock when another start asks it to come forward.
+    std::function<void()> onActivateRequest;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+struct Platform {
+    std::unique_ptr<Messages> messages;
+    std::unique_ptr<FileDialogs> fileDialogs;
+    std::unique_ptr<InputBox> inputBox;
+    std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<Help> help;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<Clock> clock;
+};
+
+// The platform in force. installPlatform replaces it (the programs at start, tests per case).
+Platform &platform();
+void installPlatform(Platform p);
+Platform makeQtPlatform();
+
+// Shorthands for the messages every window shows.
+MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+                  MsgButtons buttons = MsgButtons::Ok);
+void beep(BeepKind kind);
+
+} // namespace ped

@@ -1,0 +1,283 @@
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace ped {
+namespace {
+
+class QtMessages final : public Messages {
+public:
+    MsgAnswer show(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+                   MsgButtons buttons) override
+    {
+        QMessageBox box(parent);
+        box.setText(text);
+        box.setWindowTitle(caption);
+        switch (icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        }
+        switch (buttons) {
+        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok: return MsgAnswer::Ok;
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        default: return MsgAnswer::Cancel;
+        }
+    }
+    void beep(BeepKind) override { QApplication::beep(); }
+};
+
+// "Description (*.EXT)|*.EXT|..." to Qt's ";;"-separated name filters.
+QString qtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split('|');
+    QStringList names;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        names << parts[i];
+    return names.join(";;");
+}
+
+// A save dialog that asks the program's own question before it accepts an existing name.
+class ConfirmingFileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<bool(const QString &)> confirmExisting;
+
+protected:
+    void accept() override
+    {
+        if (acceptMode() == AcceptSave && confirmExisting) {
+            const QStringList files = selectedFiles();
+            if (!files.isEmpty()) {
+                QString path = files.first();
+                if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty())
+                    path += '.' + defaultSuffix();
+                if (QFileInfo(path).isFile() && !confirmExisting(path))
+                    return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+class QtFileDialogs final : public FileDialogs {
+public:
+    std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &r) override
+    {
+        ConfirmingFileDialog dialog(parent, r.caption);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter(qtFilter(r.filter));
+        dialog.setSizeGripEnabled(true);
+        if (!r.initialName.isEmpty())
+            dialog.selectFile(r.initialName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first();
+    }
+
+    std::optional<QString> saveFile(QWidget *parent, const FileDialogRequest &r) override
+    {
+        ConfirmingFileDialog dialog(parent, r.caption);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilter(qtFilter(r.filter));
+        dialog.setDefaultSuffix(r.defaultSuffix);
+        dialog.confirmExisting = r.confirmExisting;
+        if (!r.initialName.isEmpty())
+            dialog.selectFile(r.initialName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        QString path = dialog.selectedFiles().first();
+        if (!r.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += '.' + r.defaultSuffix;
+        return path;
+    }
+
+    bool printerSetup(QWidget *parent) override
+    {
+        static QPrinter printer;
+        QPageSetupDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+class QtInputBox final : public InputBox {
+public:
+    std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
+                                 const QString &initial) override
+    {
+        bool ok = false;
+        const QString value = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+        if (!ok)
+            return std::nullopt;
+        return value;
+    }
+};
+
+class QtClipboard final : public Clipboard {
+public:
+    bool hasText() const override { return !QGuiApplication::clipboard()->text().isEmpty(); }
+    QString text() const override { return QGuiApplication::clipboard()->text(); }
+    void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
+};
+
+// The help viewer comes with the help window; until then help requests show nothing.
+class QtHelp final : public Help {
+public:
+    void contents() override {}
+    void index() override {}
+    void context(int) override {}
+};
+
+class QtShell final : public Shell {
+public:
+    bool open(const QString &pathOrUrl) override
+    {
+        const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);
+        return QDesktopServices::openUrl(url);
+    }
+    bool find(const QString &folder) override
+    {
+        // No desktop-independent search action exists; the folder opens in the file manager.
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder.isEmpty() ? QDir::homePath() : folder));
+    }
+};
+
+// Switching the display mode needs X11 and the xrandr tool; elsewhere it is not offered.
+class QtDisplay final : public Display {
+public:
+    QSize currentMode() const override
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? screen->size() * screen->devicePixelRatio() : QSize();
+    }
+    bool canSwitch() const override
+    {
+        return QGuiApplication::platformName() == QLatin1String("xcb")
+               && !QStandardPaths::findExecutable("xrandr").isEmpty();
+    }
+    bool switchTo(QSize size) override
+    {
+        if (!canSwitch())
+            return false;
+        if (!original_.isValid())
+            original_ = currentMode();
+        return runXrandr(size);
+    }
+    void restore() override
+    {
+        if (original_.isValid())
+            runXrandr(original_);
+        original_ = QSize();
+    }
+    ~QtDisplay() override { restore(); }
+
+private:
+    static bool runXrandr(QSize size)
+    {
+        const QString mode = QString::number(size.width()) + 'x' + QString::number(size.height());
+        return QProcess::execute("xrandr", {"-s", mode}) == 0;
+    }
+    QSize original_;
+};
+
+class QtSingleInstance final : public SingleInstance {
+public:
+    bool acquire(const QString &title) override
+    {
+        const QString name = serverName(title);
+        {
+            QLocalSocket probe;
+            probe.connectToServer(name);
+            if (probe.waitForConnected(500)) {
+                probe.write("activate\n");
+                probe.waitForBytesWritten(500);
+                probe.disconnectFromServer();
+                return false;
+            }
+        }
+        // Nobody answers: a socket left behind by a crash is removed before listening.
+        QLocalServer::removeServer(name);
+        server_ = std::make_unique<QLocalServer>();
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        if (!server_->listen(name))
+            return true; // cannot hold the lock: run anyway rather than refuse to start
+        QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
+            while (QLocalSocket *socket = server_->nextPendingConnection()) {
+                QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                if (onActivateRequest)
+                    onActivateRequest();
+            }
+        });
+        return true;
+    }
+
+private:
+    static QString serverName(const QString &title)
+    {
+        const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (dir.isEmpty())
+            dir = QDir::tempPath();
+        return dir + "/pedestrian-" + QString::fromLatin1(hash);
+    }
+    std::unique_ptr<QLocalServer> server_;
+};
+
+class QtClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+} // namespace
+
+Platform makeQtPlatform()
+{
+    Platform p;
+    p.messages = std::make_unique<QtMessages>();
+    p.fileDialogs = std::make_unique<QtFileDialogs>();
+    p.inputBox = std::make_unique<QtInputBox>();
+    p.clipboard = std::make_unique<QtClipboard>();
+    p.help = std::make_unique<QtHelp>();
+    p.shell = std::make_unique<QtShell>();
+    p.display = std::make_unique<QtDisplay>();
+    p.singleInstance = std::make_unique<QtSingleInstance>();
+    p.clock = std::make_unique<QtClock>();
+    return p;
+}
+
+} // namespace ped

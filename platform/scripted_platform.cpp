@@ -1,0 +1,202 @@
+#include "platform/scripted_platform.h"
+
+#include <QFileInfo>
+
+namespace ped {
+namespace {
+
+ScriptedPlatform *g_script = nullptr;
+
+class ScriptedMessages final : public Messages {
+public:
+    MsgAnswer show(QWidget *, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
+    {
+        RecordedEvent e{RecordedEvent::Message, text, caption};
+        e.icon = icon;
+        e.buttons = buttons;
+        g_script->events.push_back(e);
+        if (g_script->messageAnswers.empty())
+            return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
+        const MsgAnswer a = g_script->messageAnswers.front();
+        g_script->messageAnswers.pop_front();
+        return a;
+    }
+    void beep(BeepKind kind) override
+    {
+        RecordedEvent e{RecordedEvent::Beep, {}, {}};
+        e.beep = kind;
+        g_script->events.push_back(e);
+    }
+};
+
+class ScriptedFileDialogs final : public FileDialogs {
+public:
+    std::optional<QString> openFile(QWidget *, const FileDialogRequest &r) override
+    {
+        g_script->events.push_back({RecordedEvent::OpenDialog, r.initialName, r.filter});
+        if (g_script->openAnswers.empty())
+            return std::nullopt;
+        auto a = g_script->openAnswers.front();
+        g_script->openAnswers.pop_front();
+        return a;
+    }
+    std::optional<QString> saveFile(QWidget *, const FileDialogRequest &r) override
+    {
+        g_script->events.push_back({RecordedEvent::SaveDialog, r.initialName, r.filter});
+        while (!g_script->saveAnswers.empty()) {
+            auto a = g_script->saveAnswers.front();
+            g_script->saveAnswers.pop_front();
+            if (!a)
+                return std::nullopt;
+            QString path = *a;
+            if (!r.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+                path += '.' + r.defaultSuffix;
+            if (QFileInfo(path).isFile() && r.confirmExisting && !r.confirmExisting(path))
+                continue;
+            return path;
+        }
+        return std::nullopt;
+    }
+    bool printerSetup(QWidget *) override { return false; }
+};
+
+class ScriptedInputBox final : public InputBox {
+public:
+    std::optional<QString> input(QWidget *, const QString &caption, const QString &prompt, const QString &initial) override
+    {
+        RecordedEvent e{RecordedEvent::Input, prompt, caption};
+        e.number = initial.size();
+        g_script->events.push_back(e);
+        if (g_script->inputAnswers.empty())
+            return std::nullopt;
+        auto a = g_script->inputAnswers.front();
+        g_script->inputAnswers.pop_front();
+        return a;
+    }
+};
+
+class ScriptedClipboard final : public Clipboard {
+public:
+    bool hasText() const override { return !g_script->clipboard.isEmpty(); }
+    QString text() const override { return g_script->clipboard; }
+    void setText(const QString &text) override { g_script->clipboard = text; }
+};
+
+class ScriptedHelp final : public Help {
+public:
+    void contents() override { record(-1); }
+    void index() override { record(-2); }
+    void context(int topic) override { record(topic); }
+
+private:
+    static void record(int n)
+    {
+        RecordedEvent e{RecordedEvent::HelpRequest, {}, {}};
+        e.number = n;
+        g_script->events.push_back(e);
+    }
+};
+
+class ScriptedShell final : public Shell {
+public:
+    bool open(const QString &path) override
+    {
+        g_script->events.push_back({RecordedEvent::ShellOpen, path, {}});
+        return true;
+    }
+    bool find(const QString &folder) override
+    {
+        g_script->events.push_back({RecordedEvent::ShellFind, folder, {}});
+        return true;
+    }
+};
+
+class ScriptedDisplay final : public Display {
+public:
+    QSize currentMode() const override { return g_script->displayMode; }
+    bool canSwitch() const override { return g_script->displayCanSwitch; }
+    bool switchTo(QSize size) override
+    {
+        if (!original_.isValid())
+            original_ = g_script->displayMode;
+        g_script->events.push_back({RecordedEvent::DisplaySwitch, QString("%1x%2").arg(size.width()).arg(size.height()), {}});
+        g_script->displayMode = size;
+        return true;
+    }
+    void restore() override
+    {
+        if (original_.isValid())
+            switchTo(original_);
+        original_ = QSize();
+    }
+
+private:
+    QSize original_;
+};
+
+class ScriptedSingleInstance final : public SingleInstance {
+public:
+    bool acquire(const QString &) override
+    {
+        if (g_script->otherInstanceRunning) {
+            ++g_script->activationRequestsSent;
+            return false;
+        }
+        return true;
+    }
+};
+
+class ScriptedClock final : public Clock {
+public:
+    QDateTime now() const override { return g_script->now; }
+};
+
+} // namespace
+
+ScriptedPlatform &ScriptedPlatform::install()
+{
+    static ScriptedPlatform *instance = nullptr;
+    delete instance;
+    instance = new ScriptedPlatform;
+    g_script = instance;
+    Platform p;
+    p.messages = std::make_unique<ScriptedMessages>();
+    p.fileDialogs = std::make_unique<ScriptedFileDialogs>();
+    p.inputBox = std::make_unique<ScriptedInputBox>();
+    p.clipboard = std::make_unique<ScriptedClipboard>();
+    p.help = std::make_unique<ScriptedHelp>();
+    p.shell = std::make_unique<ScriptedShell>();
+    p.display = std::make_unique<ScriptedDisplay>();
+    p.singleInstance = std::make_unique<ScriptedSingleInstance>();
+    p.clock = std::make_unique<ScriptedClock>();
+    installPlatform(std::move(p));
+    return *instance;
+}
+
+std::vector<RecordedEvent> ScriptedPlatform::messages() const
+{
+    std::vector<RecordedEvent> out;
+    for (const auto &e : events)
+        if (e.kind == RecordedEvent::Message)
+            out.push_back(e);
+    return out;
+}
+
+std::vector<BeepKind> ScriptedPlatform::beeps() const
+{
+    std::vector<BeepKind> out;
+    for (const auto &e : events)
+        if (e.kind == RecordedEvent::Beep)
+            out.push_back(e.beep);
+    return out;
+}
+
+QStringList ScriptedPlatform::messageTexts() const
+{
+    QStringList out;
+    for (const auto &e : messages())
+        out << e.text;
+    return out;
+}
+
+} // namespace ped

@@ -1,0 +1,50 @@
+#pragma once
+// The scripted stand-in for the desktop, for tests: every message, beep and dialog is recorded
+// in order, and answers come from queues that the test fills beforehand.
+
+#include "platform/platform.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace ped {
+
+struct RecordedEvent {
+    enum Kind { Message, Beep, OpenDialog, SaveDialog, Input, HelpRequest, ShellOpen, ShellFind, DisplaySwitch } kind;
+    QString text;    // message text, dialog initial name, input prompt, opened path
+    QString caption; // message caption, dialog filter, input caption
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    BeepKind beep = BeepKind::Default;
+    int number = 0; // help topic
+};
+
+class ScriptedPlatform {
+public:
+    // Installs a fresh scripted platform and returns its controls. Valid until the next install.
+    static ScriptedPlatform &install();
+
+    std::vector<RecordedEvent> events;
+    std::deque<MsgAnswer> messageAnswers;          // empty: the first button (Ok or Yes)
+    std::deque<std::optional<QString>> openAnswers; // empty: cancelled
+    // Save dialog: names tried in turn; a name refused by the existing-file question is
+    // followed by the next; running out means cancelled.
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> inputAnswers; // empty: cancelled
+    QString clipboard;
+    QSize displayMode{1280, 1024};
+    bool displayCanSwitch = false;
+    bool otherInstanceRunning = false;
+    int activationRequestsSent = 0;
+    QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30));
+
+    // Convenience views of `events`.
+    std::vector<RecordedEvent> messages() const;
+    std::vector<BeepKind> beeps() const;
+    QStringList messageTexts() const;
+    void clear() { events.clear(); }
+};
+
+} // namespace ped

@@ -1,0 +1,45 @@
+#include "shell/startup.h"
+
+#include "platform/platform.h"
+#include "platform/tx.h"
+#include "shell/mainform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ped {
+
+void useDeliveredFontConfig(const char *argv0)
+{
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE"))
+        return;
+    const QFileInfo program(QString::fromLocal8Bit(argv0));
+    for (const QString &candidate : {program.absolutePath() + "/fonts.conf",
+                                     program.absolutePath() + "/../share/pedestrian/fonts.conf"}) {
+        if (QFileInfo::exists(candidate)) {
+            qputenv("FONTCONFIG_FILE", QFile::encodeName(QFileInfo(candidate).absoluteFilePath()));
+            return;
+        }
+    }
+}
+
+int runDesktopProgram(QApplication &app)
+{
+    // The product display name is the application title until the main window takes over.
+    QCoreApplication::setApplicationName(tx("App.productName"));
+
+    TMainForm::Options options;
+    options.folders.working = QDir::currentPath();
+    options.folders.program = QCoreApplication::applicationDirPath();
+    options.folders.installed = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../share/pedestrian");
+
+    TMainForm mainForm(options);
+    if (!mainForm.startedAlone())
+        return 0;
+    mainForm.showMaximized();
+    return app.exec();
+}
+
+} // namespace ped

@@ -1,0 +1,15 @@
+#pragma once
+// The start-up sequence shared by both desktop programs.
+
+class QApplication;
+
+namespace ped {
+
+// Points fontconfig at the delivered fonts.conf (which maps the reports' Kai face to an
+// installed one) unless the user chose a configuration. Runs before QApplication exists.
+void useDeliveredFontConfig(const char *argv0);
+
+// Runs the program: creates the windows in order and the message loop. Returns the exit code.
+int runDesktopProgram(QApplication &app);
+
+} // namespace ped

@@ -1,0 +1,47 @@
+#include "windows/Child_1form.h"
+
+#include "platform/platform.h"
+#include "platform/tx.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ped {
+
+namespace {
+CalendarDate today()
+{
+    const QDate d = platform().clock->now().date();
+    return {d.year(), d.month(), d.day()};
+}
+} // namespace
+
+TChiForm1::TChiForm1(DocumentHost *host, bool forOpening, QWidget *parent) : AnalysisWindow(host, 1, parent)
+{
+    setObjectName("ChiForm1");
+    FormCreate(forOpening);
+}
+
+void TChiForm1::FormCreate(bool forOpening)
+{
+    case_ = newPlanningCase(today());
+    setWindowTitle(tx("ChiForm1.caption"));
+    loadLevels();
+    createReportFile();
+    auto *layout = new QVBoxLayout(this);
+    panel_title = new QLabel(qs(case_.title), this);
+    panel_title->setObjectName("panel_title");
+    layout->addWidget(panel_title);
+    layout->addStretch();
+    if (!forOpening)
+        case_.noObstacles = true;
+}
+
+bool TChiForm1::writeProject(const QString &, QString *error)
+{
+    if (error)
+        *error = QStringLiteral("project writer not connected");
+    return false;
+}
+
+} // namespace ped

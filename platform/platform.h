@@ -117,6 +117,8 @@ struct Platform {
 Platform &platform();
 void installPlatform(Platform p);
 Platform makeQtPlatform();
+// Where the Qt single-instance lock for `title` lives (a local socket in the runtime folder).
+QString singleInstanceLockPath(const QString &title);
 
 // Shorthands for the messages every window shows.
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,

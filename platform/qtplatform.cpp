@@ -219,7 +219,7 @@ class QtSingleInstance final : public SingleInstance {
 public:
     bool acquire(const QString &title) override
     {
-        const QString name = serverName(title);
+        const QString name = singleInstanceLockPath(title);
         {
             QLocalSocket probe;
             probe.connectToServer(name);
@@ -247,14 +247,6 @@ public:
     }
 
 private:
-    static QString serverName(const QString &title)
-    {
-        const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-        QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        return dir + "/pedestrian-" + QString::fromLatin1(hash);
-    }
     std::unique_ptr<QLocalServer> server_;
 };
 
@@ -264,6 +256,16 @@ public:
 };
 
 } // namespace
+
+QString singleInstanceLockPath(const QString &title)
+{
+    // Hashed, so that any title makes a short, valid socket name.
+    const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + "/pedestrian-" + QString::fromLatin1(hash);
+}
 
 Platform makeQtPlatform()
 {

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
+#include "shell/recentmenu.h"
 #include "texts/texts.h"
 #include "windows/Child_1form.h"
 #include "windows/Childform.h"
@@ -81,6 +82,7 @@ TMainForm::TMainForm(const Options &options, QWidget *parent) : QMainWindow(pare
 
     workspace_ = locateDataFiles(options.folders);
     prepareReportDir(workspace_.reportDir);
+    new RecentMenu(*this); // the recent list, read, sorted and put into the File menu
 
     choForm_ = new TChoForm(this);
     resize(1024, 768);

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Start-up time to the painted main window: the program's start-up against a bare Qt window.
+# Usage: bench/startup.sh [build-folder] [runs]
+set -euo pipefail
+build="$(cd "${1:-build}" && pwd)"
+runs="${2:-20}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cp "$build"/PFFflowlevel.ini "$build"/PFFDenLOS.ini "$build"/Orq.gif "$build"/orq_logo_s.gif "$work"/
+cd "$work"
+
+measure() {
+    local program="$1" start end total=0 best=""
+    "$program" >/dev/null 2>&1 || true # warm the file cache
+    for _ in $(seq "$runs"); do
+        start=$(date +%s%N)
+        "$program" >/dev/null 2>&1
+        end=$(date +%s%N)
+        local t=$(( (end - start) / 1000 ))
+        total=$(( total + t ))
+        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    done
+    echo "$(( total / runs )) $best"
+}
+
+read -r bare_mean bare_best < <(measure "$build/bench_startup_bare")
+read -r main_mean main_best < <(measure "$build/bench_startup_main")
+echo "bare Qt window : mean ${bare_mean} us, best ${bare_best} us"
+echo "program        : mean ${main_mean} us, best ${main_best} us"
+awk -v a="$main_mean" -v b="$bare_mean" 'BEGIN { printf "ratio (mean)   : %.2f (goal <= 1.3)\n", a / b }'

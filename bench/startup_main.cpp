@@ -1,0 +1,27 @@
+// The program's own start-up (single-instance test, data files, report folder, main window),
+// ended on the main window's first paint, where the start dialog would appear.
+#include "platform/platform.h"
+#include "shell/mainform.h"
+#include "shell/startup.h"
+#include "texts/texts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    ped::setLanguage(ped::Language::Chinese);
+    ped::useDeliveredFontConfig(argv[0]);
+    QApplication app(argc, argv);
+    ped::installPlatform(ped::makeQtPlatform());
+    ped::TMainForm::Options options;
+    options.folders.working = QDir::currentPath();
+    options.folders.program = QCoreApplication::applicationDirPath();
+    ped::TMainForm form(options);
+    if (!form.startedAlone())
+        return 1;
+    form.onFirstPaint = [] { QTimer::singleShot(0, qApp, &QApplication::quit); };
+    form.showMaximized();
+    return app.exec();
+}

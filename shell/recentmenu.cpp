@@ -1,0 +1,128 @@
+#include "shell/recentmenu.h"
+
+#include "platform/platform.h"
+#include "platform/tx.h"
+#include "shell/mainform.h"
+
+#include <QAction>
+
+namespace ped {
+
+RecentMenu::RecentMenu(TMainForm &form, RecentTimeSource timeOf)
+    : QObject(&form), form_(form), list_(std::move(timeOf))
+{
+    setObjectName("RecentMenu");
+    for (int i = 0; i < int(form_.File_history.size()); ++i)
+        connect(form_.File_history[i], &QAction::triggered, this, [this, i] { OpenRecent(i + 1); });
+    form_.onRecentAdd = [this](const QString &path) { AddRecent(path); };
+    form_.onStoreRecentExit = [this] { StoreRecentExit(); };
+    form_.onStoreRecentClosing = [this] { StoreRecentClosing(); };
+    LoadRecent();
+}
+
+RecentMenu *RecentMenu::of(const TMainForm &form)
+{
+    return form.findChild<RecentMenu *>(QStringLiteral("RecentMenu"), Qt::FindDirectChildrenOnly);
+}
+
+QString RecentMenu::itemPath(int item) const { return itemPaths_.value(item - 1); }
+
+void RecentMenu::LoadRecent()
+{
+    iniPath_ = form_.workspace().pedfileIni;
+    if (iniPath_.isEmpty())
+        return;
+    const RecentFileRead read = readRecentFile(iniPath_);
+    if (!read.ok) {
+        // A list that cannot be read is not overwritten at the end either.
+        iniPath_.clear();
+        return;
+    }
+    list_.assign(read.entries);
+    list_.sort();
+    buildStartupMenu();
+}
+
+void RecentMenu::setItem(int index, const QString &path)
+{
+    QAction *item = form_.File_history[index];
+    // An "&" in a path is shown, not taken as an access key.
+    item->setText(QString::number(index) + QString(path).replace('&', QLatin1String("&&")));
+    itemPaths_[index] = path;
+}
+
+void RecentMenu::buildStartupMenu()
+{
+    itemPaths_ = QStringList(form_.File_history.size(), QString());
+    const int n = list_.count();
+    for (int i = 0; i < int(form_.File_history.size()); ++i) {
+        if (i < n)
+            setItem(i, list_.entries()[i]);
+        form_.File_history[i]->setVisible(i < n);
+    }
+    form_.RecentSeparator->setVisible(true);
+}
+
+void RecentMenu::buildLaterMenu()
+{
+    itemPaths_ = QStringList(form_.File_history.size(), QString());
+    for (QAction *item : form_.File_history) {
+        item->setText(QString());
+        item->setVisible(false);
+    }
+    // Only existing files get an item; each item opens the file its caption shows.
+    int shown = 0;
+    for (const QString &path : list_.entries()) {
+        if (!recentFileExists(path))
+            continue;
+        setItem(shown, path);
+        form_.File_history[shown]->setVisible(true);
+        ++shown;
+    }
+    form_.RecentSeparator->setVisible(true);
+}
+
+void RecentMenu::AddRecent(const QString &path)
+{
+    if (!list_.add(path))
+        return;
+    buildLaterMenu();
+}
+
+void RecentMenu::OpenRecent(int item)
+{
+    const QString path = itemPath(item);
+    if (path.isEmpty())
+        return;
+    if (!hasProjectExtension(path)) {
+        beep(BeepKind::Error);
+        message(&form_, tx("Recent.formatError"), tx("Recent.formatError.caption"), MsgIcon::Error);
+        return;
+    }
+    form_.loadProject(path);
+}
+
+void RecentMenu::StoreRecentExit()
+{
+    if (!iniPath_.isEmpty())
+        store(encodeRecentForExit(list_.entries()));
+}
+
+void RecentMenu::StoreRecentClosing()
+{
+    if (!iniPath_.isEmpty())
+        store(encodeRecentForClosing(list_.entries(), recentFileExists));
+}
+
+void RecentMenu::store(const std::string &bytes)
+{
+    const std::optional<QString> error = writeRecentFile(iniPath_, bytes);
+    if (!error || storeErrorShown_)
+        return;
+    // Exit and the end of the program both store: one message is enough.
+    storeErrorShown_ = true;
+    beep(BeepKind::Error);
+    message(&form_, tx("Recent.storeError").arg(iniPath_, *error), tx("Msg.errorCaption"), MsgIcon::Error);
+}
+
+} // namespace ped

@@ -1,0 +1,92 @@
+#pragma once
+// The input controls the analysis windows share: an edit box that tracks the user's changes,
+// refuses what a project file cannot hold and runs its entry check on Enter and on leaving,
+// and the up-down arrows of the numeric fields.
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <functional>
+
+class QToolButton;
+
+namespace ped {
+
+class FieldEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FieldEdit(const char *name, QWidget *parent = nullptr);
+
+    // The field mark: set when the user changes the text (typing, pasting, an input method).
+    bool marked() const { return marked_; }
+    void setMarked(bool marked) { marked_ = marked; }
+
+    // Replaces the text as the program does; clears the mark when `clearMark`.
+    void setProgramText(const QString &text, bool clearMark);
+
+    // Any key pressed while the field is marked (before the key takes effect).
+    std::function<void()> onMarkedKey;
+    // The entry check: Enter, or leaving the field, while it is marked.
+    std::function<void()> onCommit;
+    // F1; 0 means the field offers no help.
+    int helpTopic = 0;
+
+    // Runs the entry check as leaving the field would (used before saving).
+    void commit();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void userEdited(const QString &text);
+
+    bool marked_ = false;
+    bool committing_ = false;
+    QString accepted_; // the last text a project file can hold
+};
+
+// The up-down arrows beside a numeric field: a position in tenths, no wrap.
+class UpDown : public QWidget {
+    Q_OBJECT
+public:
+    UpDown(const char *name, int minimum, int maximum, int position, QWidget *parent = nullptr);
+
+    int position() const { return position_; }
+    void setPosition(int position);
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    QToolButton *upButton() const { return up_; }
+    QToolButton *downButton() const { return down_; }
+
+signals:
+    // Either arrow clicked; the position has moved unless it was at its limit.
+    void clicked();
+
+private:
+    void step(int delta);
+
+    int minimum_;
+    int maximum_;
+    int position_;
+    QToolButton *up_;
+    QToolButton *down_;
+};
+
+// F1 on a control that is not a FieldEdit (lists, the date picker).
+class HelpKey : public QObject {
+public:
+    HelpKey(QWidget *target, int topic);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int topic_;
+};
+
+// True when a project file can hold the text: code page 950 characters only and at most
+// 255 bytes as stored.
+bool fitsProjectFile(const QString &text);
+
+} // namespace ped

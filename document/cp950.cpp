@@ -13,9 +13,18 @@ namespace {
 // 157 trail bytes per lead byte.
 constexpr int kTrailsPerLead = 157;
 
-bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE); }
-unsigned char trailByte(int index) { return static_cast<unsigned char>(index < 63 ? 0x40 + index : 0xA1 + index - 63); }
+bool isLeadByte(unsigned char b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
+bool isTrailByte(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+}
+unsigned char trailByte(int index)
+{
+    return static_cast<unsigned char>(index < 63 ? 0x40 + index : 0xA1 + index - 63);
+}
 
 // The user-defined area of the Windows code page: rows of lead bytes and the first code point of
 // the private use area they map to.
@@ -25,18 +34,18 @@ struct UserDefinedRows {
     char32_t firstCodePoint;
 };
 constexpr UserDefinedRows kUserDefined[] = {
-    {0xFA, 0xFE, 0xE000},
-    {0x8E, 0xA0, 0xE311},
-    {0x81, 0x8D, 0xEEB8},
+    { 0xFA, 0xFE, 0xE000 },
+    { 0x8E, 0xA0, 0xE311 },
+    { 0x81, 0x8D, 0xEEB8 },
 };
 
 // Both directions as tables built once from glibc's converter: decoding by the two bytes,
 // encoding by the code point (0 = not in the code page; the code page has no characters above
 // the basic multilingual plane).
 struct Tables {
-    std::array<char32_t, 65536> decode{}; // index lead << 8 | trail (or the byte itself below 0x80)
-    std::array<std::uint16_t, 65536> encode{};
-    std::array<bool, 65536> encodable{};
+    std::array<char32_t, 65536> decode {}; // index lead << 8 | trail (or the byte itself below 0x80)
+    std::array<std::uint16_t, 65536> encode {};
+    std::array<bool, 65536> encodable {};
 
     Tables()
     {
@@ -52,18 +61,18 @@ struct Tables {
         }
         // Single bytes above ASCII that glibc accepts (0x80).
         for (int b = 0x80; b <= 0xFF; ++b) {
-            const unsigned char in[1] = {static_cast<unsigned char>(b)};
+            const unsigned char in[1] = { static_cast<unsigned char>(b) };
             if (auto c = convertToUnicode(toUnicode, in, 1))
                 decode[b] = *c;
         }
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int t = 0; t < kTrailsPerLead; ++t) {
-                const unsigned char in[2] = {static_cast<unsigned char>(lead), trailByte(t)};
+                const unsigned char in[2] = { static_cast<unsigned char>(lead), trailByte(t) };
                 if (auto c = convertToUnicode(toUnicode, in, 2))
                     decode[lead << 8 | in[1]] = *c;
             }
         }
-        for (const UserDefinedRows &rows : kUserDefined) {
+        for (const UserDefinedRows& rows : kUserDefined) {
             char32_t c = rows.firstCodePoint;
             for (int lead = rows.firstLead; lead <= rows.lastLead; ++lead) {
                 for (int t = 0; t < kTrailsPerLead; ++t, ++c) {
@@ -95,19 +104,19 @@ struct Tables {
         iconv_close(fromUnicode);
     }
 
-    static std::optional<char32_t> convertToUnicode(iconv_t cd, const unsigned char *bytes, std::size_t length)
+    static std::optional<char32_t> convertToUnicode(iconv_t cd, const unsigned char* bytes, std::size_t length)
     {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char in[2] = {static_cast<char>(bytes[0]), length > 1 ? static_cast<char>(bytes[1]) : '\0'};
+        char in[2] = { static_cast<char>(bytes[0]), length > 1 ? static_cast<char>(bytes[1]) : '\0' };
         char out[8];
-        char *inPtr = in;
-        char *outPtr = out;
+        char* inPtr = in;
+        char* outPtr = out;
         std::size_t inLeft = length;
         std::size_t outLeft = sizeof out;
         if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0
             || outLeft != sizeof out - 4)
             return std::nullopt;
-        const auto *u = reinterpret_cast<const unsigned char *>(out);
+        const auto* u = reinterpret_cast<const unsigned char*>(out);
         const char32_t c = u[0] | u[1] << 8 | u[2] << 16 | static_cast<char32_t>(u[3]) << 24;
         if (c == 0 || c >= 0x10000)
             return std::nullopt;
@@ -117,17 +126,17 @@ struct Tables {
     static std::optional<std::uint16_t> convertFromUnicode(iconv_t cd, char32_t c)
     {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF),
-                      static_cast<char>(c >> 24 & 0xFF)};
+        char in[4] = { static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF),
+            static_cast<char>(c >> 24 & 0xFF) };
         char out[8];
-        char *inPtr = in;
-        char *outPtr = out;
+        char* inPtr = in;
+        char* outPtr = out;
         std::size_t inLeft = sizeof in;
         std::size_t outLeft = sizeof out;
         if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
             return std::nullopt;
         const std::size_t written = sizeof out - outLeft;
-        const auto *b = reinterpret_cast<const unsigned char *>(out);
+        const auto* b = reinterpret_cast<const unsigned char*>(out);
         if (written == 1)
             return b[0];
         if (written == 2 && isLeadByte(b[0]) && isTrailByte(b[1]))
@@ -136,7 +145,7 @@ struct Tables {
     }
 };
 
-const Tables &tables()
+const Tables& tables()
 {
     static const Tables t;
     return t;
@@ -144,7 +153,7 @@ const Tables &tables()
 
 } // namespace
 
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t &pos)
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos)
 {
     if (pos >= text.size())
         return std::nullopt;
@@ -186,7 +195,7 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t &pos)
     return c;
 }
 
-void appendUtf8(std::string &out, char32_t c)
+void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -205,13 +214,19 @@ void appendUtf8(std::string &out, char32_t c)
     }
 }
 
-bool canEncodeCp950(char32_t c) { return c < 0x10000 && tables().encodable[c]; }
-
-bool isCp950Encodable(std::string_view utf8) { return cp950ByteLength(utf8).has_value(); }
-
-std::optional<std::string> toCp950(std::string_view utf8, std::string *badChar)
+bool canEncodeCp950(char32_t c)
 {
-    const Tables &t = tables();
+    return c < 0x10000 && tables().encodable[c];
+}
+
+bool isCp950Encodable(std::string_view utf8)
+{
+    return cp950ByteLength(utf8).has_value();
+}
+
+std::optional<std::string> toCp950(std::string_view utf8, std::string* badChar)
+{
+    const Tables& t = tables();
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
@@ -243,9 +258,9 @@ std::optional<std::string> toCp950(std::string_view utf8, std::string *badChar)
     return out;
 }
 
-std::optional<std::string> fromCp950(std::string_view bytes, std::size_t *badOffset)
+std::optional<std::string> fromCp950(std::string_view bytes, std::size_t* badOffset)
 {
-    const Tables &t = tables();
+    const Tables& t = tables();
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     for (std::size_t i = 0; i < bytes.size();) {
@@ -276,7 +291,7 @@ std::optional<std::string> fromCp950(std::string_view bytes, std::size_t *badOff
 
 std::optional<std::size_t> cp950ByteLength(std::string_view utf8)
 {
-    const Tables &t = tables();
+    const Tables& t = tables();
     std::size_t length = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {

@@ -17,27 +17,36 @@ constexpr std::string_view kLineEnd = "\r\n";
 // A project file is a few kilobytes; anything beyond this is not one.
 constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Names a value of the layout for messages: a text key, and for obstacle values the category
 // and entry (counted from 0, shown from 1).
 struct Field {
-    const char *key;
+    const char* key;
     int category = -1;
     int entry = -1;
 };
 
-std::string fieldName(const Field &f)
+std::string fieldName(const Field& f)
 {
     const std::string category = std::to_string(f.category + 1);
     const std::string entry = std::to_string(f.entry + 1);
-    return fillMessage(text(f.key), {category, entry});
+    return fillMessage(text(f.key), { category, entry });
 }
 
 const Field kBasicFields[] = {
-    {"Document.field.anaman"},   {"Document.field.compan"},    {"Document.field.date"},
-    {"Document.field.anatime"},  {"Document.field.FD"},        {"Document.field.junction"},
-    {"Document.field.jurisdict"}, {"Document.field.anayear"},  {"Document.field.prodescript"},
+    { "Document.field.anaman" },
+    { "Document.field.compan" },
+    { "Document.field.date" },
+    { "Document.field.anatime" },
+    { "Document.field.FD" },
+    { "Document.field.junction" },
+    { "Document.field.jurisdict" },
+    { "Document.field.anayear" },
+    { "Document.field.prodescript" },
 };
 
 // ---------------------------------------------------------------- writing
@@ -49,7 +58,7 @@ public:
     bool failed() const { return result_.status != WriteStatus::Ok; }
 
     // A text value: blanks become U+3000, an empty one "???" where the layout allows.
-    void value(std::string_view utf8, const Field &field, Empty empty = Empty::Refuse)
+    void value(std::string_view utf8, const Field& field, Empty empty = Empty::Refuse)
     {
         if (failed())
             return;
@@ -82,7 +91,7 @@ public:
     }
 
 private:
-    void fail(WriteStatus status, const Field &field, std::string detail)
+    void fail(WriteStatus status, const Field& field, std::string detail)
     {
         result_.status = status;
         result_.field = fieldName(field);
@@ -93,16 +102,16 @@ private:
     WriteResult result_;
 };
 
-template <typename Case>
-void encodeHeading(Encoder &e, int analysisType, const Case &c)
+template <typename Case> void encodeHeading(Encoder& e, int analysisType, const Case& c)
 {
     e.number(analysisType);
     e.endLine();
-    e.value(c.title, {"Document.field.title"});
+    e.value(c.title, { "Document.field.title" });
     e.endLine();
-    const BasicData &b = c.basic;
+    const BasicData& b = c.basic;
     const std::string date = formatDate(b.date);
-    const std::string *values[] = {&b.anaman, &b.compan, &date, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript};
+    const std::string* values[]
+        = { &b.anaman, &b.compan, &date, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript };
     for (int i = 0; i < 9; ++i) {
         e.value(*values[i], kBasicFields[i], Empty::Marker);
         e.endLine();
@@ -111,7 +120,7 @@ void encodeHeading(Encoder &e, int analysisType, const Case &c)
     e.endLine();
 }
 
-void encodeObstacles(Encoder &e, const ObstacleCatalogue &c)
+void encodeObstacles(Encoder& e, const ObstacleCatalogue& c)
 {
     for (int k = 0; k < kCategoryCount; ++k) {
         if (k > 0)
@@ -120,21 +129,21 @@ void encodeObstacles(Encoder &e, const ObstacleCatalogue &c)
     }
     e.endLine();
     for (int k = 0; k < kCategoryCount; ++k) {
-        const auto &entries = c.obstacles[k];
+        const auto& entries = c.obstacles[k];
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const int entry = static_cast<int>(i);
             e.number(entries[i].checked ? 1 : 0);
             e.separator(1);
-            e.value(entries[i].name, {"Document.field.obstacleName", k, entry}, Empty::Marker);
+            e.value(entries[i].name, { "Document.field.obstacleName", k, entry }, Empty::Marker);
             e.separator(1);
-            e.value(entries[i].lostWidth, {"Document.field.obstacleWidth", k, entry}, Empty::Marker);
+            e.value(entries[i].lostWidth, { "Document.field.obstacleWidth", k, entry }, Empty::Marker);
             e.endLine();
         }
     }
     for (int k = 0; k < kCategoryCount; ++k) {
         if (k > 0)
             e.separator(2);
-        e.value(c.categoryTotals[k], {"Document.field.categoryTotal", k});
+        e.value(c.categoryTotals[k], { "Document.field.categoryTotal", k });
     }
     e.endLine();
 }
@@ -183,8 +192,9 @@ std::string describeToken(std::string_view bytes)
 
 class Decoder {
 public:
-    Decoder(std::string_view bytes, const CalendarDate &today, std::vector<std::string> &warnings)
-        : today_(today), warnings_(warnings)
+    Decoder(std::string_view bytes, const CalendarDate& today, std::vector<std::string>& warnings)
+        : today_(today)
+        , warnings_(warnings)
     {
         int line = 1;
         std::size_t i = 0;
@@ -198,7 +208,7 @@ public:
             const std::size_t start = i;
             while (i < bytes.size() && !isSeparator(bytes[i]))
                 ++i;
-            tokens_.push_back({bytes.substr(start, i - start), line});
+            tokens_.push_back({ bytes.substr(start, i - start), line });
         }
         lastLine_ = line;
         if (!bytes.empty() && bytes.back() == '\n')
@@ -215,9 +225,9 @@ public:
         return toInteger(tokens_[pos_++].bytes);
     }
 
-    std::string text(const Field &field, Empty empty = Empty::Refuse)
+    std::string text(const Field& field, Empty empty = Empty::Refuse)
     {
-        const Token &t = next(fieldName(field));
+        const Token& t = next([&] { return fieldName(field); });
         std::string utf8 = decode(t, field);
         if (empty == Empty::Marker && utf8 == kEmptyMarker)
             return {};
@@ -225,40 +235,44 @@ public:
     }
 
     // The last value of the file: missing means "not computed yet", and the default stays.
-    void lastText(std::string &value, const Field &field)
+    void lastText(std::string& value, const Field& field)
     {
         if (pos_ < tokens_.size())
             value = text(field);
     }
 
-    long long integer(const Field &field, long long low, long long high)
+    long long integer(const Field& field, long long low, long long high)
     {
-        const std::string expected = high > low ? fillMessage(::ped::text("Document.form.integerRange"),
-                                                              {fieldName(field), std::to_string(low), std::to_string(high)})
-                                                : fillMessage(::ped::text("Document.form.integer"), {fieldName(field)});
-        const Token &t = next(expected);
+        // Messages are made only when needed: reading a good file builds none.
+        const auto expected = [&] {
+            return high > low ? fillMessage(::ped::text("Document.form.integerRange"),
+                       { fieldName(field), std::to_string(low), std::to_string(high) })
+                              : fillMessage(::ped::text("Document.form.integer"), { fieldName(field) });
+        };
+        const Token& t = next(expected);
         const std::optional<long long> n = toInteger(t.bytes);
         if (!n || (high > low && (*n < low || *n > high)))
-            throw malformedAt(t, expected);
+            throw malformedAt(t, expected());
         return *n;
     }
 
-    CalendarDate date(const Field &field)
+    CalendarDate date(const Field& field)
     {
-        const Token &t = next(fieldName(field));
+        const Token& t = next([&] { return fieldName(field); });
         const std::string utf8 = decode(t, field);
         if (std::optional<CalendarDate> d = parseDate(utf8))
             return *d;
-        warnings_.push_back(fillMessage(::ped::text("Document.read.badDate"), {utf8, formatDate(today_)}));
+        warnings_.push_back(fillMessage(::ped::text("Document.read.badDate"), { utf8, formatDate(today_) }));
         return today_;
     }
 
     void expectEnd()
     {
         if (pos_ < tokens_.size()) {
-            const Token &t = tokens_[pos_];
+            const Token& t = tokens_[pos_];
             const std::string found = describeToken(t.bytes);
-            throw Malformed{t.line, {}, found, fillMessage(::ped::text("Document.read.extra"), {std::to_string(t.line), found})};
+            throw Malformed { t.line, {}, found,
+                fillMessage(::ped::text("Document.read.extra"), { std::to_string(t.line), found }) };
         }
     }
 
@@ -272,116 +286,117 @@ private:
             return std::nullopt;
         long long n = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec != std::errc{} || end != digits.data() + digits.size())
+        if (ec != std::errc {} || end != digits.data() + digits.size())
             return std::nullopt;
         return n;
     }
 
-    const Token &next(const std::string &expected)
+    template <typename Expected> const Token& next(const Expected& expected)
     {
         if (pos_ >= tokens_.size()) {
-            throw Malformed{lastLine_, expected, {},
-                            fillMessage(::ped::text("Document.read.truncated"), {std::to_string(lastLine_), expected})};
+            const std::string what = expected();
+            throw Malformed { lastLine_, what, {},
+                fillMessage(::ped::text("Document.read.truncated"), { std::to_string(lastLine_), what }) };
         }
         return tokens_[pos_++];
     }
 
-    std::string decode(const Token &t, const Field &field)
+    std::string decode(const Token& t, const Field& field)
     {
         std::optional<std::string> utf8 = fromCp950(t.bytes);
         if (!utf8) {
             const std::string name = fieldName(field);
             const std::string found = describeToken(t.bytes);
-            throw Malformed{t.line, name, found,
-                            fillMessage(::ped::text("Document.read.badBytes"), {std::to_string(t.line), name, found})};
+            throw Malformed { t.line, name, found,
+                fillMessage(::ped::text("Document.read.badBytes"), { std::to_string(t.line), name, found }) };
         }
         return shownForm(*utf8);
     }
 
-    static Malformed malformedAt(const Token &t, const std::string &expected)
+    static Malformed malformedAt(const Token& t, const std::string& expected)
     {
         const std::string found = describeToken(t.bytes);
-        return Malformed{t.line, expected, found,
-                         fillMessage(::ped::text("Document.read.malformed"), {std::to_string(t.line), expected, found})};
+        return Malformed { t.line, expected, found,
+            fillMessage(::ped::text("Document.read.malformed"), { std::to_string(t.line), expected, found }) };
     }
 
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     int lastLine_ = 1;
     CalendarDate today_;
-    std::vector<std::string> &warnings_;
+    std::vector<std::string>& warnings_;
 };
 
-template <typename Case>
-void decodeHeading(Decoder &d, Case &c)
+template <typename Case> void decodeHeading(Decoder& d, Case& c)
 {
-    c.title = d.text({"Document.field.title"});
-    BasicData &b = c.basic;
-    std::string *values[] = {&b.anaman, &b.compan, nullptr, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript};
+    c.title = d.text({ "Document.field.title" });
+    BasicData& b = c.basic;
+    std::string* values[]
+        = { &b.anaman, &b.compan, nullptr, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript };
     for (int i = 0; i < 9; ++i) {
         if (values[i])
             *values[i] = d.text(kBasicFields[i], Empty::Marker);
         else
             b.date = d.date(kBasicFields[i]);
     }
-    c.noObstacles = d.integer({"Document.field.obstacleFlag"}, 0, 0) == 0;
+    c.noObstacles = d.integer({ "Document.field.obstacleFlag" }, 0, 0) == 0;
 }
 
-void decodeObstacles(Decoder &d, ObstacleCatalogue &c)
+void decodeObstacles(Decoder& d, ObstacleCatalogue& c)
 {
     long long counts[kCategoryCount];
     for (int k = 0; k < kCategoryCount; ++k)
-        counts[k] = d.integer({"Document.field.obstacleCount", k}, 0, 1'000'000);
+        counts[k] = d.integer({ "Document.field.obstacleCount", k }, 0, 1'000'000);
     for (int k = 0; k < kCategoryCount; ++k) {
-        auto &entries = c.obstacles[k];
+        auto& entries = c.obstacles[k];
         entries.clear();
         for (long long i = 0; i < counts[k]; ++i) {
             const int entry = static_cast<int>(i);
             Obstacle o;
             // "1" ticks the entry; any other number leaves it as a new entry is, unticked.
-            o.checked = d.integer({"Document.field.obstacleState", k, entry}, 0, 0) == 1;
-            o.name = d.text({"Document.field.obstacleName", k, entry}, Empty::Marker);
-            o.lostWidth = d.text({"Document.field.obstacleWidth", k, entry}, Empty::Marker);
+            o.checked = d.integer({ "Document.field.obstacleState", k, entry }, 0, 0) == 1;
+            o.name = d.text({ "Document.field.obstacleName", k, entry }, Empty::Marker);
+            o.lostWidth = d.text({ "Document.field.obstacleWidth", k, entry }, Empty::Marker);
             entries.push_back(std::move(o));
         }
     }
     for (int k = 0; k < kCategoryCount; ++k)
-        c.categoryTotals[k] = d.text({"Document.field.categoryTotal", k});
+        c.categoryTotals[k] = d.text({ "Document.field.categoryTotal", k });
 }
 
-OperationalCase decodeOperational(Decoder &d)
+OperationalCase decodeOperational(Decoder& d)
 {
     OperationalCase c;
     decodeHeading(d, c);
-    c.facilityClass = static_cast<int>(d.integer({"Document.field.facilityClass"}, 0, kClassCount - 1));
-    c.losIndex = static_cast<int>(d.integer({"Document.field.losIndex"}, 0, kGradeCount - 1));
-    c.losDescIndex = static_cast<int>(d.integer({"Document.field.losDescIndex"}, 0, kDescriptionCount - 1));
-    c.flow = d.text({"Document.field.flow"});
-    c.length = d.text({"Document.field.length"});
-    c.width = d.text({"Document.field.width"});
+    c.facilityClass = static_cast<int>(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1));
+    c.losIndex = static_cast<int>(d.integer({ "Document.field.losIndex" }, 0, kGradeCount - 1));
+    c.losDescIndex = static_cast<int>(d.integer({ "Document.field.losDescIndex" }, 0, kDescriptionCount - 1));
+    c.flow = d.text({ "Document.field.flow" });
+    c.length = d.text({ "Document.field.length" });
+    c.width = d.text({ "Document.field.width" });
     decodeObstacles(d, c);
-    c.lostWidth = d.text({"Document.field.lostWidth"});
-    c.effWidth = d.text({"Document.field.effWidth"});
-    c.density = d.text({"Document.field.density"});
-    c.flowPerWidth = d.text({"Document.field.flowPerWidth"});
-    c.losLetter = d.text({"Document.field.losLetter"});
-    d.lastText(c.losText, {"Document.field.losText"});
+    c.lostWidth = d.text({ "Document.field.lostWidth" });
+    c.effWidth = d.text({ "Document.field.effWidth" });
+    c.density = d.text({ "Document.field.density" });
+    c.flowPerWidth = d.text({ "Document.field.flowPerWidth" });
+    c.losLetter = d.text({ "Document.field.losLetter" });
+    d.lastText(c.losText, { "Document.field.losText" });
     d.expectEnd();
     return c;
 }
 
-PlanningCase decodePlanning(Decoder &d)
+PlanningCase decodePlanning(Decoder& d)
 {
     PlanningCase c;
     decodeHeading(d, c);
-    c.facilityClass = static_cast<int>(d.integer({"Document.field.facilityClass"}, 0, kClassCount - 1));
-    c.designLos = static_cast<int>(d.integer({"Document.field.designLos"}, 0, kGradeCount - 1));
-    c.losDescIndex = static_cast<int>(d.integer({"Document.field.losDescIndex"}, 0, kDescriptionCount - 1));
-    c.flow = d.text({"Document.field.flow"});
-    c.lostWidth = d.text({"Document.field.lostWidth"});
+    c.facilityClass = static_cast<int>(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1));
+    c.designLos = static_cast<int>(d.integer({ "Document.field.designLos" }, 0, kGradeCount - 1));
+    c.losDescIndex = static_cast<int>(d.integer({ "Document.field.losDescIndex" }, 0, kDescriptionCount - 1));
+    c.flow = d.text({ "Document.field.flow" });
+    c.lostWidth = d.text({ "Document.field.lostWidth" });
     decodeObstacles(d, c);
-    c.flowStandard = d.text({"Document.field.flowStandard"});
-    d.lastText(c.minWidth, {"Document.field.minWidth"});
+    c.flowStandard = d.text({ "Document.field.flowStandard" });
+    d.lastText(c.minWidth, { "Document.field.minWidth" });
     d.expectEnd();
     return c;
 }
@@ -433,14 +448,14 @@ std::optional<CalendarDate> parseDate(std::string_view text)
             std::from_chars(text.data() + pos, text.data() + end, values[i]);
             pos = end + 1;
         }
-        return CalendarDate{values[0], values[1], values[2]};
+        return CalendarDate { values[0], values[1], values[2] };
     };
     std::optional<CalendarDate> d = parts('/');
     if (!d && text.size() == 10 && text[4] == '-' && text[7] == '-')
         d = parts('-');
     if (!d || d->year < 1 || d->month < 1 || d->month > 12 || d->day < 1)
         return std::nullopt;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int kDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     const bool leap = (d->year % 4 == 0 && d->year % 100 != 0) || d->year % 400 == 0;
     const int days = d->month == 2 && leap ? 29 : kDays[d->month - 1];
     if (d->day > days)
@@ -454,18 +469,18 @@ std::string WriteResult::message() const
     case WriteStatus::Ok:
         return {};
     case WriteStatus::EmptyValue:
-        return fillMessage(text("Document.write.empty"), {field});
+        return fillMessage(text("Document.write.empty"), { field });
     case WriteStatus::BadCharacter:
-        return fillMessage(text("Document.write.badCharacter"), {field, detail});
+        return fillMessage(text("Document.write.badCharacter"), { field, detail });
     case WriteStatus::TooLong:
-        return fillMessage(text("Document.write.tooLong"), {field, std::to_string(kMaxValueBytes)});
+        return fillMessage(text("Document.write.tooLong"), { field, std::to_string(kMaxValueBytes) });
     case WriteStatus::CannotWrite:
-        return fillMessage(text("Document.write.failed"), {field, detail});
+        return fillMessage(text("Document.write.failed"), { field, detail });
     }
     return {};
 }
 
-WriteResult encodeProject(const OperationalCase &c)
+WriteResult encodeProject(const OperationalCase& c)
 {
     Encoder e;
     encodeHeading(e, 0, c);
@@ -475,29 +490,29 @@ WriteResult encodeProject(const OperationalCase &c)
     e.separator(2);
     e.number(c.losDescIndex);
     e.endLine();
-    e.value(c.flow, {"Document.field.flow"});
+    e.value(c.flow, { "Document.field.flow" });
     e.endLine();
-    e.value(c.length, {"Document.field.length"});
+    e.value(c.length, { "Document.field.length" });
     e.separator(2);
-    e.value(c.width, {"Document.field.width"});
+    e.value(c.width, { "Document.field.width" });
     e.endLine();
     encodeObstacles(e, c);
-    e.value(c.lostWidth, {"Document.field.lostWidth"});
+    e.value(c.lostWidth, { "Document.field.lostWidth" });
     e.endLine();
-    e.value(c.effWidth, {"Document.field.effWidth"});
+    e.value(c.effWidth, { "Document.field.effWidth" });
     e.separator(2);
-    e.value(c.density, {"Document.field.density"});
+    e.value(c.density, { "Document.field.density" });
     e.separator(1);
-    e.value(c.flowPerWidth, {"Document.field.flowPerWidth"});
+    e.value(c.flowPerWidth, { "Document.field.flowPerWidth" });
     e.endLine();
-    e.value(c.losLetter, {"Document.field.losLetter"});
+    e.value(c.losLetter, { "Document.field.losLetter" });
     e.separator(2);
-    e.value(c.losText, {"Document.field.losText"}, Empty::Allowed);
+    e.value(c.losText, { "Document.field.losText" }, Empty::Allowed);
     e.endLine();
     return e.finish();
 }
 
-WriteResult encodeProject(const PlanningCase &c)
+WriteResult encodeProject(const PlanningCase& c)
 {
     Encoder e;
     encodeHeading(e, 1, c);
@@ -507,27 +522,26 @@ WriteResult encodeProject(const PlanningCase &c)
     e.separator(2);
     e.number(c.losDescIndex);
     e.endLine();
-    e.value(c.flow, {"Document.field.flow"});
+    e.value(c.flow, { "Document.field.flow" });
     e.separator(2);
-    e.value(c.lostWidth, {"Document.field.lostWidth"});
+    e.value(c.lostWidth, { "Document.field.lostWidth" });
     e.endLine();
     encodeObstacles(e, c);
-    e.value(c.flowStandard, {"Document.field.flowStandard"});
+    e.value(c.flowStandard, { "Document.field.flowStandard" });
     e.separator(2);
-    e.value(c.minWidth, {"Document.field.minWidth"}, Empty::Allowed);
+    e.value(c.minWidth, { "Document.field.minWidth" }, Empty::Allowed);
     e.endLine();
     return e.finish();
 }
 
-WriteResult encodeProject(const Project &project)
+WriteResult encodeProject(const Project& project)
 {
-    return std::visit([](const auto &c) { return encodeProject(c); }, project);
+    return std::visit([](const auto& c) { return encodeProject(c); }, project);
 }
 
 namespace {
 
-template <typename Case>
-WriteResult writeCase(const Case &c, const std::string &path)
+template <typename Case> WriteResult writeCase(const Case& c, const std::string& path)
 {
     WriteResult result = encodeProject(c);
     if (!result.ok())
@@ -543,11 +557,17 @@ WriteResult writeCase(const Case &c, const std::string &path)
 
 } // namespace
 
-WriteResult writeProject(const OperationalCase &c, const std::string &path) { return writeCase(c, path); }
-WriteResult writeProject(const PlanningCase &c, const std::string &path) { return writeCase(c, path); }
-WriteResult writeProject(const Project &project, const std::string &path)
+WriteResult writeProject(const OperationalCase& c, const std::string& path)
 {
-    return std::visit([&](const auto &c) { return writeCase(c, path); }, project);
+    return writeCase(c, path);
+}
+WriteResult writeProject(const PlanningCase& c, const std::string& path)
+{
+    return writeCase(c, path);
+}
+WriteResult writeProject(const Project& project, const std::string& path)
+{
+    return std::visit([&](const auto& c) { return writeCase(c, path); }, project);
 }
 
 std::string ReadResult::message() const
@@ -556,7 +576,7 @@ std::string ReadResult::message() const
     case ReadStatus::Ok:
         return {};
     case ReadStatus::CannotOpen:
-        return fillMessage(text("Document.read.cannotOpen"), {reason});
+        return fillMessage(text("Document.read.cannotOpen"), { reason });
     case ReadStatus::NotAProject:
         return text("Document.read.notAProject");
     case ReadStatus::Malformed:
@@ -565,7 +585,7 @@ std::string ReadResult::message() const
     return {};
 }
 
-ReadResult parseProject(std::string_view bytes, const CalendarDate &today)
+ReadResult parseProject(std::string_view bytes, const CalendarDate& today)
 {
     ReadResult result;
     Decoder d(bytes, today, result.warnings);
@@ -580,7 +600,7 @@ ReadResult parseProject(std::string_view bytes, const CalendarDate &today)
         else
             result.project = decodePlanning(d);
         result.status = ReadStatus::Ok;
-    } catch (const Malformed &m) {
+    } catch (const Malformed& m) {
         result.status = ReadStatus::Malformed;
         result.project.reset();
         result.warnings.clear();
@@ -592,7 +612,7 @@ ReadResult parseProject(std::string_view bytes, const CalendarDate &today)
     return result;
 }
 
-ReadResult readProject(const std::string &path, const CalendarDate &today)
+ReadResult readProject(const std::string& path, const CalendarDate& today)
 {
     const FileContents file = readWholeFile(path, kMaxFileBytes);
     if (file.tooLarge) {

@@ -28,57 +28,57 @@ using Project = std::variant<OperationalCase, PlanningCase>;
 
 enum class WriteStatus {
     Ok,
-    EmptyValue,   // a value that the layout cannot leave empty
+    EmptyValue, // a value that the layout cannot leave empty
     BadCharacter, // a character code page 950 cannot hold
-    TooLong,      // more than 255 bytes in code page 950
-    CannotWrite,  // the file could not be written; the old file is unchanged
+    TooLong, // more than 255 bytes in code page 950
+    CannotWrite, // the file could not be written; the old file is unchanged
 };
 
 struct WriteResult {
     WriteStatus status = WriteStatus::Ok;
-    std::string field;  // which value, as the user knows it (current language)
+    std::string field; // which value, as the user knows it (current language)
     std::string detail; // the refused character, or the system's reason for a failed write
-    std::string bytes;  // encodeProject: the file's bytes
+    std::string bytes; // encodeProject: the file's bytes
     bool ok() const { return status == WriteStatus::Ok; }
     std::string message() const; // one line for the user, current language
 };
 
 // The bytes of the project file of the case, or the reason it cannot be written.
-WriteResult encodeProject(const OperationalCase &project);
-WriteResult encodeProject(const PlanningCase &project);
-WriteResult encodeProject(const Project &project);
+WriteResult encodeProject(const OperationalCase& project);
+WriteResult encodeProject(const PlanningCase& project);
+WriteResult encodeProject(const Project& project);
 
 // Encodes and writes through a temporary file renamed into place: on any failure the file at
 // `path` keeps its old contents. `path` is UTF-8.
-WriteResult writeProject(const OperationalCase &project, const std::string &path);
-WriteResult writeProject(const PlanningCase &project, const std::string &path);
-WriteResult writeProject(const Project &project, const std::string &path);
+WriteResult writeProject(const OperationalCase& project, const std::string& path);
+WriteResult writeProject(const PlanningCase& project, const std::string& path);
+WriteResult writeProject(const Project& project, const std::string& path);
 
 // ---- reading
 
 enum class ReadStatus {
     Ok,
-    CannotOpen,  // missing or unreadable file
+    CannotOpen, // missing or unreadable file
     NotAProject, // the first value is not 0 or 1
-    Malformed,   // truncated or broken: `line`, `expected` and `found` say where and what
+    Malformed, // truncated or broken: `line`, `expected` and `found` say where and what
 };
 
 struct ReadResult {
     ReadStatus status = ReadStatus::CannotOpen;
     std::optional<Project> project; // only when status is Ok
-    int line = 0;                   // Malformed: the line of the offending value (1-based)
-    std::string expected;           // Malformed: what the layout has there (current language)
-    std::string found;              // Malformed: the value found (UTF-8 where it decodes)
-    std::string reason;             // Malformed: the complete explanation; CannotOpen: the system's reason
+    int line = 0; // Malformed: the line of the offending value (1-based)
+    std::string expected; // Malformed: what the layout has there (current language)
+    std::string found; // Malformed: the value found (UTF-8 where it decodes)
+    std::string reason; // Malformed: the complete explanation; CannotOpen: the system's reason
     std::vector<std::string> warnings; // read anyway, e.g. an unreadable date replaced by today's
     bool ok() const { return status == ReadStatus::Ok; }
     std::string message() const; // one line for the user, current language
 };
 
 // Reads the bytes of a project file. `today` replaces a date that cannot be read.
-ReadResult parseProject(std::string_view bytes, const CalendarDate &today);
+ReadResult parseProject(std::string_view bytes, const CalendarDate& today);
 // Reads the file at `path` (UTF-8).
-ReadResult readProject(const std::string &path, const CalendarDate &today);
+ReadResult readProject(const std::string& path, const CalendarDate& today);
 
 // A date token as the files hold it: year/month/day ("2026/1/5", leading zeros allowed) or
 // ISO ("2026-01-05"); nullopt for anything else or a day that does not exist.

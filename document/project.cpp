@@ -7,43 +7,43 @@
 
 namespace ped {
 
-std::vector<std::string> recomputeOperational(OperationalCase &c, const LevelTables *tables)
+std::vector<std::string> recomputeOperational(OperationalCase& c, const LevelTables* tables)
 {
-    std::vector<std::string> warnings;
-    const OperationalInputs in{c.facilityClass, c.flow, c.length, c.width, c.lostWidth};
-
+    // A result that cannot be given is shown as this mark rather than left at a stale value.
+    static const std::string kNoValue = "-";
+    const OperationalInputs in { c.facilityClass, c.flow, c.length, c.width, c.lostWidth };
     const OperationalResult r = computeOperational(in, tables, c.losIndex);
-    switch (r.status) {
-    case ComputeStatus::NotANumber:
-        warnings.push_back(fillMessage(text("Document.compute.notANumber"), {r.offendingText}));
-        break;
-    case ComputeStatus::NoEffectiveWidth:
-        c.effWidth = r.effWidthText;
-        warnings.push_back(text("Document.compute.noEffectiveWidth"));
-        break;
-    case ComputeStatus::Ok:
-        c.effWidth = r.effWidthText;
-        c.flowPerWidth = r.flowPerWidthText;
+    if (r.status == ComputeStatus::NotANumber)
+        return { fillMessage(text("Document.compute.notANumber"), { r.offendingText }) };
+
+    std::vector<std::string> warnings;
+    c.effWidth = r.effWidthText;
+    if (r.status == ComputeStatus::NoEffectiveWidth) {
+        // Nothing to divide by: no flow per metre, density or grade.
+        c.flowPerWidth = kNoValue;
+        c.density = kNoValue;
+        c.losLetter = kNoValue;
+        c.losText = text("Document.compute.noEffectiveWidth");
+        warnings.push_back(c.losText);
+        return warnings;
+    }
+    c.flowPerWidth = r.flowPerWidthText;
+    if (tables) {
         c.losIndex = r.grade;
         c.losDescIndex = r.descIndex;
         c.losLetter = gradeLetter(r.grade);
         c.losText = gradeDescription(r.descIndex);
-        if (!tables)
-            warnings.push_back(text("Document.compute.noTables"));
-        break;
+    } else {
+        c.losLetter = kNoValue;
+        c.losText = text("Document.compute.noTables");
+        warnings.push_back(c.losText);
     }
-
     const DensityResult d = computeDensity(in);
-    if (d.status == ComputeStatus::Ok)
-        c.density = d.densityText;
-    else if (r.status == ComputeStatus::Ok) // the first computation has already said why
-        warnings.push_back(d.status == ComputeStatus::NotANumber
-                               ? fillMessage(text("Document.compute.notANumber"), {d.offendingText})
-                               : text("Document.compute.noEffectiveWidth"));
+    c.density = d.status == ComputeStatus::Ok ? d.densityText : kNoValue;
     return warnings;
 }
 
-std::vector<std::string> recomputePlanning(PlanningCase &c)
+std::vector<std::string> recomputePlanning(PlanningCase& c)
 {
     std::vector<std::string> warnings;
     const MinimumWidthResult r = computeMinimumDesignWidth(c.flow, c.flowStandard, c.lostWidth);
@@ -52,7 +52,7 @@ std::vector<std::string> recomputePlanning(PlanningCase &c)
         c.minWidth = r.minWidth;
         break;
     case MinimumWidthResult::NotANumber:
-        warnings.push_back(fillMessage(text("Document.compute.notANumber"), {r.offendingText}));
+        warnings.push_back(fillMessage(text("Document.compute.notANumber"), { r.offendingText }));
         break;
     case MinimumWidthResult::DivisionByZero:
         warnings.push_back(text("Document.compute.divisionByZero"));
@@ -63,12 +63,12 @@ std::vector<std::string> recomputePlanning(PlanningCase &c)
 
 namespace {
 
-ReadResult recompute(ReadResult result, const LevelTables *tables)
+ReadResult recompute(ReadResult result, const LevelTables* tables)
 {
     if (!result.project)
         return result;
     std::vector<std::string> warnings = std::visit(
-        [&](auto &c) {
+        [&](auto& c) {
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, OperationalCase>)
                 return recomputeOperational(c, tables);
             else
@@ -81,12 +81,12 @@ ReadResult recompute(ReadResult result, const LevelTables *tables)
 
 } // namespace
 
-ReadResult openProject(const std::string &path, const LevelTables *tables, const CalendarDate &today)
+ReadResult openProject(const std::string& path, const LevelTables* tables, const CalendarDate& today)
 {
     return recompute(readProject(path, today), tables);
 }
 
-ReadResult openProjectBytes(std::string_view bytes, const LevelTables *tables, const CalendarDate &today)
+ReadResult openProjectBytes(std::string_view bytes, const LevelTables* tables, const CalendarDate& today)
 {
     return recompute(parseProject(bytes, today), tables);
 }

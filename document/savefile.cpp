@@ -1,12 +1,17 @@
 #include "document/savefile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ped {
 
-std::optional<std::string> writeFileAtomically(const std::string &path, std::string_view bytes)
+std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes)
 {
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
@@ -22,25 +27,45 @@ std::optional<std::string> writeFileAtomically(const std::string &path, std::str
     return std::nullopt;
 }
 
-FileContents readWholeFile(const std::string &path, std::size_t maxBytes)
+FileContents readWholeFile(const std::string& path, std::size_t maxBytes)
 {
+    // Plain system calls: the batch program reads thousands of small files, and this is its
+    // largest cost after the parsing.
     FileContents result;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString().toStdString();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = std::strerror(errno);
         return result;
     }
-    // One byte more than allowed tells an oversized file from one of exactly the limit.
-    const QByteArray data = file.read(static_cast<qint64>(maxBytes) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString().toStdString();
-        return result;
-    }
-    if (static_cast<std::size_t>(data.size()) > maxBytes) {
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > maxBytes) {
+        ::close(fd);
         result.tooLarge = true;
         return result;
     }
-    result.bytes = data.toStdString();
+    // In pieces, so that a device without a size (a pipe, /dev/zero) cannot grow it past the limit.
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = std::strerror(errno);
+            ::close(fd);
+            return result;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            result.tooLarge = true;
+            return result;
+        }
+    }
+    ::close(fd);
+    result.bytes = std::move(bytes);
     return result;
 }
 

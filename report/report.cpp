@@ -13,26 +13,29 @@ constexpr std::string_view kFourBlanks = "    ";
 
 class Page {
 public:
-    explicit Page(Language language) : language_(language) {}
+    explicit Page(Language language)
+        : language_(language)
+    {
+    }
 
-    Page &operator<<(std::string_view fixed)
+    Page& operator<<(std::string_view fixed)
     {
         html_ += fixed;
         return *this;
     }
     // A text of the table in the report's language.
-    Page &t(std::string_view key)
+    Page& t(std::string_view key)
     {
         html_ += text(key, language_);
         return *this;
     }
     // A value of the case, escaped.
-    Page &v(std::string_view value)
+    Page& v(std::string_view value)
     {
         html_ += htmlEscape(value);
         return *this;
     }
-    Page &breaks(int n)
+    Page& breaks(int n)
     {
         for (int i = 0; i < n; ++i)
             html_ += kBreak;
@@ -47,9 +50,10 @@ private:
     std::string html_;
 };
 
-void writeHeading(Page &p, std::string_view headingKey, std::string_view logoPath, std::string_view smallLogoPath)
+void writeHeading(Page& p, std::string_view headingKey, std::string_view logoPath, std::string_view smallLogoPath)
 {
-    p << "<html><meta charset=\"big5\"><style>table{font:12pt 標楷體}</style><body><img id=\"layer\" src=\"" << fileUrl(logoPath)
+    p << "<html><meta charset=\"big5\"><style>table{font:12pt 標楷體}</style><body><img id=\"layer\" src=\""
+      << fileUrl(logoPath)
       << "\" style=\"position:absolute;filter:alpha(opacity=35);   left:80; top:200;z-index:-5\" name=\"layer\" "
          "width=\"510\" height=\"250\" ><table border=\"0\" cellspacing=0 cellpadding=4>";
     p.breaks(1);
@@ -60,7 +64,7 @@ void writeHeading(Page &p, std::string_view headingKey, std::string_view logoPat
     p.breaks(2);
 }
 
-void writeBasicData(Page &p, const std::string &title, const BasicData &b)
+void writeBasicData(Page& p, const std::string& title, const BasicData& b)
 {
     p << kTable;
     p.breaks(1);
@@ -68,25 +72,27 @@ void writeBasicData(Page &p, const std::string &title, const BasicData &b)
     p.v(title) << "----------------</th></tr>";
     p.breaks(2);
     struct Row {
-        const char *opening;
-        const char *label;
-        const char *middle;
+        const char* opening;
+        const char* label;
+        const char* middle;
         std::string value;
-        const char *closing;
+        const char* closing;
     };
     const Row rows[] = {
-        {"<tr><td width=150 align=\"center\">", "Report.label.anaman", "</td><td width=300>", b.anaman, "</td>"},
-        {"<td width=150 align=\"center\">", "Report.label.junction", "</td><td width=300>", b.junction, "</td></tr>"},
-        {"<tr><td width=150 align=\"center\">", "Report.label.compan", "</td><td width=300>", b.compan, "</td>"},
-        {"<td width=150 align=\"center\">", "Report.label.FD", "</td><td width=300>", b.FD, "</td></tr>"},
-        {"<tr><td width=150 align=\"center\">", "Report.label.jurisdict", "</td><td width=300>", b.jurisdict, "</td>"},
-        {"<td width=150 align=\"center\">", "Report.label.date", "</td><td width=300>", formatDate(b.date), "</td></tr>"},
-        {"<tr><td width=150 align=\"center\">", "Report.label.anatime", "</td><td width=300>", b.anatime, "</td>"},
-        {"<td width=150 align=\"center\">", "Report.label.anayear", "</td><td width=300>", b.anayear, "</td></tr>"},
-        {"<tr><td width=150 align=\"center\">", "Report.label.prodescript", "</td><td colspan=3>", b.prodescript,
-         "</td></tr>"},
+        { "<tr><td width=150 align=\"center\">", "Report.label.anaman", "</td><td width=300>", b.anaman, "</td>" },
+        { "<td width=150 align=\"center\">", "Report.label.junction", "</td><td width=300>", b.junction, "</td></tr>" },
+        { "<tr><td width=150 align=\"center\">", "Report.label.compan", "</td><td width=300>", b.compan, "</td>" },
+        { "<td width=150 align=\"center\">", "Report.label.FD", "</td><td width=300>", b.FD, "</td></tr>" },
+        { "<tr><td width=150 align=\"center\">", "Report.label.jurisdict", "</td><td width=300>", b.jurisdict,
+            "</td>" },
+        { "<td width=150 align=\"center\">", "Report.label.date", "</td><td width=300>", formatDate(b.date),
+            "</td></tr>" },
+        { "<tr><td width=150 align=\"center\">", "Report.label.anatime", "</td><td width=300>", b.anatime, "</td>" },
+        { "<td width=150 align=\"center\">", "Report.label.anayear", "</td><td width=300>", b.anayear, "</td></tr>" },
+        { "<tr><td width=150 align=\"center\">", "Report.label.prodescript", "</td><td colspan=3>", b.prodescript,
+            "</td></tr>" },
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         p << row.opening;
         p.t(row.label) << row.middle;
         p.v(row.value) << row.closing;
@@ -97,7 +103,7 @@ void writeBasicData(Page &p, const std::string &title, const BasicData &b)
 }
 
 // A value followed by four blanks and its unit (the English grade has an empty unit).
-void valueWithUnit(Page &p, std::string_view value, std::string_view unitKey)
+void valueWithUnit(Page& p, std::string_view value, std::string_view unitKey)
 {
     p.v(value) << kFourBlanks;
     p.t(unitKey);
@@ -109,7 +115,7 @@ std::string facilityClassKey(FacilityClass facilityClass)
 }
 
 // The ticked entries of the first three categories; the fourth is never listed.
-void writeObstacles(Page &p, const ObstacleCatalogue &c, std::string_view headerKey)
+void writeObstacles(Page& p, const ObstacleCatalogue& c, std::string_view headerKey)
 {
     p << kTable;
     p.breaks(1);
@@ -122,7 +128,7 @@ void writeObstacles(Page &p, const ObstacleCatalogue &c, std::string_view header
         p << "</th><td width=220></td><td width=220></td><td width=220></td></tr>";
         p.breaks(1);
         int cells = 0;
-        for (const Obstacle &o : c.obstacles[k]) {
+        for (const Obstacle& o : c.obstacles[k]) {
             if (!o.checked)
                 continue;
             p << "<td width=220 align=\"center\">";
@@ -183,7 +189,7 @@ std::string fileUrl(std::string_view path)
     for (char ch : absolute) {
         const auto b = static_cast<unsigned char>(ch);
         const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-'
-                           || b == '.' || b == '_' || b == '~' || b == '/';
+            || b == '.' || b == '_' || b == '~' || b == '/';
         if (plain) {
             url += ch;
         } else {
@@ -217,8 +223,8 @@ std::string pageBytes(std::string_view utf8)
     return out;
 }
 
-std::string operationalReport(const OperationalCase &c, std::string_view logoPath, std::string_view smallLogoPath,
-                              Language language)
+std::string operationalReport(
+    const OperationalCase& c, std::string_view logoPath, std::string_view smallLogoPath, Language language)
 {
     Page p(language);
     writeHeading(p, "Report.operational.heading", logoPath, smallLogoPath);
@@ -288,8 +294,8 @@ std::string operationalReport(const OperationalCase &c, std::string_view logoPat
     return p.bytes();
 }
 
-std::string planningReport(const PlanningCase &c, std::string_view logoPath, std::string_view smallLogoPath,
-                           Language language)
+std::string planningReport(
+    const PlanningCase& c, std::string_view logoPath, std::string_view smallLogoPath, Language language)
 {
     Page p(language);
     writeHeading(p, "Report.planning.heading", logoPath, smallLogoPath);
@@ -347,11 +353,11 @@ std::string planningReport(const PlanningCase &c, std::string_view logoPath, std
     return p.bytes();
 }
 
-std::string projectReport(const Project &project, std::string_view logoPath, std::string_view smallLogoPath,
-                          Language language)
+std::string projectReport(
+    const Project& project, std::string_view logoPath, std::string_view smallLogoPath, Language language)
 {
     return std::visit(
-        [&](const auto &c) {
+        [&](const auto& c) {
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, OperationalCase>)
                 return operationalReport(c, logoPath, smallLogoPath, language);
             else

@@ -1,5 +1,6 @@
 #include "shell/mainform.h"
 
+#include "document/pff.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
@@ -90,6 +91,9 @@ TMainForm::TMainForm(const Options &options, QWidget *parent) : QMainWindow(pare
 
 TMainForm::~TMainForm()
 {
+    // Closing the children while the main window goes away must not update its menus.
+    if (mdiArea)
+        disconnect(mdiArea, nullptr, this, nullptr);
     if (startedAlone_)
         platform().display->restore();
 }
@@ -363,9 +367,25 @@ void TMainForm::setDocumentState()
     EditPasteItem->setEnabled(paste);
 }
 
+// The active analysis window's own menus ("模式切換", "說明(&H)") follow the main window's menus
+// while it is active: a QMainWindow has no menu merging of its own.
+static void mergeWindowMenus(QMenuBar *bar, AnalysisWindow *window)
+{
+    for (QAction *a : bar->actions())
+        if (a->property("mergedFromWindow").toBool())
+            bar->removeAction(a);
+    if (!window)
+        return;
+    for (QMenu *menu : window->windowMenus()) {
+        menu->menuAction()->setProperty("mergedFromWindow", true);
+        bar->addMenu(menu);
+    }
+}
+
 void TMainForm::updateActiveState()
 {
     AnalysisWindow *w = activeAnalysisWindow();
+    mergeWindowMenus(menuBar(), w);
     if (!w)
         return;
     for (QAction *a : {FileSaveItem, sbtn_save, EditUndoItem, sbtn_undo})
@@ -467,9 +487,43 @@ int TMainForm::FileOpen()
     return 0;
 }
 
-bool TMainForm::loadProject(const QString &)
+bool TMainForm::loadProject(const QString &path)
 {
-    return false;
+    opening = 1;
+    const QDate today = platform().clock->now().date();
+    const ReadResult read = readProject(ss(path), {today.year(), today.month(), today.day()});
+    switch (read.status) {
+    case ReadStatus::Ok: break;
+    case ReadStatus::CannotOpen:
+        beep(BeepKind::Error);
+        message(this, tx("Loader.missing"), tx("Loader.missing.caption"), MsgIcon::Error);
+        return false;
+    case ReadStatus::NotAProject:
+        beep(BeepKind::Error);
+        message(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"), MsgIcon::Error);
+        return false;
+    case ReadStatus::Malformed:
+        // Nothing is opened from a damaged file; the message names the file and the fault.
+        beep(BeepKind::Error);
+        message(this, tx("Loader.malformed").arg(path, qs(read.reason.empty() ? read.message() : read.reason)),
+                tx("Msg.errorCaption"), MsgIcon::Error);
+        return false;
+    }
+    const bool planning = std::holds_alternative<PlanningCase>(*read.project);
+    AnalysisWindow *window = createAnalysisWindow(planning ? 1 : 0, true);
+    window->setSavePath(path);
+    window->setDocName(path);
+    lastOpenedName = QFileInfo(path).fileName();
+    window->setWindowTitle(lastOpenedName);
+    FileSaveItem->setEnabled(false);
+    sbtn_save->setEnabled(false);
+    if (planning)
+        static_cast<TChiForm1 *>(window)->loadCase(std::get<PlanningCase>(*read.project));
+    else
+        static_cast<TChiForm *>(window)->loadCase(std::get<OperationalCase>(*read.project));
+    for (const std::string &warning : read.warnings)
+        message(this, qs(warning), applicationTitle_, MsgIcon::Information);
+    return true;
 }
 
 bool TMainForm::writeDocument(AnalysisWindow *window, const QString &path)

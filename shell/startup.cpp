@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/mainform.h"
+#include "shell/Sttform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +39,10 @@ int runDesktopProgram(QApplication &app)
     TMainForm mainForm(options);
     if (!mainForm.startedAlone())
         return 0;
+    // The choice dialog is created inside the main window; the start dialog follows it and
+    // reads its list now. The main window's first paint shows it.
+    TStartForm startForm(&mainForm);
+    mainForm.onFirstPaint = [&startForm] { startForm.showStart(); };
     mainForm.showMaximized();
     return app.exec();
 }

@@ -1,20 +1,83 @@
 #include "windows/Childform.h"
 
+#include "core/numbers.h"
+#include "core/operational.h"
+#include "document/pff.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "report/report.h"
+#include "windows/basicdata.h"
+#include "windows/fieldedit.h"
+#include "windows/obstacleeditor.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QPushButton>
+
+#include <cmath>
 
 namespace ped {
 
 namespace {
+
 CalendarDate today()
 {
     const QDate d = platform().clock->now().date();
     return {d.year(), d.month(), d.day()};
 }
+
+QLabel *makeLabel(const char *name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+void styleInput(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0x80));
+    w->setPalette(p);
+}
+
+void styleResult(QLabel *l)
+{
+    l->setAutoFillBackground(true);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor(255, 251, 240));
+    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    l->setPalette(p);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setMinimumWidth(80);
+}
+
+// The up-down position of an accepted or loaded value: tenths, rounded up.
+std::optional<int> tenths(const std::string &text)
+{
+    const std::optional<long double> value = parseExtended(text);
+    if (!value)
+        return std::nullopt;
+    return int(std::ceil(*value * 10));
+}
+
 } // namespace
+
+// One numeric field's entry check: its messages, limits and reset values.
+struct TChiForm::EntryRule {
+    FieldEdit *edit;
+    UpDown *upDown;
+    const char *messages; // "ChiForm.flow", ...
+    long double low, high;
+    const char *resetText;
+    int resetPosition;
+    bool isWidth;
+};
 
 TChiForm::TChiForm(DocumentHost *host, bool forOpening, QWidget *parent) : AnalysisWindow(host, 0, parent)
 {
@@ -26,22 +89,370 @@ void TChiForm::FormCreate(bool forOpening)
 {
     case_ = newOperationalCase(today());
     setWindowTitle(tx("ChiForm.caption"));
+    buildFrame(tx("ChiForm.status.initial"));
+    buildGroups();
     loadLevels();
+    finishFrame({{tx("Win.gbox_geo"), gbox_geo},
+                 {tx("ChiForm.gbox_flow"), gbox_flow},
+                 {tx("Win.gbox_obs"), gbox_obs},
+                 {tx("Win.gbox_result"), gbox_result}});
     createReportFile();
-    auto *layout = new QVBoxLayout(this);
-    panel_title = new QLabel(qs(case_.title), this);
-    panel_title->setObjectName("panel_title");
-    layout->addWidget(panel_title);
-    layout->addStretch();
-    if (!forOpening)
+    if (!forOpening) {
+        case_.title = text("Document.title.operational");
         case_.noObstacles = true;
+    }
+    showCase();
+    writeReport();
+    clearMarks();
 }
 
-bool TChiForm::writeProject(const QString &, QString *error)
+void TChiForm::buildGroups()
 {
-    if (error)
-        *error = QStringLiteral("project writer not connected");
-    return false;
+    QWidget *area = dataArea();
+    const auto unit = [](const char *name, QWidget *parent) { return makeLabel(name, tx("Win.unit.m"), parent); };
+    const int help = isEnglish() ? 80017 : 10015;
+
+    gbox_geo = new QGroupBox(tx("Win.gbox_geo"), area);
+    gbox_geo->setObjectName("gbox_geo");
+    cbo_class = new QComboBox(gbox_geo);
+    cbo_class->setObjectName("cbo_class");
+    for (int c = 0; c < kClassCount; ++c)
+        cbo_class->addItem(tx("Win.cbo_class." + std::to_string(c)));
+    if (!isEnglish())
+        new HelpKey(cbo_class, 10015);
+    connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
+    edt_length = new FieldEdit("edt_length", gbox_geo);
+    edt_length->setMaxLength(5);
+    Up_length = new UpDown("Up_length", 40, 3000, 500, gbox_geo);
+    applyHint(edt_length, tx("ChiForm.edt_length.hint"));
+    applyHint(Up_length, tx("ChiForm.edt_length.hint"));
+    edt_width = new FieldEdit("edt_width", gbox_geo);
+    edt_width->setMaxLength(4);
+    Up_width = new UpDown("Up_width", 8, 150, 15, gbox_geo);
+    applyHint(edt_width, tx("ChiForm.edt_width.hint"));
+    applyHint(Up_width, tx("ChiForm.Up_width.hint"));
+    auto *geo = new QGridLayout(gbox_geo);
+    QLabel *classLabel = makeLabel("Label1", tx("Win.lab_class"), gbox_geo);
+    QLabel *lengthLabel = makeLabel("lab_length", tx("ChiForm.lab_length"), gbox_geo);
+    QLabel *widthLabel = makeLabel("lab_width", tx("ChiForm.lab_width"), gbox_geo);
+    geo->addWidget(classLabel, 0, 0);
+    geo->addWidget(cbo_class, 0, 1, 1, 3);
+    geo->addWidget(lengthLabel, 1, 0);
+    geo->addWidget(edt_length, 1, 1);
+    geo->addWidget(Up_length, 1, 2);
+    geo->addWidget(unit("Label7", gbox_geo), 1, 3);
+    geo->addWidget(widthLabel, 2, 0);
+    geo->addWidget(edt_width, 2, 1);
+    geo->addWidget(Up_width, 2, 2);
+    geo->addWidget(unit("Label8", gbox_geo), 2, 3);
+    geo->setColumnStretch(1, 1);
+
+    gbox_flow = new QGroupBox(tx("ChiForm.gbox_flow"), area);
+    gbox_flow->setObjectName("gbox_flow");
+    edt_flow = new FieldEdit("edt_flow", gbox_flow);
+    edt_flow->setMaxLength(5);
+    Up_flow = new UpDown("Up_flow", 0, 3000, 700, gbox_flow);
+    applyHint(edt_flow, tx("ChiForm.edt_flow.hint"));
+    applyHint(Up_flow, tx("ChiForm.edt_flow.hint"));
+    auto *flow = new QGridLayout(gbox_flow);
+    QLabel *flowLabel = makeLabel("lab_designlev", tx("ChiForm.lab_designlev"), gbox_flow);
+    flow->addWidget(flowLabel, 0, 0);
+    flow->addWidget(edt_flow, 0, 1);
+    flow->addWidget(Up_flow, 0, 2);
+    flow->addWidget(makeLabel("Label4", tx("Win.unit.flow"), gbox_flow), 0, 3);
+    flow->setColumnStretch(1, 1);
+
+    for (auto [label, edit] : {std::pair{classLabel, static_cast<QWidget *>(cbo_class)},
+                               std::pair{lengthLabel, static_cast<QWidget *>(edt_length)},
+                               std::pair{widthLabel, static_cast<QWidget *>(edt_width)},
+                               std::pair{flowLabel, static_cast<QWidget *>(edt_flow)}}) {
+        label->setBuddy(edit);
+        edit->setAccessibleName(label->text());
+    }
+
+    const EntryRule rules[] = {
+        {edt_flow, Up_flow, "ChiForm.flow", 0.0L, 300.0L, "70", 700, false},
+        {edt_length, Up_length, "ChiForm.length", 4.0L, 300.0L, "50.0", 500, false},
+        {edt_width, Up_width, "ChiForm.width", 0.79L, 15.0L, "1.5", 15, true},
+    };
+    for (const EntryRule &rule : rules) {
+        styleInput(rule.edit);
+        rule.edit->setFixedWidth(80);
+        rule.edit->helpTopic = help;
+        rule.edit->onMarkedKey = [this] { markModified(); };
+        rule.edit->onCommit = [this, rule] { entryCheck(rule); };
+    }
+    registerField("flow", edt_flow);
+    registerField("length", edt_length);
+    registerField("width", edt_width);
+    styleInput(gbox_obs->edt_loswid);
+    connect(Up_flow, &UpDown::clicked, this, &TChiForm::Up_flowClick);
+    connect(Up_length, &UpDown::clicked, this, &TChiForm::Up_lengthClick);
+    connect(Up_width, &UpDown::clicked, this, &TChiForm::Up_widthClick);
+
+    gbox_result = new QGroupBox(tx("Win.gbox_result"), area);
+    gbox_result->setObjectName("gbox_result");
+    lab_widthe2 = makeLabel("lab_widthe2", {}, gbox_result);
+    lab_flow = makeLabel("lab_flow", {}, gbox_result);
+    lab_levs = makeLabel("lab_levs", {}, gbox_result);
+    lab_density2 = makeLabel("lab_density2", {}, gbox_result);
+    for (QLabel *l : {lab_widthe2, lab_flow, lab_levs, lab_density2})
+        styleResult(l);
+    lab_show = makeLabel("lab_show", {}, gbox_result);
+    lab_show->setWordWrap(true);
+    lab_show->setMinimumHeight(40);
+    lab_show->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *result = new QGridLayout(gbox_result);
+    result->addWidget(makeLabel("lab_widthe", tx("ChiForm.lab_widthe"), gbox_result), 0, 0);
+    result->addWidget(lab_widthe2, 0, 1);
+    result->addWidget(makeLabel("Label9", tx("Win.unit.m"), gbox_result), 0, 2);
+    result->addWidget(makeLabel("Label2", tx("ChiForm.Label2"), gbox_result), 1, 0);
+    result->addWidget(lab_flow, 1, 1);
+    result->addWidget(makeLabel("Label3", tx("ChiForm.Label3"), gbox_result), 1, 2);
+    result->addWidget(makeLabel("lab_lev", tx("ChiForm.lab_lev"), gbox_result), 2, 0);
+    result->addWidget(lab_levs, 2, 1);
+    if (!tx("ChiForm.Label6").isEmpty())
+        result->addWidget(makeLabel("Label6", tx("ChiForm.Label6"), gbox_result), 2, 2);
+    result->addWidget(lab_show, 3, 0, 1, 4);
+    // The density row is kept but not shown.
+    QLabel *densityLabel = makeLabel("lab_density", tx("ChiForm.lab_density"), gbox_result);
+    QLabel *densityUnit = makeLabel("Label10", tx("ChiForm.Label10"), gbox_result);
+    result->addWidget(densityLabel, 4, 0);
+    result->addWidget(lab_density2, 4, 1);
+    result->addWidget(densityUnit, 4, 2);
+    for (QWidget *w : {static_cast<QWidget *>(densityLabel), static_cast<QWidget *>(lab_density2),
+                       static_cast<QWidget *>(densityUnit)})
+        w->hide();
+    result->setColumnStretch(3, 1);
+
+    const int leftWidth = 340;
+    const int rightX = 8 + leftWidth + 8;
+    const int rightWidth = kDataWidth - 8 - rightX;
+    gbox_geo->resize(leftWidth, gbox_geo->sizeHint().height());
+    gbox_flow->resize(leftWidth, gbox_flow->sizeHint().height());
+    gbox_obs->resize(rightWidth, qMax(300, gbox_obs->sizeHint().height()));
+    btn_com->resize(btn_com->sizeHint());
+    gbox_result->resize(kDataWidth - 16, gbox_result->sizeHint().height());
+    gbox_geo->move(8, 0);
+    gbox_flow->move(8, 0);
+    gbox_obs->move(rightX, 0);
+    btn_com->move(rightX, 0);
+    gbox_result->move(8, 0);
+}
+
+void TChiForm::restack()
+{
+    gbox_geo->move(gbox_geo->x(), anchorBottom() + 5);
+    gbox_obs->move(gbox_obs->x(), gbox_geo->y());
+    gbox_flow->move(gbox_flow->x(), gbox_geo->y() + gbox_geo->height() + 13);
+    btn_com->move(btn_com->x(), gbox_obs->y() + gbox_obs->height() + 5);
+    gbox_result->move(gbox_result->x(), btn_com->y() + btn_com->height() + 5);
+    dataArea()->resize(kDataWidth, gbox_result->y() + gbox_result->height() + 8);
+}
+
+// ---- model and view
+
+void TChiForm::readView(OperationalCase &c) const
+{
+    readBasicData(c.basic);
+    c.facilityClass = cbo_class->currentIndex();
+    c.flow = ss(edt_flow->text());
+    c.length = ss(edt_length->text());
+    c.width = ss(edt_width->text());
+    c.lostWidth = ss(gbox_obs->edt_loswid->text());
+}
+
+void TChiForm::syncFromView() { readView(case_); }
+
+OperationalCase TChiForm::currentCase() const
+{
+    OperationalCase c = case_;
+    readView(c);
+    return c;
+}
+
+QString TChiForm::facilityWidthText() const { return edt_width->text(); }
+
+void TChiForm::showCase()
+{
+    panel_title->setText(qs(case_.title));
+    showBasicData();
+    {
+        const QSignalBlocker blocker(cbo_class);
+        cbo_class->setCurrentIndex(case_.facilityClass);
+    }
+    const std::pair<FieldEdit *, const std::string *> inputs[] = {
+        {edt_flow, &case_.flow}, {edt_length, &case_.length}, {edt_width, &case_.width}};
+    for (const auto &[edit, value] : inputs)
+        edit->setProgramText(qs(*value), true);
+    for (const auto &[upDown, value] :
+         {std::pair{Up_flow, &case_.flow}, std::pair{Up_length, &case_.length}, std::pair{Up_width, &case_.width}})
+        if (const std::optional<int> position = tenths(*value))
+            upDown->setPosition(*position);
+    gbox_obs->showCatalogue();
+    showResults();
+}
+
+void TChiForm::showResults()
+{
+    lab_widthe2->setText(qs(case_.effWidth));
+    lab_flow->setText(qs(case_.flowPerWidth));
+    lab_levs->setText(qs(case_.losLetter));
+    lab_show->setText(qs(case_.losText));
+    lab_density2->setText(qs(case_.density));
+}
+
+void TChiForm::loadCase(const OperationalCase &loaded)
+{
+    case_ = loaded;
+    showCase();
+    clearMarks();
+    recompute();
+    showRangeTexts(case_.facilityClass);
+}
+
+bool TChiForm::writeProject(const QString &path, QString *error)
+{
+    syncFromView();
+    const WriteResult result = ped::writeProject(case_, ss(path));
+    if (!result.ok() && error)
+        *error = qs(result.message());
+    return result.ok();
+}
+
+// ---- computation and report
+
+void TChiForm::recompute()
+{
+    syncFromView();
+    markModified();
+    const OperationalInputs in{case_.facilityClass, case_.flow, case_.length, case_.width, case_.lostWidth};
+    const OperationalResult r = computeOperational(in, usableLevels(), case_.losIndex);
+    if (r.status == ComputeStatus::NotANumber) {
+        beep(BeepKind::Error);
+        message(this, tx("Win.compute.notANumber").arg(qs(r.offendingText)), tx("Msg.errorCaption"), MsgIcon::Error);
+        return;
+    }
+    case_.effWidth = r.effWidthText;
+    if (r.status == ComputeStatus::NoEffectiveWidth) {
+        // Nothing to divide by: no flow per metre, density or grade.
+        case_.flowPerWidth = "-";
+        case_.density = "-";
+        case_.losLetter = "-";
+        case_.losText = text("Document.compute.noEffectiveWidth");
+    } else {
+        case_.flowPerWidth = r.flowPerWidthText;
+        if (usableLevels()) {
+            case_.losIndex = r.grade;
+            case_.losDescIndex = r.descIndex;
+            case_.losLetter = gradeLetter(r.grade);
+            case_.losText = gradeDescription(r.descIndex);
+        } else {
+            case_.losLetter = "-";
+            case_.losText = text("Win.results.noGrade");
+        }
+        const DensityResult d = computeDensity(in);
+        case_.density = d.status == ComputeStatus::Ok ? d.densityText : "-";
+    }
+    showResults();
+    writeReport();
+}
+
+void TChiForm::writeReport()
+{
+    syncFromView();
+    const Workspace *ws = host_ ? &host_->workspace() : nullptr;
+    writeReportBytes(operationalReport(case_, ws ? ss(ws->logoPicture) : std::string(),
+                                       ws ? ss(ws->smallLogoPicture) : std::string(), language()));
+}
+
+// ---- handlers
+
+void TChiForm::entryCheck(const EntryRule &rule)
+{
+    const std::string typed = ss(rule.edit->text());
+    const auto key = [&rule](const char *what) { return tx(std::string(rule.messages) + "." + what); };
+    const auto reset = [&rule] {
+        rule.edit->setProgramText(QString::fromLatin1(rule.resetText), true);
+        rule.upDown->setPosition(rule.resetPosition);
+    };
+    // A rejection with a message; a rejected width still recomputes.
+    const auto reject = [&](const QString &message) {
+        warn(message);
+        reset();
+        if (rule.isWidth)
+            afterEntry();
+    };
+    if (typed.empty())
+        return reject(key("empty"));
+    const std::optional<long double> value = isDigitsWithOnePoint(typed) ? parseExtended(typed) : std::nullopt;
+    if (!value) {
+        beep(BeepKind::Warning);
+        reset();
+        return;
+    }
+    if (rule.edit->text().size() > 5)
+        return reject(key("tooLong"));
+    if (*value < rule.low)
+        return reject(key(rule.isWidth ? "low" : "range"));
+    if (rule.isWidth) {
+        const std::optional<long double> lost = parseExtended(ss(gbox_obs->edt_loswid->text()));
+        if (lost && *value <= *lost)
+            return reject(key("notAboveLost"));
+    }
+    if (*value > rule.high)
+        return reject(key(rule.isWidth ? "high" : "range"));
+    // Accepted: the text stays as typed, the up-down takes the tenths rounded up.
+    rule.upDown->setPosition(int(std::ceil(*value * 10)));
+    afterEntry();
+}
+
+void TChiForm::afterEntry()
+{
+    if (automatic())
+        recompute();
+    else
+        writeReport();
+}
+
+void TChiForm::cbo_classChange()
+{
+    classChanged = true;
+    markModified();
+    if (automatic())
+        recompute();
+    showRangeTexts(cbo_class->currentIndex());
+    writeReport();
+}
+
+void TChiForm::Up_flowClick()
+{
+    edt_flow->setProgramText(qs(formatG(Up_flow->position() / 10.0, 3)), true);
+    obstacleDataChanged = true;
+    if (automatic())
+        recompute();
+    writeReport();
+    markModified();
+}
+
+void TChiForm::Up_lengthClick()
+{
+    edt_length->setProgramText(qs(formatG(Up_length->position() / 10.0, 3)), true);
+    obstacleDataChanged = true;
+    markModified();
+    if (automatic())
+        recompute();
+    writeReport();
+}
+
+void TChiForm::Up_widthClick()
+{
+    edt_width->setProgramText(qs(formatG(Up_width->position() / 10.0, 3)), true);
+    obstacleDataChanged = true;
+    markModified();
+    if (automatic())
+        recompute();
+    writeReport();
 }
 
 } // namespace ped

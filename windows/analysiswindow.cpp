@@ -3,11 +3,50 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "texts/texts.h"
+#include "windows/basicdata.h"
+#include "windows/fieldedit.h"
+#include "windows/obstacleeditor.h"
+#include "windows/reportview.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QWheelEvent>
 
 namespace ped {
+
+namespace {
+
+const QColor kHighlight(192, 220, 192);
+
+// F1 in the basic-data fields: one topic in the Chinese build, one per field in the English build.
+int basicDataHelpTopic(const char *field)
+{
+    if (!isEnglish())
+        return 10015;
+    static const std::map<std::string, int> topics = {
+        {"anaman", 80007}, {"compan", 80008}, {"jurisdict", 80009}, {"anatime", 80010}, {"junction", 80011},
+        {"FD", 80012},     {"date", 80013},   {"anayear", 80014},   {"prodescript", 30015}};
+    return topics.at(field);
+}
+
+} // namespace
 
 AnalysisWindow::AnalysisWindow(DocumentHost *host, int kind, QWidget *parent)
     : QWidget(parent), host_(host), kind_(kind)
@@ -15,14 +54,40 @@ AnalysisWindow::AnalysisWindow(DocumentHost *host, int kind, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false); // the sub-window owns and deletes us
 }
 
+AnalysisWindow::~AnalysisWindow() = default;
+
+void AnalysisWindow::setFieldMark(const std::string &name)
+{
+    if (FieldEdit *edit = field(name))
+        edit->setMarked(true);
+}
+
+bool AnalysisWindow::hasFieldMark(const std::string &name) const
+{
+    FieldEdit *edit = field(name);
+    return edit && edit->marked();
+}
+
+FieldEdit *AnalysisWindow::field(const std::string &markName) const
+{
+    auto it = fields_.find(markName);
+    return it == fields_.end() ? nullptr : it->second;
+}
+
+void AnalysisWindow::registerField(const std::string &markName, FieldEdit *edit) { fields_[markName] = edit; }
+
 bool AnalysisWindow::hasChanges() const
 {
-    return !fieldMarks_.empty() || classChanged || obstacleDataChanged || obstaclesCleared || designLevelChanged;
+    for (const auto &[name, edit] : fields_)
+        if (edit->marked())
+            return true;
+    return classChanged || obstacleDataChanged || obstaclesCleared || designLevelChanged;
 }
 
 void AnalysisWindow::clearMarks()
 {
-    fieldMarks_.clear();
+    for (const auto &[name, edit] : fields_)
+        edit->setMarked(false);
     classChanged = obstacleDataChanged = obstaclesCleared = designLevelChanged = false;
 }
 
@@ -32,6 +97,373 @@ void AnalysisWindow::markModified()
     if (host_)
         host_->documentModified(this);
 }
+
+void AnalysisWindow::commitPendingEdit()
+{
+    if (auto *edit = qobject_cast<FieldEdit *>(focusWidget()); edit && isAncestorOf(edit))
+        edit->commit();
+}
+
+void AnalysisWindow::warn(const QString &text)
+{
+    beep(BeepKind::Warning);
+    message(this, text, tx("Msg.warningCaption"), MsgIcon::Warning);
+}
+
+// ---- frame
+
+void AnalysisWindow::buildFrame(const QString &initialStatus)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName("Splitter1");
+    outer->addWidget(splitter, 1);
+
+    auto *upper = new QWidget;
+    upper->setObjectName("panel_upper");
+    auto *upperLayout = new QHBoxLayout(upper);
+    upperLayout->setContentsMargins(4, 4, 4, 4);
+
+    // Left column: quick menu, file panel, reference table.
+    auto *left = new QWidget(upper);
+    left->setFixedWidth(260);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto *quickRow = new QHBoxLayout;
+    auto *lab_fast = new QLabel(tx("Win.lab_fast"), left);
+    lab_fast->setObjectName("lab_fast");
+    QuickMenu = new QComboBox(left);
+    QuickMenu->setObjectName("QuickMenu");
+    QuickMenu->setAccessibleName(lab_fast->text());
+    QuickMenu->setStyleSheet("QComboBox { color: #800000; background-color: #FFFFE1; }");
+    lab_fast->setBuddy(QuickMenu);
+    quickRow->addWidget(lab_fast);
+    quickRow->addWidget(QuickMenu, 1);
+    leftLayout->addLayout(quickRow);
+    panel_file = new FilePanel(tx(std::string(textPrefix()) + ".FilterComboBox1.hint"), left);
+    leftLayout->addWidget(panel_file, 1);
+    page_los = new QTabWidget(left);
+    page_los->setObjectName("page_los");
+    auto *tab_los = new QWidget;
+    tab_los->setObjectName("tab_los");
+    buildReferenceTable(tab_los);
+    page_los->addTab(tab_los, tx("Win.tab_los"));
+    page_los->setFixedHeight(240);
+    leftLayout->addWidget(page_los);
+    upperLayout->addWidget(left);
+
+    // Data area.
+    sbox_data = new QScrollArea(upper);
+    sbox_data->setObjectName("sbox_data");
+    sbox_data->setFocusPolicy(Qt::StrongFocus);
+    dataArea_ = new QWidget;
+    dataArea_->setObjectName("dataArea");
+    sbox_data->setWidget(dataArea_);
+    sbox_data->viewport()->installEventFilter(this);
+    upperLayout->addWidget(sbox_data, 1);
+
+    panel_title = new QLabel(dataArea_);
+    panel_title->setObjectName("panel_title");
+    panel_title->setAlignment(Qt::AlignCenter);
+    panel_title->setFrameShape(QFrame::Panel);
+    panel_title->setFrameShadow(QFrame::Raised);
+    QFont titleFont = panel_title->font();
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    titleFont.setBold(true);
+    panel_title->setFont(titleFont);
+    panel_title->setGeometry(8, 8, kDataWidth - 16, 36);
+
+    panel_basdata = new BasicDataPanel(dataArea_);
+    panel_basdata->setGeometry(8, panel_title->geometry().bottom() + 6, kDataWidth - 16,
+                               panel_basdata->sizeHint().height());
+    btn_openfile = new QPushButton(tx("Win.btn_openfile"), dataArea_);
+    btn_openfile->setObjectName("btn_openfile");
+    if (!tx("Win.btn_openfile.hint").isEmpty())
+        applyHint(btn_openfile, tx("Win.btn_openfile.hint"));
+    btn_openfile->adjustSize();
+    btn_openfile->move(kDataWidth - 8 - btn_openfile->width(), panel_title->geometry().bottom() + 6);
+    btn_openfile->hide();
+    connect(panel_basdata->btn_hide, &QPushButton::clicked, this, &AnalysisWindow::btn_hideClick);
+    connect(btn_openfile, &QPushButton::clicked, this, &AnalysisWindow::btn_openfileClick);
+
+    for (const auto &[name, edit] : panel_basdata->textFields()) {
+        registerField(name, edit);
+        edit->helpTopic = basicDataHelpTopic(name);
+        edit->onMarkedKey = [this] { markModified(); };
+        edit->onCommit = [this] {
+            markModified();
+            writeReport();
+        };
+    }
+    new HelpKey(panel_basdata->DateTimePicker, basicDataHelpTopic("date"));
+    connect(panel_basdata->DateTimePicker, &QDateEdit::dateChanged, this, [this] {
+        markModified();
+        writeReport();
+    });
+
+    gbox_obs = new ObstacleEditor(this, dataArea_);
+    registerField("lostWidth", gbox_obs->edt_loswid);
+
+    btn_com = new QPushButton(tx("Win.btn_com"), dataArea_);
+    btn_com->setObjectName("btn_com");
+    btn_com->setEnabled(false);
+    connect(btn_com, &QPushButton::clicked, this, [this] { recompute(); });
+
+    connect(panel_file, &FilePanel::fileActivated, this, [this] {
+        // FileListBox1DblClick: projects open in a window, any other file in its own program.
+        const QString path = panel_file->selectedFile();
+        if (path.isEmpty())
+            return;
+        const QString name = QFileInfo(path).fileName();
+        const int dot = name.lastIndexOf('.');
+        if (dot >= 0 && name.mid(dot) == QLatin1String(".PFF")) {
+            if (host_)
+                host_->loadProject(path);
+        } else {
+            platform().shell->open(path);
+        }
+    });
+
+    splitter->addWidget(upper);
+    CppWeb = createReportView(splitter);
+    splitter->addWidget(CppWeb);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({430, 300});
+
+    child_SBar = new QStatusBar(this);
+    child_SBar->setObjectName("child_SBar");
+    child_SBar->setSizeGripEnabled(false);
+    statusPanel0 = new QLabel(tx("Win.status.resolution"), child_SBar);
+    statusPanel0->setObjectName("StatusPanel0");
+    statusPanel0->setFixedWidth(600);
+    statusPanel1 = new QLabel(initialStatus, child_SBar);
+    statusPanel1->setObjectName("StatusPanel1");
+    statusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    child_SBar->addWidget(statusPanel0);
+    child_SBar->addWidget(statusPanel1, 1);
+    outer->addWidget(child_SBar);
+
+    createMenus();
+}
+
+void AnalysisWindow::finishFrame(const QList<QuickEntry> &entries)
+{
+    QuickMenu->addItem(tx("Win.QuickMenu.basic"));
+    quickTargets_ = {panel_basdata};
+    for (const QuickEntry &e : entries) {
+        QuickMenu->addItem(e.caption);
+        quickTargets_ << e.target;
+    }
+    QuickMenu->addItem(tx("Win.QuickMenu.top"));
+    QuickMenu->setCurrentIndex(QuickMenu->count() - 1);
+    for (QWidget *target : quickTargets_)
+        target->setAutoFillBackground(true);
+    connect(QuickMenu, &QComboBox::activated, this, &AnalysisWindow::QuickMenuChange);
+    restack();
+}
+
+void AnalysisWindow::buildReferenceTable(QWidget *page)
+{
+    auto *header = new QLabel(tx("Win.Label39"), page);
+    header->setObjectName("Label39");
+    applyHint(header, qs(text("Levels.header.hint")));
+    header->setAlignment(Qt::AlignCenter);
+    header->setGeometry(40, 30, 48, 18);
+    auto *flowHeader = new QLabel(tx("Win.Label31"), page);
+    flowHeader->setObjectName("Label31");
+    flowHeader->setAlignment(Qt::AlignCenter);
+    flowHeader->setGeometry(96, 30, 137, 18);
+    const char *letterNames[kGradeCount] = {"Label26", "Label41", "Label44", "Label45", "Label46", "Label47"};
+    const std::array<std::string, kGradeCount> &initial = initialRangeTexts();
+    for (int g = 0; g < kGradeCount; ++g) {
+        auto *letter = new QLabel(qs(gradeLetter(g)), page);
+        letter->setObjectName(letterNames[g]);
+        letter->setAlignment(Qt::AlignCenter);
+        letter->setGeometry(40, 56 + 24 * g, 48, 18);
+        const QString hint = qs(gradeHint(g));
+        if (!hint.isEmpty())
+            applyHint(letter, hint);
+        auto *range = new QLabel(qs(initial[g]), page);
+        range->setObjectName(QString("lab_range%1").arg(g));
+        range->setAlignment(Qt::AlignCenter);
+        range->setGeometry(96, 56 + 24 * g, 137, 18);
+        range->setAutoFillBackground(true);
+        QPalette palette = range->palette();
+        palette.setColor(QPalette::Window, QColor(0xAC, 0xFF, 0x59));
+        palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+        range->setPalette(palette);
+        QFont font = range->font();
+        font.setPointSize(10);
+        font.setBold(true);
+        range->setFont(font);
+        rangeLabels[g] = range;
+    }
+}
+
+void AnalysisWindow::showRangeTexts(FacilityClass facilityClass)
+{
+    // Without a usable table the fixed texts stay.
+    const LevelTables *tables = usableLevels();
+    if (!tables)
+        return;
+    const std::array<std::string, kGradeCount> texts = losRangeTexts(*tables, facilityClass);
+    for (int g = 0; g < kGradeCount; ++g)
+        rangeLabels[g]->setText(qs(texts[g]));
+}
+
+void AnalysisWindow::createMenus()
+{
+    MMenu = new QMenu(tx("Win.MMenu"), this);
+    MMenu->setObjectName("MMenu");
+    M_Manual = MMenu->addAction(tx("Win.M_Manual"));
+    M_Manual->setObjectName("M_Manual");
+    M_Manual->setCheckable(true);
+    M_Auto = MMenu->addAction(tx("Win.M_Auto"));
+    M_Auto->setObjectName("M_Auto");
+    M_Auto->setCheckable(true);
+    M_Auto->setChecked(true);
+    // Either entry toggles: the switch looks only at the current mode.
+    connect(M_Manual, &QAction::triggered, this, &AnalysisWindow::M_AutoClick);
+    connect(M_Auto, &QAction::triggered, this, &AnalysisWindow::M_AutoClick);
+
+    HMenu = new QMenu(tx("Win.HMenu"), this);
+    HMenu->setObjectName("HMenu");
+    HContent = HMenu->addAction(tx("Win.HContent"));
+    HContent->setObjectName("HContent");
+    HContent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    HContent->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(HContent); // the shortcut works while the focus is in this window
+    HIndex = HMenu->addAction(tx("Win.HIndex"));
+    HIndex->setObjectName("HIndex");
+    HMenu->addSeparator();
+    HAbout = HMenu->addAction(tx("Win.HAbout"));
+    HAbout->setObjectName("HAbout");
+    connect(HContent, &QAction::triggered, this, [] { platform().help->contents(); });
+    connect(HIndex, &QAction::triggered, this, [] { platform().help->index(); });
+    connect(HAbout, &QAction::triggered, this, [this] {
+        if (host_)
+            host_->showAbout();
+    });
+}
+
+QList<QMenu *> AnalysisWindow::windowMenus() const
+{
+    if (!MMenu)
+        return {};
+    return {MMenu, HMenu};
+}
+
+void AnalysisWindow::M_AutoClick()
+{
+    const bool toManual = automatic();
+    const char *key = toManual ? "Win.mode.manual" : "Win.mode.automatic";
+    message(this, tx(std::string(key) + ".message"), host_ ? host_->applicationTitle() : QString(),
+            MsgIcon::Information);
+    statusPanel1->setText(tx(std::string(key) + ".status"));
+    M_Manual->setChecked(toManual);
+    M_Auto->setChecked(!toManual);
+    btn_com->setEnabled(toManual);
+    mode_ = toManual ? CalculationMode::Manual : CalculationMode::Automatic;
+}
+
+// ---- data area
+
+void AnalysisWindow::QuickMenuChange(int index)
+{
+    // The planning window's quick menu acts only while a planning window is the active one.
+    if (kind_ == 1) {
+        AnalysisWindow *active = host_ ? host_->activeAnalysisWindow() : nullptr;
+        if (!active || active->kind() != 1)
+            return;
+    }
+    QWidget *target = index >= 0 && index < quickTargets_.size() ? quickTargets_[index] : nullptr;
+    sbox_data->verticalScrollBar()->setValue(target ? target->y() : 0);
+    for (QWidget *w : quickTargets_) {
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, w == target ? kHighlight : palette.color(QPalette::Button));
+        w->setPalette(palette);
+    }
+}
+
+int AnalysisWindow::anchorBottom() const
+{
+    const QWidget *anchor = panel_basdata->isHidden() ? static_cast<QWidget *>(btn_openfile) : panel_basdata;
+    return anchor->y() + anchor->height();
+}
+
+void AnalysisWindow::btn_hideClick()
+{
+    panel_basdata->hide();
+    btn_openfile->show();
+    restack();
+}
+
+void AnalysisWindow::btn_openfileClick()
+{
+    panel_basdata->show();
+    btn_openfile->hide();
+    restack();
+}
+
+bool AnalysisWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (sbox_data && watched == sbox_data->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            sbox_data->setFocus(Qt::MouseFocusReason);
+        } else if (event->type() == QEvent::Wheel && sbox_data->hasFocus()) {
+            // One notch (120) moves the area by 120 pixels, upwards for a forward turn.
+            QScrollBar *bar = sbox_data->verticalScrollBar();
+            bar->setValue(bar->value() - static_cast<QWheelEvent *>(event)->angleDelta().y());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AnalysisWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (maximizedOnce_)
+        return;
+    maximizedOnce_ = true;
+    // The window opens maximised inside the main window.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+}
+
+// ---- basic data
+
+void AnalysisWindow::showBasicData()
+{
+    const BasicData &b = basicData();
+    const std::map<std::string, const std::string *> values = {
+        {"anaman", &b.anaman},   {"compan", &b.compan},     {"jurisdict", &b.jurisdict},
+        {"anatime", &b.anatime}, {"prodescript", &b.prodescript}, {"junction", &b.junction},
+        {"FD", &b.FD},           {"anayear", &b.anayear}};
+    for (const auto &[name, edit] : panel_basdata->textFields())
+        edit->setProgramText(qs(*values.at(name)), true);
+    const QSignalBlocker blocker(panel_basdata->DateTimePicker);
+    panel_basdata->DateTimePicker->setDate(QDate(b.date.year, b.date.month, b.date.day));
+}
+
+void AnalysisWindow::readBasicData(BasicData &b) const
+{
+    b.anaman = ss(panel_basdata->edt_anaman->text());
+    b.compan = ss(panel_basdata->edt_compan->text());
+    b.jurisdict = ss(panel_basdata->edt_jurisdict->text());
+    b.anatime = ss(panel_basdata->edt_anatime->text());
+    b.prodescript = ss(panel_basdata->edt_prodescript->text());
+    b.junction = ss(panel_basdata->edt_junction->text());
+    b.FD = ss(panel_basdata->edt_FD->text());
+    b.anayear = ss(panel_basdata->edt_anayear->text());
+    const QDate d = panel_basdata->DateTimePicker->date();
+    b.date = {d.year(), d.month(), d.day()};
+}
+
+// ---- document
 
 void AnalysisWindow::closeEvent(QCloseEvent *event)
 {
@@ -96,6 +528,18 @@ void AnalysisWindow::createReportFile()
     QFile file(reportPath_);
     if (file.open(QIODevice::WriteOnly))
         file.close();
+}
+
+void AnalysisWindow::writeReportBytes(const std::string &bytes)
+{
+    if (reportPath_.isEmpty())
+        return;
+    QFile file(reportPath_);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(bytes.data(), qint64(bytes.size()));
+        file.close();
+    }
+    showReportFile(CppWeb, reportPath_);
 }
 
 } // namespace ped

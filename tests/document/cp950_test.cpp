@@ -16,32 +16,32 @@ std::string utf8Of(char32_t c)
 }
 
 struct Pair {
-    const char *utf8;
-    const char *cp950;
+    const char* utf8;
+    const char* cp950;
 };
 
 // Ordinary characters, the full-width forms the files and reports use, and both ends of every
 // row range of the user-defined area (private use area on the Unicode side).
 const Pair kPairs[] = {
-    {"abc 123\r\n", "abc 123\r\n"},
-    {"路燈", "\xB8\xF4\xBF\x4F"},
-    {"\u3000", "\xA1\x40"},
-    {"：", "\xA1\x47"},
-    {"€", "\xA3\xE1"},
-    {"十", "\xA4\x51"},
-    {"\uF6B1", "\xC6\xA1"},
-    {"\uE000", "\xFA\x40"},
-    {"\uE310", "\xFE\xFE"},
-    {"\uE311", "\x8E\x40"},
-    {"\uEEB7", "\xA0\xFE"},
-    {"\uEEB8", "\x81\x40"},
-    {"\uF6B0", "\x8D\xFE"},
-    {"標楷體 Light Pole(0.76公尺)", "\xBC\xD0\xB7\xA2\xC5\xE9 Light Pole(0.76\xA4\xBD\xA4\xD8)"},
+    { "abc 123\r\n", "abc 123\r\n" },
+    { "路燈", "\xB8\xF4\xBF\x4F" },
+    { "\u3000", "\xA1\x40" },
+    { "：", "\xA1\x47" },
+    { "€", "\xA3\xE1" },
+    { "十", "\xA4\x51" },
+    { "\uF6B1", "\xC6\xA1" },
+    { "\uE000", "\xFA\x40" },
+    { "\uE310", "\xFE\xFE" },
+    { "\uE311", "\x8E\x40" },
+    { "\uEEB7", "\xA0\xFE" },
+    { "\uEEB8", "\x81\x40" },
+    { "\uF6B0", "\x8D\xFE" },
+    { "標楷體 Light Pole(0.76公尺)", "\xBC\xD0\xB7\xA2\xC5\xE9 Light Pole(0.76\xA4\xBD\xA4\xD8)" },
 };
 
 TEST(Cp950, KnownCharactersConvertBothWays)
 {
-    for (const Pair &p : kPairs) {
+    for (const Pair& p : kPairs) {
         SCOPED_TRACE(p.utf8);
         EXPECT_EQ(toCp950(p.utf8), std::optional<std::string>(p.cp950));
         EXPECT_EQ(fromCp950(p.cp950), std::optional<std::string>(p.utf8));
@@ -58,7 +58,7 @@ TEST(Cp950, EveryDoubleByteCodeThatReadsWritesBackToACodeOfTheSameCharacter)
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail > 0x7E && trail < 0xA1)
                 continue;
-            const std::string bytes{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string bytes { static_cast<char>(lead), static_cast<char>(trail) };
             const std::optional<std::string> text = fromCp950(bytes);
             if (!text)
                 continue;
@@ -87,16 +87,13 @@ TEST(Cp950, EveryDoubleByteCodeThatReadsWritesBackToACodeOfTheSameCharacter)
 TEST(Cp950, CharactersOutsideTheCodePageAreRefusedAndNamed)
 {
     const struct {
-        const char *utf8;
-        const char *bad;
+        const char* utf8;
+        const char* bad;
     } cases[] = {
-        {"Café", "é"},
-        {"路燈한", "한"},
-        {"a😀b", "😀"},
-        {"x\xFFy", "\\xFF"},    // not UTF-8 at all
-        {"x\xE8\xB7", "\\xE8"}, // a cut-off UTF-8 sequence
+        { "Café", "é" }, { "路燈한", "한" }, { "a😀b", "😀" }, { "x\xFFy", "\\xFF" }, // not UTF-8 at all
+        { "x\xE8\xB7", "\\xE8" }, // a cut-off UTF-8 sequence
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
         std::string bad;
         EXPECT_EQ(toCp950(c.utf8, &bad), std::nullopt);
@@ -116,13 +113,13 @@ TEST(Cp950, BytesThatAreNotCodePage950AreRefusedWithTheirOffset)
         std::string bytes;
         std::size_t offset;
     } cases[] = {
-        {"ab\xA4", 2},          // lead byte at the end
-        {"ab\xA4 c", 2},        // lead byte before a blank
-        {"\xB8\xF4\xA3\xC0", 2}, // unassigned code
-        {"a\xFF", 1},           // never a lead byte
-        {"\xC8\x80", 0},        // trail byte out of range
+        { "ab\xA4", 2 }, // lead byte at the end
+        { "ab\xA4 c", 2 }, // lead byte before a blank
+        { "\xB8\xF4\xA3\xC0", 2 }, // unassigned code
+        { "a\xFF", 1 }, // never a lead byte
+        { "\xC8\x80", 0 }, // trail byte out of range
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::size_t offset = 99;
         EXPECT_EQ(fromCp950(c.bytes, &offset), std::nullopt);
         EXPECT_EQ(offset, c.offset);
@@ -131,13 +128,13 @@ TEST(Cp950, BytesThatAreNotCodePage950AreRefusedWithTheirOffset)
 
 TEST(Cp950, Utf8HelpersRoundTripTheWholeRange)
 {
-    for (char32_t c : {U'\0', U'a', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
+    for (char32_t c : { U'\0', U'a', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF' }) {
         const std::string s = utf8Of(c);
         std::size_t pos = 0;
         EXPECT_EQ(decodeUtf8(s, pos), std::optional<char32_t>(c));
         EXPECT_EQ(pos, s.size());
     }
-    for (const char *bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
+    for (const char* bad : { "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80" }) {
         std::size_t pos = 0;
         EXPECT_EQ(decodeUtf8(bad, pos), std::nullopt) << "overlong, surrogate, too large or stray";
         EXPECT_EQ(pos, 0u);

@@ -15,13 +15,21 @@ using pedtest::readBytes;
 
 namespace {
 
-const CalendarDate kToday{2026, 1, 5};
-const char *const kGoldenFiles[] = {
-    "operational_default", "planning_default", "operational_edited", "planning_edited",
-    "operational_empty_basic", "operational_blanks", "planning_new",
+const CalendarDate kToday { 2026, 1, 5 };
+const char* const kGoldenFiles[] = {
+    "operational_default",
+    "planning_default",
+    "operational_edited",
+    "planning_edited",
+    "operational_empty_basic",
+    "operational_blanks",
+    "planning_new",
 };
 
-std::string golden(const std::string &name) { return readBytes(fixture("pff/" + name + ".PFF")); }
+std::string golden(const std::string& name)
+{
+    return readBytes(fixture("pff/" + name + ".PFF"));
+}
 
 BasicData filledBasicData()
 {
@@ -39,7 +47,7 @@ BasicData filledBasicData()
 }
 
 // The results of flow 70 on 1.5 m with nothing lost, class 0: grade C.
-void setGradeC(OperationalCase &c)
+void setGradeC(OperationalCase& c)
 {
     c.losIndex = 2;
     c.losDescIndex = 2;
@@ -51,24 +59,24 @@ void setGradeC(OperationalCase &c)
 }
 
 // Two street entries deleted, seven entries added to the fourth category, eight ticks.
-void editObstacles(ObstacleCatalogue &c)
+void editObstacles(ObstacleCatalogue& c)
 {
-    auto &street = c.obstacles[0];
+    auto& street = c.obstacles[0];
     street.erase(street.begin() + 7, street.begin() + 9);
-    auto &other = c.obstacles[3];
-    other[0] = {true, "攤販", "0.9"};
-    other[1] = {false, "機車停放", "1.1"};
+    auto& other = c.obstacles[3];
+    other[0] = { true, "攤販", "0.9" };
+    other[1] = { false, "機車停放", "1.1" };
     for (int i = 0; i < 7; ++i)
-        other.push_back({false, "新增項目", "0.0"});
-    for (auto [k, e] : {std::pair{0, 0}, {0, 3}, {1, 0}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {2, 3}})
+        other.push_back({ false, "新增項目", "0.0" });
+    for (auto [k, e] : { std::pair { 0, 0 }, { 0, 3 }, { 1, 0 }, { 1, 5 }, { 1, 6 }, { 1, 7 }, { 1, 8 }, { 2, 3 } })
         c.obstacles[k][e].checked = true;
-    c.categoryTotals = {"0.76", "3.05", "0.61", "0.9"};
+    c.categoryTotals = { "0.76", "3.05", "0.61", "0.9" };
     c.lostWidth = "1.2";
     c.noObstacles = false;
 }
 
 // The case each golden file holds, built from the new-document defaults.
-Project expectedCase(const std::string &name)
+Project expectedCase(const std::string& name)
 {
     if (name == "operational_default") {
         OperationalCase c = newOperationalCase(kToday);
@@ -112,7 +120,7 @@ Project expectedCase(const std::string &name)
         return c;
     }
     if (name == "operational_empty_basic") {
-        OperationalCase c = newOperationalCase({2025, 12, 31});
+        OperationalCase c = newOperationalCase({ 2025, 12, 31 });
         setGradeC(c);
         return c;
     }
@@ -145,7 +153,7 @@ Project expectedCase(const std::string &name)
     return newPlanningCase(kToday);
 }
 
-int lineCount(const std::string &bytes)
+int lineCount(const std::string& bytes)
 {
     return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
@@ -154,10 +162,10 @@ int lineCount(const std::string &bytes)
 
 TEST(PffGolden, EachFileReadsIntoItsCaseAndTheCaseWritesTheFile)
 {
-    for (const char *name : kGoldenFiles) {
+    for (const char* name : kGoldenFiles) {
         SCOPED_TRACE(name);
         const std::string bytes = golden(name);
-        const ReadResult read = parseProject(bytes, {1999, 9, 9});
+        const ReadResult read = parseProject(bytes, { 1999, 9, 9 });
         ASSERT_EQ(read.status, ReadStatus::Ok) << read.message();
         EXPECT_TRUE(read.warnings.empty());
         const Project expected = expectedCase(name);
@@ -177,7 +185,7 @@ TEST(PffGolden, LineCountsFollowTheObstacleCounts)
     EXPECT_EQ(lineCount(golden("planning_default")), 50);
     EXPECT_EQ(lineCount(golden("operational_edited")), 21 + 8 + 13 + 5 + 12);
     EXPECT_EQ(lineCount(golden("planning_edited")), 17 + 8 + 13 + 5 + 12);
-    for (const char *name : kGoldenFiles) {
+    for (const char* name : kGoldenFiles) {
         const std::string bytes = golden(name);
         EXPECT_EQ(lineCount(bytes), static_cast<int>(std::count(bytes.begin(), bytes.end(), '\r'))) << name;
         EXPECT_TRUE(bytes.ends_with("\r\n")) << name;
@@ -190,11 +198,11 @@ TEST(PffGolden, PlaceholdersOfTheFourthCategorySurviveARoundTrip)
     const WriteResult written = encodeProject(fresh);
     ASSERT_TRUE(written.ok()) << written.message();
     EXPECT_NE(written.bytes.find("\xC2\x49\xBF\xEF\xBD\x73\xBF\xE8\xA5\x48\xBD\x73\xBF\xE8\xC4\xE6\xA6\xEC ???\r\n"),
-              std::string::npos)
+        std::string::npos)
         << "an empty width is stored as ???";
     const ReadResult read = parseProject(written.bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    const auto &back = std::get<OperationalCase>(*read.project);
+    const auto& back = std::get<OperationalCase>(*read.project);
     EXPECT_EQ(back.obstacles, fresh.obstacles);
     ASSERT_EQ(back.obstacles[3].size(), 5u);
     EXPECT_EQ(back.obstacles[3][4].lostWidth, "");
@@ -211,7 +219,7 @@ TEST(PffGolden, NewPlanningProjectEndsWithTheStandardAndTwoBlanks)
 TEST(PffGolden, WriteProjectStoresTheSameBytesOnDisk)
 {
     const auto dir = pedtest::scratchDir("write_golden");
-    for (const char *name : kGoldenFiles) {
+    for (const char* name : kGoldenFiles) {
         const std::string path = (dir / (std::string(name) + ".PFF")).string();
         const WriteResult result = writeProject(expectedCase(name), path);
         ASSERT_TRUE(result.ok()) << result.message();
@@ -228,10 +236,14 @@ TEST(PffValues, BlanksTabsAndLineBreaksBecomeFullWidthSpacesAndComeBackAsBlanks)
     c.obstacles[1][0].name = " lead and trail ";
     const WriteResult written = encodeProject(c);
     ASSERT_TRUE(written.ok()) << written.message();
-    EXPECT_NE(written.bytes.find("\r\na\xA1\x40" "b\xA1\x40" "c\xA1\x40\xA1\x40" "d\r\n"), std::string::npos);
+    EXPECT_NE(written.bytes.find("\r\na\xA1\x40"
+                                 "b\xA1\x40"
+                                 "c\xA1\x40\xA1\x40"
+                                 "d\r\n"),
+        std::string::npos);
     const ReadResult read = parseProject(written.bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    const auto &back = std::get<OperationalCase>(*read.project);
+    const auto& back = std::get<OperationalCase>(*read.project);
     EXPECT_EQ(back.basic.anaman, "a b c  d");
     EXPECT_EQ(back.obstacles[1][0].name, " lead and trail ");
 }
@@ -270,7 +282,7 @@ TEST(PffValues, MarkerReadsAsEmptyOnlyWhereItIsWritten)
     c.losText = "???";
     const ReadResult read = parseProject(encodeProject(c).bytes, kToday);
     ASSERT_TRUE(read.ok());
-    const auto &back = std::get<OperationalCase>(*read.project);
+    const auto& back = std::get<OperationalCase>(*read.project);
     EXPECT_EQ(back.basic.compan, "");
     EXPECT_EQ(back.obstacles[0][0].name, "");
     EXPECT_EQ(back.title, "???");
@@ -280,22 +292,27 @@ TEST(PffValues, MarkerReadsAsEmptyOnlyWhereItIsWritten)
 TEST(PffValues, DatesReadInBothFormsAndOthersGiveTodayWithAWarning)
 {
     const struct {
-        const char *token;
+        const char* token;
         CalendarDate date;
         bool warned;
     } cases[] = {
-        {"2026/1/5", {2026, 1, 5}, false},   {"2026/01/05", {2026, 1, 5}, false},
-        {"2026-01-05", {2026, 1, 5}, false}, {"2024/2/29", {2024, 2, 29}, false},
-        {"2023/2/29", {1999, 9, 9}, true},   {"2026/13/1", {1999, 9, 9}, true},
-        {"5.1.2026", {1999, 9, 9}, true},    {"2026/1/5/7", {1999, 9, 9}, true},
-        {"2026-1-5", {1999, 9, 9}, true},    {"昨天", {1999, 9, 9}, true},
+        { "2026/1/5", { 2026, 1, 5 }, false },
+        { "2026/01/05", { 2026, 1, 5 }, false },
+        { "2026-01-05", { 2026, 1, 5 }, false },
+        { "2024/2/29", { 2024, 2, 29 }, false },
+        { "2023/2/29", { 1999, 9, 9 }, true },
+        { "2026/13/1", { 1999, 9, 9 }, true },
+        { "5.1.2026", { 1999, 9, 9 }, true },
+        { "2026/1/5/7", { 1999, 9, 9 }, true },
+        { "2026-1-5", { 1999, 9, 9 }, true },
+        { "昨天", { 1999, 9, 9 }, true },
     };
     const std::string bytes = golden("planning_default");
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.token);
         std::string edited = bytes;
         edited.replace(edited.find("2026/1/5"), 8, toCp950(c.token).value());
-        const ReadResult read = parseProject(edited, {1999, 9, 9});
+        const ReadResult read = parseProject(edited, { 1999, 9, 9 });
         ASSERT_TRUE(read.ok()) << read.message();
         EXPECT_EQ(std::get<PlanningCase>(*read.project).basic.date, c.date);
         ASSERT_EQ(read.warnings.size(), c.warned ? 1u : 0u);
@@ -318,7 +335,7 @@ TEST(PffValues, FlagAndStateDigitsFollowTheirRules)
     bytes.replace(bytes.find(hydrant), hydrant.size(), "\r\n1 \xAE\xF8\xA8\xBE\xAE\xEA 0.76");
     const ReadResult read = parseProject(bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    const auto &c = std::get<OperationalCase>(*read.project);
+    const auto& c = std::get<OperationalCase>(*read.project);
     EXPECT_FALSE(c.noObstacles);
     EXPECT_FALSE(c.obstacles[0][0].checked);
     EXPECT_TRUE(c.obstacles[0][3].checked);
@@ -328,7 +345,7 @@ TEST(PffValues, FlagAndStateDigitsFollowTheirRules)
 
 TEST(PffReader, FirstValueOtherThanZeroOrOneIsNotAProject)
 {
-    for (const char *bytes : {"2\r\n", "2\r\ntitle\r\n", "-1", "abc", "", "  \r\n", "0x0", "1.0", "\xA4\xFD"}) {
+    for (const char* bytes : { "2\r\n", "2\r\ntitle\r\n", "-1", "abc", "", "  \r\n", "0x0", "1.0", "\xA4\xFD" }) {
         const ReadResult read = parseProject(bytes, kToday);
         EXPECT_EQ(read.status, ReadStatus::NotAProject) << bytes;
         EXPECT_FALSE(read.project);
@@ -339,7 +356,7 @@ TEST(PffReader, FirstValueOtherThanZeroOrOneIsNotAProject)
 TEST(PffReader, MissingFileOrFolderCannotBeOpened)
 {
     const auto dir = pedtest::scratchDir("missing");
-    for (const std::string &path : {(dir / "nothing.PFF").string(), dir.string()}) {
+    for (const std::string& path : { (dir / "nothing.PFF").string(), dir.string() }) {
         const ReadResult read = readProject(path, kToday);
         EXPECT_EQ(read.status, ReadStatus::CannotOpen) << path;
         EXPECT_FALSE(read.project);
@@ -348,7 +365,7 @@ TEST(PffReader, MissingFileOrFolderCannotBeOpened)
 
 TEST(PffReader, EveryTruncationIsMalformedUnlessOnlyTheLastValueIsMissing)
 {
-    for (const char *name : kGoldenFiles) {
+    for (const char* name : kGoldenFiles) {
         SCOPED_TRACE(name);
         const std::string bytes = golden(name);
         // Offsets of the tokens: a cut is harmless only after the second to last token has begun
@@ -377,31 +394,41 @@ TEST(PffReader, EveryTruncationIsMalformedUnlessOnlyTheLastValueIsMissing)
 }
 
 struct Broken {
-    const char *what;
-    const char *file;
+    const char* what;
+    const char* file;
     std::string from;
     std::string to;
     int line;
-    const char *expectedMentions; // part of the message, Chinese
+    const char* expectedMentions; // part of the message, Chinese
 };
 
 TEST(PffReader, BrokenFilesGiveTheLineAndWhatWasExpected)
 {
     const Broken cases[] = {
-        {"count not an integer", "operational_default", "\r\n10  13  5  5\r\n", "\r\n10  x  5  5\r\n", 17, "第2類障礙物的數目"},
-        {"negative count", "planning_default", "\r\n10  13  5  5\r\n", "\r\n10  13  -5  5\r\n", 15, "第3類障礙物的數目"},
-        {"count larger than the entries", "operational_default", "\r\n10  13  5  5\r\n", "\r\n10  13  5  6\r\n", 51, "第4類第6項障礙物的勾選狀態"},
-        {"count larger (planning)", "planning_default", "\r\n10  13  5  5\r\n", "\r\n10  13  6  5\r\n", 49, "第4類第5項障礙物的勾選狀態"},
-        {"count smaller than the entries", "operational_default", "\r\n10  13  5  5\r\n", "\r\n10  13  5  4\r\n", 53, "多餘"},
-        {"facility class out of range", "operational_default", "\r\n0\r\n2  2\r\n", "\r\n3\r\n2  2\r\n", 13, "設施種類（0到2的整數）"},
-        {"grade out of range", "operational_default", "\r\n0\r\n2  2\r\n", "\r\n0\r\n6  2\r\n", 14, "服務水準（0到5的整數）"},
-        {"design grade not a number", "planning_default", "\r\n0  2  2\r\n", "\r\n0  C  2\r\n", 13, "預訂服務水準"},
-        {"obstacle state not a number", "planning_default", "\r\n0 \xB8\xF4", "\r\nx \xB8\xF4", 16, "第1類第1項障礙物的勾選狀態"},
-        {"obstacle flag missing", "operational_default", "\r\n0\r\n0\r\n2  2\r\n", "\r\n0\r\n2  2\r\n", 14, "服務水準說明編號（0到12的整數）"},
-        {"invalid Big5 in a name", "operational_default", "\xB8\xF4\xBF\x4F", "\xB8\xF4\xA3\xC0", 18, "第1類第1項障礙物的名稱"},
-        {"lone lead byte in the title", "planning_default", "\r\n\xA6\xE6", "\r\n\xFF", 2, "標題"},
+        { "count not an integer", "operational_default", "\r\n10  13  5  5\r\n", "\r\n10  x  5  5\r\n", 17,
+            "第2類障礙物的數目" },
+        { "negative count", "planning_default", "\r\n10  13  5  5\r\n", "\r\n10  13  -5  5\r\n", 15,
+            "第3類障礙物的數目" },
+        { "count larger than the entries", "operational_default", "\r\n10  13  5  5\r\n", "\r\n10  13  5  6\r\n", 51,
+            "第4類第6項障礙物的勾選狀態" },
+        { "count larger (planning)", "planning_default", "\r\n10  13  5  5\r\n", "\r\n10  13  6  5\r\n", 49,
+            "第4類第5項障礙物的勾選狀態" },
+        { "count smaller than the entries", "operational_default", "\r\n10  13  5  5\r\n", "\r\n10  13  5  4\r\n", 53,
+            "多餘" },
+        { "facility class out of range", "operational_default", "\r\n0\r\n2  2\r\n", "\r\n3\r\n2  2\r\n", 13,
+            "設施種類（0到2的整數）" },
+        { "grade out of range", "operational_default", "\r\n0\r\n2  2\r\n", "\r\n0\r\n6  2\r\n", 14,
+            "服務水準（0到5的整數）" },
+        { "design grade not a number", "planning_default", "\r\n0  2  2\r\n", "\r\n0  C  2\r\n", 13, "預訂服務水準" },
+        { "obstacle state not a number", "planning_default", "\r\n0 \xB8\xF4", "\r\nx \xB8\xF4", 16,
+            "第1類第1項障礙物的勾選狀態" },
+        { "obstacle flag missing", "operational_default", "\r\n0\r\n0\r\n2  2\r\n", "\r\n0\r\n2  2\r\n", 14,
+            "服務水準說明編號（0到12的整數）" },
+        { "invalid Big5 in a name", "operational_default", "\xB8\xF4\xBF\x4F", "\xB8\xF4\xA3\xC0", 18,
+            "第1類第1項障礙物的名稱" },
+        { "lone lead byte in the title", "planning_default", "\r\n\xA6\xE6", "\r\n\xFF", 2, "標題" },
     };
-    for (const Broken &b : cases) {
+    for (const Broken& b : cases) {
         SCOPED_TRACE(b.what);
         std::string bytes = golden(b.file);
         const std::size_t at = bytes.find(b.from);
@@ -422,7 +449,7 @@ TEST(PffReader, ArbitraryBytesNeverCrash)
     const std::string bytes = golden("operational_edited");
     int ok = 0;
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        for (char replacement : {' ', 'x', '\xA4', '\x00', '9'}) {
+        for (char replacement : { ' ', 'x', '\xA4', '\x00', '9' }) {
             std::string edited = bytes;
             edited[i] = replacement;
             const ReadResult read = parseProject(edited, kToday);
@@ -441,25 +468,27 @@ TEST(PffWriter, RefusesValuesTheFileCannotCarryAndSaysWhich)
     for (int i = 0; i < 128; ++i)
         longChinese += "路";
     const struct {
-        const char *what;
-        void (*edit)(OperationalCase &);
+        const char* what;
+        void (*edit)(OperationalCase&);
         WriteStatus status;
-        const char *field;
+        const char* field;
     } cases[] = {
-        {"empty flow", [](OperationalCase &c) { c.flow.clear(); }, WriteStatus::EmptyValue, "行人流率"},
-        {"empty width", [](OperationalCase &c) { c.width.clear(); }, WriteStatus::EmptyValue, "設施寬度"},
-        {"empty title", [](OperationalCase &c) { c.title.clear(); }, WriteStatus::EmptyValue, "標題"},
-        {"empty total", [](OperationalCase &c) { c.categoryTotals[2].clear(); }, WriteStatus::EmptyValue, "第3類的總計"},
-        {"empty letter", [](OperationalCase &c) { c.losLetter.clear(); }, WriteStatus::EmptyValue, "服務水準等級"},
-        {"character outside", [](OperationalCase &c) { c.basic.anaman = "Café"; }, WriteStatus::BadCharacter, "分析人員"},
-        {"character in a name", [](OperationalCase &c) { c.obstacles[3][4].name = "한"; }, WriteStatus::BadCharacter,
-         "第4類第5項障礙物的名稱"},
-        {"256 bytes", [](OperationalCase &c) { c.basic.prodescript = std::string(255, 'a') + "b"; },
-         WriteStatus::TooLong, "計畫概述"},
-        {"a blank counts two bytes", [](OperationalCase &c) { c.basic.anayear = std::string(254, 'a') + " "; },
-         WriteStatus::TooLong, "分析年期"},
+        { "empty flow", [](OperationalCase& c) { c.flow.clear(); }, WriteStatus::EmptyValue, "行人流率" },
+        { "empty width", [](OperationalCase& c) { c.width.clear(); }, WriteStatus::EmptyValue, "設施寬度" },
+        { "empty title", [](OperationalCase& c) { c.title.clear(); }, WriteStatus::EmptyValue, "標題" },
+        { "empty total", [](OperationalCase& c) { c.categoryTotals[2].clear(); }, WriteStatus::EmptyValue,
+            "第3類的總計" },
+        { "empty letter", [](OperationalCase& c) { c.losLetter.clear(); }, WriteStatus::EmptyValue, "服務水準等級" },
+        { "character outside", [](OperationalCase& c) { c.basic.anaman = "Café"; }, WriteStatus::BadCharacter,
+            "分析人員" },
+        { "character in a name", [](OperationalCase& c) { c.obstacles[3][4].name = "한"; }, WriteStatus::BadCharacter,
+            "第4類第5項障礙物的名稱" },
+        { "256 bytes", [](OperationalCase& c) { c.basic.prodescript = std::string(255, 'a') + "b"; },
+            WriteStatus::TooLong, "計畫概述" },
+        { "a blank counts two bytes", [](OperationalCase& c) { c.basic.anayear = std::string(254, 'a') + " "; },
+            WriteStatus::TooLong, "分析年期" },
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         OperationalCase project = newOperationalCase(kToday);
         c.edit(project);
@@ -504,7 +533,7 @@ TEST(PffWriter, AFailedWriteLeavesTheOldFileAsItWas)
     EXPECT_TRUE(writeProject(newPlanningCase(kToday), path).ok());
     EXPECT_EQ(readBytes(path), golden("planning_new"));
     int files = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(dir))
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
 }

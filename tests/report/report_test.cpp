@@ -14,44 +14,47 @@ using pedtest::readBytes;
 
 namespace {
 
-const CalendarDate kToday{2026, 1, 5};
-const char *const kLogo = "/usr/share/pedestrian/Varo/Img/Orq.gif";
-const char *const kSmallLogo = "/home/王 小明/Varo/Img/orq_logo_s.gif";
+const CalendarDate kToday { 2026, 1, 5 };
+const char* const kLogo = "/usr/share/pedestrian/Varo/Img/Orq.gif";
+const char* const kSmallLogo = "/home/王 小明/Varo/Img/orq_logo_s.gif";
 
 struct GoldenReport {
-    const char *name; // tests/fixtures/reports/<name>.PFF holds the case, <name>.htm the report
+    const char* name; // tests/fixtures/reports/<name>.PFF holds the case, <name>.htm the report
     Language language;
-    const char *logo;
-    const char *smallLogo;
+    const char* logo;
+    const char* smallLogo;
 };
 
 const GoldenReport kReports[] = {
-    {"operational_new_zh", Language::Chinese, "", ""},
-    {"planning_new_zh", Language::Chinese, "", ""},
-    {"operational_obstacles_zh", Language::Chinese, kLogo, kSmallLogo},
-    {"planning_obstacles_zh", Language::Chinese, kLogo, kSmallLogo},
-    {"operational_other_only_zh", Language::Chinese, kLogo, ""},
-    {"planning_other_only_zh", Language::Chinese, kLogo, ""},
-    {"operational_new_en", Language::English, "", ""},
-    {"planning_new_en", Language::English, "", ""},
-    {"operational_obstacles_en", Language::English, kLogo, kSmallLogo},
-    {"planning_obstacles_en", Language::English, kLogo, kSmallLogo},
-    {"operational_other_only_en", Language::English, kLogo, ""},
-    {"planning_other_only_en", Language::English, kLogo, ""},
+    { "operational_new_zh", Language::Chinese, "", "" },
+    { "planning_new_zh", Language::Chinese, "", "" },
+    { "operational_obstacles_zh", Language::Chinese, kLogo, kSmallLogo },
+    { "planning_obstacles_zh", Language::Chinese, kLogo, kSmallLogo },
+    { "operational_other_only_zh", Language::Chinese, kLogo, "" },
+    { "planning_other_only_zh", Language::Chinese, kLogo, "" },
+    { "operational_new_en", Language::English, "", "" },
+    { "planning_new_en", Language::English, "", "" },
+    { "operational_obstacles_en", Language::English, kLogo, kSmallLogo },
+    { "planning_obstacles_en", Language::English, kLogo, kSmallLogo },
+    { "operational_other_only_en", Language::English, kLogo, "" },
+    { "planning_other_only_en", Language::English, kLogo, "" },
 };
 
-Project storedCase(const std::string &name)
+Project storedCase(const std::string& name)
 {
     const ReadResult read = readProject(fixture("reports/" + name + ".PFF"), kToday);
     EXPECT_TRUE(read.ok()) << name << ": " << read.message();
-    return read.ok() ? *read.project : Project{};
+    return read.ok() ? *read.project : Project {};
 }
 
-std::string goldenReport(const std::string &name) { return readBytes(fixture("reports/" + name + ".htm")); }
+std::string goldenReport(const std::string& name)
+{
+    return readBytes(fixture("reports/" + name + ".htm"));
+}
 
 TEST(ReportGolden, EveryReportMatchesItsFileByteForByte)
 {
-    for (const GoldenReport &g : kReports) {
+    for (const GoldenReport& g : kReports) {
         SCOPED_TRACE(g.name);
         const std::string expected = goldenReport(g.name);
         ASSERT_FALSE(expected.empty());
@@ -65,7 +68,7 @@ TEST(ReportGolden, EveryReportMatchesItsFileByteForByte)
 
 TEST(ReportGolden, NewDocumentsGiveTheNewWindowReports)
 {
-    for (Language language : {Language::Chinese, Language::English}) {
+    for (Language language : { Language::Chinese, Language::English }) {
         const std::string suffix = language == Language::English ? "_en" : "_zh";
         setLanguage(language);
         const OperationalCase op = newOperationalCase(kToday);
@@ -79,7 +82,7 @@ TEST(ReportGolden, NewDocumentsGiveTheNewWindowReports)
 TEST(ReportObstacles, RowsCloseAfterEveryFourthCellOfACategory)
 {
     const std::string closing = "</tr></tr>\r\n";
-    for (int ticked : {0, 1, 3, 4, 5, 8, 10}) {
+    for (int ticked : { 0, 1, 3, 4, 5, 8, 10 }) {
         OperationalCase c = newOperationalCase(kToday);
         for (int i = 0; i < ticked; ++i)
             c.obstacles[0][i].checked = true;
@@ -104,40 +107,41 @@ TEST(ReportObstacles, NoObstaclesLeavesTheBlockOutEvenWithTicks)
     c.noObstacles = true;
     EXPECT_EQ(planningReport(c, "", "", Language::Chinese).find("(1)"), std::string::npos);
     c.noObstacles = false;
-    EXPECT_NE(planningReport(c, "", "", Language::Chinese).find(*toCp950("<td width=220 align=\"center\">路燈(0.76公尺)</td>\r\n")),
-              std::string::npos);
+    EXPECT_NE(planningReport(c, "", "", Language::Chinese)
+                  .find(*toCp950("<td width=220 align=\"center\">路燈(0.76公尺)</td>\r\n")),
+        std::string::npos);
 }
 
 TEST(ReportValues, MarkupCharactersAreEscaped)
 {
     const struct {
-        const char *value;
-        const char *escaped;
+        const char* value;
+        const char* escaped;
     } cases[] = {
-        {"a<b", "a&lt;b"},
-        {"x>y", "x&gt;y"},
-        {"R&D", "R&amp;D"},
-        {"say \"hi\"", "say &quot;hi&quot;"},
-        {"&amp;", "&amp;amp;"},
-        {"it's 路燈", "it's 路燈"},
+        { "a<b", "a&lt;b" },
+        { "x>y", "x&gt;y" },
+        { "R&D", "R&amp;D" },
+        { "say \"hi\"", "say &quot;hi&quot;" },
+        { "&amp;", "&amp;amp;" },
+        { "it's 路燈", "it's 路燈" },
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(htmlEscape(c.value), c.escaped);
 }
 
 TEST(ReportValues, PicturePathsBecomePercentEncodedFileUrls)
 {
     const struct {
-        const char *path;
-        const char *url;
+        const char* path;
+        const char* url;
     } cases[] = {
-        {"", ""},
-        {"/usr/share/pedestrian/Orq.gif", "file:///usr/share/pedestrian/Orq.gif"},
-        {"/home/a b/x&y\"z.gif", "file:///home/a%20b/x%26y%22z.gif"},
-        {"/tmp/王/l.gif", "file:///tmp/%E7%8E%8B/l.gif"},
-        {"/t/100%.gif", "file:///t/100%25.gif"},
+        { "", "" },
+        { "/usr/share/pedestrian/Orq.gif", "file:///usr/share/pedestrian/Orq.gif" },
+        { "/home/a b/x&y\"z.gif", "file:///home/a%20b/x%26y%22z.gif" },
+        { "/tmp/王/l.gif", "file:///tmp/%E7%8E%8B/l.gif" },
+        { "/t/100%.gif", "file:///t/100%25.gif" },
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(fileUrl(c.path), c.url);
     const std::string relative = fileUrl("pictures/Orq.gif");
     EXPECT_TRUE(relative.starts_with("file:///"));

@@ -1,0 +1,528 @@
+#include "cli/calc.h"
+
+#include "document/cp950.h"
+#include "document/messages.h"
+#include "document/project.h"
+#include "document/savefile.h"
+#include "document/workspace.h"
+#include "report/report.h"
+#include "texts/texts.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace ped {
+namespace {
+
+enum class Format { Table, Csv, Json };
+
+struct Options {
+    std::string levels;
+    Format format = Format::Table;
+    std::string reportDir;
+    std::string resaveDir;
+    Language language = Language::Chinese;
+    std::string logo;
+    std::string smallLogo;
+    std::vector<std::string> files;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// ---------------------------------------------------------------- command line
+
+// Returns nullopt when the program is done (help or version shown).
+std::optional<Options> parseArguments(int argc, char** argv)
+{
+    Options o;
+    // The language decides the messages, so look for it before anything can go wrong.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "--lang" && std::string_view(argv[i + 1]) == "en")
+            setLanguage(Language::English);
+        if (std::string_view(argv[i]) == "--")
+            break;
+    }
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--lang=en")
+            setLanguage(Language::English);
+
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+            o.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(text("Calc.usage").c_str(), stdout);
+            return std::nullopt;
+        }
+        if (arg == "--version") {
+            std::printf("pedestrian-calc %s\n", PED_VERSION);
+            return std::nullopt;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        static const char* const kWithValue[]
+            = { "--levels", "--format", "--report", "--resave", "--lang", "--logo", "--small-logo" };
+        if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
+            throw UsageError { fillMessage(text("Calc.error.unknownOption"), { arg }) };
+        if (!value) {
+            if (i + 1 >= argc)
+                throw UsageError { fillMessage(text("Calc.error.missingValue"), { name }) };
+            value = argv[++i];
+        }
+        const auto bad = [&] { return UsageError { fillMessage(text("Calc.error.badValue"), { name, *value }) }; };
+        if (name == "--levels") {
+            o.levels = *value;
+        } else if (name == "--format") {
+            if (*value == "table")
+                o.format = Format::Table;
+            else if (*value == "csv")
+                o.format = Format::Csv;
+            else if (*value == "json")
+                o.format = Format::Json;
+            else
+                throw bad();
+        } else if (name == "--report") {
+            o.reportDir = *value;
+        } else if (name == "--resave") {
+            o.resaveDir = *value;
+        } else if (name == "--lang") {
+            if (*value == "zh")
+                o.language = Language::Chinese;
+            else if (*value == "en")
+                o.language = Language::English;
+            else
+                throw bad();
+        } else if (name == "--logo") {
+            o.logo = *value;
+        } else if (name == "--small-logo") {
+            o.smallLogo = *value;
+        }
+        if ((name == "--report" || name == "--resave" || name == "--levels") && value->empty())
+            throw bad();
+    }
+    if (o.files.empty())
+        throw UsageError { text("Calc.error.noFiles") };
+    return o;
+}
+
+// ---------------------------------------------------------------- results
+
+// One row of the output; an empty optional is a value the analysis kind does not have.
+struct Row {
+    std::string file;
+    std::string type;
+    int facilityClass = 0;
+    std::string flow;
+    std::optional<std::string> length, width;
+    std::string lostWidth;
+    std::optional<std::string> designLos, flowStandard;
+    std::optional<std::string> effWidth, flowPerWidth, density, los;
+    std::optional<std::string> minWidth;
+};
+
+const char* const kColumns[] = { "file", "type", "class", "flow", "length", "width", "lost_width", "design_los",
+    "flow_standard", "eff_width", "flow_per_width", "density", "los", "min_width" };
+constexpr std::size_t kColumnCount = std::size(kColumns);
+
+std::vector<std::optional<std::string>> cells(const Row& r)
+{
+    return { r.file, r.type, std::to_string(r.facilityClass), r.flow, r.length, r.width, r.lostWidth, r.designLos,
+        r.flowStandard, r.effWidth, r.flowPerWidth, r.density, r.los, r.minWidth };
+}
+
+Row rowOf(const std::string& file, const Project& project)
+{
+    Row r;
+    r.file = file;
+    if (const auto* op = std::get_if<OperationalCase>(&project)) {
+        r.type = "operational";
+        r.facilityClass = op->facilityClass;
+        r.flow = op->flow;
+        r.length = op->length;
+        r.width = op->width;
+        r.lostWidth = op->lostWidth;
+        r.effWidth = op->effWidth;
+        r.flowPerWidth = op->flowPerWidth;
+        r.density = op->density;
+        r.los = op->losLetter;
+    } else {
+        const auto& pl = std::get<PlanningCase>(project);
+        r.type = "planning";
+        r.facilityClass = pl.facilityClass;
+        r.flow = pl.flow;
+        r.lostWidth = pl.lostWidth;
+        r.designLos = gradeLetter(pl.designLos);
+        r.flowStandard = pl.flowStandard;
+        r.minWidth = pl.minWidth;
+    }
+    return r;
+}
+
+void appendCsvField(std::string& out, std::string_view value)
+{
+    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (char c : value) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendCsv(std::string& out, const std::vector<std::optional<std::string>>& values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            out += ',';
+        if (values[i])
+            appendCsvField(out, *values[i]);
+    }
+    out += "\r\n";
+}
+
+// A JSON string; a byte that is not UTF-8 (file names may hold any bytes) becomes U+FFFD.
+void appendJsonString(std::string& out, std::string_view value)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+        const std::size_t start = pos;
+        const std::optional<char32_t> c = decodeUtf8(value, pos);
+        if (!c) {
+            ++pos;
+            out += "\\ufffd";
+        } else if (*c == '"' || *c == '\\') {
+            out += '\\';
+            out += static_cast<char>(*c);
+        } else if (*c < 0x20) {
+            out += "\\u00";
+            out += hex[*c >> 4];
+            out += hex[*c & 0xF];
+        } else {
+            out += value.substr(start, pos - start);
+        }
+    }
+    out += '"';
+}
+
+void appendJson(std::string& out, const Row& row, bool first)
+{
+    out += first ? "\n  {" : ",\n  {";
+    const auto values = cells(row);
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+        if (i)
+            out += ", ";
+        out += '"';
+        out += kColumns[i];
+        out += "\": ";
+        if (i == 2)
+            out += std::to_string(row.facilityClass);
+        else if (values[i])
+            appendJsonString(out, *values[i]);
+        else
+            out += "null";
+    }
+    out += '}';
+}
+
+// Columns a terminal shows for the text: two for East Asian wide characters, one otherwise.
+std::size_t displayWidth(std::string_view utf8)
+{
+    std::size_t width = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
+        if (!c) {
+            ++pos;
+            ++width;
+            continue;
+        }
+        const char32_t u = *c;
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
+            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
+            || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+std::string table(const std::vector<Row>& rows)
+{
+    std::vector<std::vector<std::string>> grid;
+    grid.emplace_back(std::begin(kColumns), std::end(kColumns));
+    for (const Row& row : rows) {
+        std::vector<std::string> line;
+        for (const auto& v : cells(row))
+            line.push_back(v ? *v : "-");
+        grid.push_back(std::move(line));
+    }
+    std::vector<std::size_t> widths(kColumnCount, 0);
+    for (const auto& line : grid)
+        for (std::size_t i = 0; i < kColumnCount; ++i)
+            widths[i] = std::max(widths[i], displayWidth(line[i]));
+    std::string out;
+    for (const auto& line : grid) {
+        std::string text;
+        for (std::size_t i = 0; i < kColumnCount; ++i) {
+            const std::size_t pad = widths[i] - displayWidth(line[i]);
+            // The file and the type read from the left, the numbers from the right.
+            if (i < 2) {
+                text += line[i];
+                if (i + 1 < kColumnCount)
+                    text.append(pad, ' ');
+            } else {
+                text.append(pad, ' ');
+                text += line[i];
+            }
+            if (i + 1 < kColumnCount)
+                text += "  ";
+        }
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        out += text;
+        out += '\n';
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- the run
+
+CalendarDate today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
+}
+
+std::string programFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+// Standard error: one line per problem; a progress line on a terminal for long runs.
+class Messages {
+public:
+    explicit Messages(std::size_t total)
+        : total_(total)
+        , progress_(total >= 50 && ::isatty(STDERR_FILENO))
+    {
+    }
+
+    void line(const std::string& text)
+    {
+        clearProgress();
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+
+    void graded(std::size_t done)
+    {
+        if (!progress_)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (done != total_ && now - last_ < std::chrono::milliseconds(100))
+            return;
+        last_ = now;
+        std::fprintf(stderr, "\r%s",
+            fillMessage(text("Calc.progress"), { std::to_string(done), std::to_string(total_) }).c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+    void clearProgress()
+    {
+        if (shown_) {
+            std::fputs("\r\033[K", stderr);
+            shown_ = false;
+        }
+    }
+
+private:
+    std::size_t total_;
+    bool progress_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point last_ {};
+};
+
+std::optional<LevelTables> loadThresholds(const Options& o, Messages& messages)
+{
+    std::string path = o.levels;
+    if (path.empty()) {
+        DataFolders folders;
+        folders.working = QString::fromStdString(std::filesystem::current_path().string());
+        folders.program = QString::fromStdString(programFolder());
+        folders.installed = QString::fromUtf8(PED_INSTALLED_DATA);
+        path = findDataFile(folders, "PFFflowlevel.ini").toStdString();
+        if (path.empty()) {
+            messages.line(text("Calc.error.levelsNotFound"));
+            return std::nullopt;
+        }
+    }
+    const LevelTablesLoad load = loadLevelTables(path);
+    switch (load.status) {
+    case LevelTablesStatus::Ok:
+        return load.tables;
+    case LevelTablesStatus::NotIncreasing:
+        messages.line(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
+        return load.tables;
+    case LevelTablesStatus::Missing:
+        messages.line(fillMessage(text("Calc.error.levelsMissing"), { path }));
+        return std::nullopt;
+    case LevelTablesStatus::Incomplete:
+        messages.line(fillMessage(text("Calc.error.levelsIncomplete"), { path, std::to_string(load.numbersRead) }));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool prepareFolder(const std::string& dir, Messages& messages)
+{
+    if (dir.empty())
+        return true;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        messages.line(fillMessage(text("Calc.error.outputFolder"), { dir, ec ? ec.message() : std::string() }));
+        return false;
+    }
+    return true;
+}
+
+// Writes one output file; an output name that an earlier project of this run already took is
+// refused rather than silently replaced.
+bool writeOutput(const std::string& dir, const std::string& name, std::string_view bytes, const std::string& file,
+    std::map<std::string, std::string>& taken, Messages& messages)
+{
+    const std::string path = (std::filesystem::path(dir) / name).string();
+    const auto [it, fresh] = taken.emplace(path, file);
+    if (!fresh) {
+        messages.line(file + ": " + fillMessage(text("Calc.error.sameOutput"), { path, it->second }));
+        return false;
+    }
+    if (std::optional<std::string> error = writeFileAtomically(path, bytes)) {
+        messages.line(file + ": " + fillMessage(text("Calc.error.writeFile"), { path, *error }));
+        return false;
+    }
+    return true;
+}
+
+int run(const Options& o)
+{
+    Messages messages(o.files.size());
+    const std::optional<LevelTables> tables = loadThresholds(o, messages);
+    if (!tables)
+        return 1;
+    if (!prepareFolder(o.reportDir, messages) || !prepareFolder(o.resaveDir, messages))
+        return 1;
+
+    const CalendarDate date = today();
+    bool failed = false;
+    std::vector<Row> rows;
+    std::string out;
+    if (o.format == Format::Csv)
+        appendCsv(out, std::vector<std::optional<std::string>>(std::begin(kColumns), std::end(kColumns)));
+    if (o.format == Format::Json)
+        out += '[';
+    std::map<std::string, std::string> reportsTaken, projectsTaken;
+    std::size_t done = 0;
+
+    for (const std::string& file : o.files) {
+        const ReadResult opened = openProject(file, &*tables, date);
+        messages.graded(++done);
+        if (!opened.ok()) {
+            messages.line(file + ": " + opened.message());
+            failed = true;
+            continue;
+        }
+        for (const std::string& warning : opened.warnings)
+            messages.line(file + ": " + warning);
+
+        const Project& project = *opened.project;
+        const std::filesystem::path name = std::filesystem::path(file).filename();
+        if (!o.reportDir.empty()) {
+            const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
+            failed |= !writeOutput(o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, messages);
+        }
+        if (!o.resaveDir.empty()) {
+            const WriteResult encoded = encodeProject(project);
+            if (!encoded.ok()) {
+                messages.line(file + ": " + encoded.message());
+                failed = true;
+            } else {
+                failed |= !writeOutput(o.resaveDir, name.string(), encoded.bytes, file, projectsTaken, messages);
+            }
+        }
+
+        Row row = rowOf(file, project);
+        switch (o.format) {
+        case Format::Table:
+            rows.push_back(std::move(row));
+            break;
+        case Format::Csv:
+            appendCsv(out, cells(row));
+            break;
+        case Format::Json:
+            appendJson(out, row, out.size() == 1);
+            break;
+        }
+    }
+    messages.clearProgress();
+
+    if (o.format == Format::Table)
+        out = table(rows);
+    if (o.format == Format::Json)
+        out += out.size() == 1 ? "]\n" : "\n]\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        return 1;
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int runCalc(int argc, char** argv)
+{
+    std::optional<Options> options;
+    try {
+        options = parseArguments(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "pedestrian-calc: %s\n%s\n", e.message.c_str(), text("Calc.error.tryHelp").c_str());
+        return 2;
+    }
+    if (!options)
+        return 0;
+    setLanguage(options->language);
+    return run(*options);
+}
+
+} // namespace ped

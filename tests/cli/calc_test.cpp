@@ -1,0 +1,264 @@
+// Runs the built pedestrian-calc on the fixtures and checks its output, files and exit status.
+
+#include "../document/test_files.h"
+#include "document/project.h"
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+using namespace ped;
+using pedtest::fixture;
+using pedtest::readBytes;
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+struct CalcRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in `folder` with the arguments, standard output and error into files.
+CalcRun calc(const std::vector<std::string>& args, const fs::path& folder = fs::current_path())
+{
+    const fs::path outPath = fs::current_path() / "calc.out";
+    const fs::path errPath = fs::current_path() / "calc.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> all { PED_CALC_PROGRAM };
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    CalcRun run;
+    if (posix_spawn(&pid, PED_CALC_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = readBytes(outPath.string());
+    run.err = readBytes(errPath.string());
+    return run;
+}
+
+const std::string kLevels = fixture("levels/PFFflowlevel.ini");
+const std::string kOperational = fixture("pff/operational_edited.PFF");
+const std::string kPlanning = fixture("pff/planning_edited.PFF");
+
+TEST(CalcOutput, CsvHasAHeaderAndOneRowPerProject)
+{
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", kOperational, kPlanning });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+        "file,type,class,flow,length,width,lost_width,design_los,flow_standard,eff_width,flow_per_width,density,los,"
+        "min_width\r\n"
+            + kOperational + ",operational,1,120,80,3.5,1.2,,,2.3,52.17,0.652,C,\r\n" + kPlanning
+            + ",planning,2,150,,,1.2,D,46,,,,,4.46\r\n");
+}
+
+TEST(CalcOutput, CsvQuotesFieldsThatNeedIt)
+{
+    const fs::path dir = pedtest::scratchDir("csv_quotes");
+    const fs::path odd = dir / "a,\"b\".PFF";
+    fs::copy_file(kPlanning, odd);
+    const CalcRun run = calc({ "--levels", kLevels, "--format=csv", odd.string() });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\r\n\"" + (dir / "a,\"\"b\"\".PFF").string() + "\",planning,"), std::string::npos)
+        << run.out;
+}
+
+TEST(CalcOutput, JsonIsAnArrayOfObjectsWithTheSameFields)
+{
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "json", kOperational, kPlanning });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "[\n  {\"file\": \"" + kOperational
+            + "\", \"type\": \"operational\", \"class\": 1, \"flow\": \"120\", \"length\": \"80\", "
+              "\"width\": \"3.5\", \"lost_width\": \"1.2\", \"design_los\": null, \"flow_standard\": null, "
+              "\"eff_width\": \"2.3\", \"flow_per_width\": \"52.17\", \"density\": \"0.652\", \"los\": \"C\", "
+              "\"min_width\": null},\n  {\"file\": \""
+            + kPlanning
+            + "\", \"type\": \"planning\", \"class\": 2, \"flow\": \"150\", \"length\": null, \"width\": "
+              "null, \"lost_width\": \"1.2\", \"design_los\": \"D\", \"flow_standard\": \"46\", "
+              "\"eff_width\": null, \"flow_per_width\": null, \"density\": null, \"los\": null, "
+              "\"min_width\": \"4.46\"}\n]\n");
+
+    // File names are escaped, and bytes that are not UTF-8 cannot break the document.
+    const fs::path dir = pedtest::scratchDir("json_names");
+    const std::string odd = (dir / "a\"b\\c\xFF.PFF").string();
+    fs::copy_file(kPlanning, odd);
+    const CalcRun escaped = calc({ "--levels", kLevels, "--format", "json", odd });
+    EXPECT_EQ(escaped.status, 0) << escaped.err;
+    EXPECT_NE(escaped.out.find("{\"file\": \"" + dir.string() + "/a\\\"b\\\\c\\ufffd.PFF\", \"type\": \"planning\""),
+        std::string::npos)
+        << escaped.out;
+
+    const CalcRun none = calc({ "--levels", kLevels, "--format", "json", "missing.PFF" });
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "[]\n");
+}
+
+TEST(CalcOutput, TableIsAlignedForATerminal)
+{
+    // Relative names, so that the columns do not depend on where the sources are.
+    const fs::path dir = pedtest::scratchDir("table");
+    fs::copy_file(kOperational, dir / "路段.PFF");
+    fs::copy_file(kPlanning, dir / "p.PFF");
+    const CalcRun run = calc({ "--levels", kLevels, "路段.PFF", "p.PFF" }, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "file      type         class  flow  length  width  lost_width  design_los  flow_standard  eff_width  "
+        "flow_per_width  density  los  min_width\n"
+        "路段.PFF  operational      1   120      80    3.5         1.2           -              -        2.3  "
+        "         52.17    0.652    C          -\n"
+        "p.PFF     planning         2   150       -      -         1.2           D             46          -  "
+        "             -        -    -       4.46\n");
+}
+
+TEST(CalcFiles, ReportsAndResavedProjectsEqualTheLibraryBytes)
+{
+    const fs::path dir = pedtest::scratchDir("outputs");
+    const LevelTablesLoad levels = loadLevelTables(kLevels);
+    // An existing output is replaced.
+    fs::create_directories(dir / "reports");
+    pedtest::writeBytes((dir / "reports" / "operational_edited.htm").string(), "old");
+    for (Language language : { Language::Chinese, Language::English }) {
+        const std::string lang = language == Language::English ? "en" : "zh";
+        const CalcRun run = calc({ "--levels", kLevels, "--report", (dir / "reports").string(), "--resave",
+            (dir / "resaved").string(), "--lang", lang, "--logo", "/pics/Orq.gif", "--small-logo", "/pics/my small.gif",
+            kOperational, kPlanning });
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& file : { kOperational, kPlanning }) {
+            setLanguage(language);
+            const ReadResult opened = openProject(file, &levels.tables, { 2026, 1, 5 });
+            setLanguage(Language::Chinese);
+            ASSERT_TRUE(opened.ok());
+            const std::string stem = fs::path(file).stem().string();
+            EXPECT_EQ(readBytes((dir / "reports" / (stem + ".htm")).string()),
+                projectReport(*opened.project, "/pics/Orq.gif", "/pics/my small.gif", language))
+                << stem << " " << lang;
+            EXPECT_EQ(readBytes((dir / "resaved" / (stem + ".PFF")).string()), encodeProject(*opened.project).bytes);
+        }
+    }
+    // The stored results of the edited operational file were stale: resaving brings the grade up to date.
+    const std::string resaved = readBytes((dir / "resaved" / "operational_edited.PFF").string());
+    EXPECT_NE(resaved, readBytes(kOperational));
+    EXPECT_TRUE(resaved.ends_with("\r\nC  "
+        + readBytes(fixture("pff/operational_default.PFF"))
+              .substr(readBytes(fixture("pff/operational_default.PFF")).rfind("C  ") + 3)));
+    EXPECT_EQ(readBytes((dir / "resaved" / "planning_edited.PFF").string()), readBytes(kPlanning));
+}
+
+TEST(CalcErrors, BadFilesAreNamedAndTheOthersStillGraded)
+{
+    const fs::path dir = pedtest::scratchDir("bad_files");
+    pedtest::writeBytes((dir / "two.PFF").string(), "2\r\n");
+    std::string eightLines = readBytes(kPlanning);
+    std::size_t cut = 0;
+    for (int line = 0; line < 8; ++line)
+        cut = eightLines.find("\r\n", cut) + 2;
+    eightLines.resize(cut);
+    pedtest::writeBytes((dir / "broken.PFF").string(), eightLines);
+    const std::vector<std::string> files = { (dir / "missing.PFF").string(), kOperational, (dir / "two.PFF").string(),
+        (dir / "broken.PFF").string(), kPlanning };
+    const CalcRun run = calc(
+        { "--levels", kLevels, "--format", "csv", "--lang", "en", files[0], files[1], files[2], files[3], files[4] });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(kOperational + ",operational,"), std::string::npos);
+    EXPECT_NE(run.out.find(kPlanning + ",planning,"), std::string::npos);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3);
+    EXPECT_EQ(run.err,
+        files[0] + ": The file cannot be opened: No such file or directory\n" + files[2]
+            + ": Not a pedestrian facility project\n" + files[3] + ": The file ends at line 8 without the client\n");
+}
+
+TEST(CalcErrors, ThresholdFileMustBeCompleteBeforeAnythingIsGraded)
+{
+    const fs::path dir = pedtest::scratchDir("levels");
+    pedtest::writeBytes((dir / "short.ini").string(), "22 29 48\r\n");
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        { { "--levels", (dir / "none.ini").string(), kOperational }, "cannot open the threshold file" },
+        { { "--levels", (dir / "short.ini").string(), kOperational }, "incomplete: 3 of 18" },
+        { { kOperational }, "PFFflowlevel.ini not found" },
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), { "--lang", "en" });
+        const CalcRun run = calc(args, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    // Found in the working folder when no path is given.
+    fs::copy_file(kLevels, dir / "PFFflowlevel.ini");
+    const CalcRun found = calc({ "--format", "csv", kOperational }, dir);
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.out.find(",52.17,0.652,C,"), std::string::npos);
+}
+
+TEST(CalcErrors, BadUsageExitsWithTwoAndGradesNothing)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        { "--levels", kLevels },
+        { "--format", "xml", kOperational },
+        { "--lang", "fr", kOperational },
+        { "--bogus", kOperational },
+        { kOperational, "--report" },
+        { "--report=", kOperational },
+    };
+    for (const auto& args : cases) {
+        const CalcRun run = calc(args);
+        EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("--help"), std::string::npos);
+    }
+}
+
+TEST(CalcErrors, TwoProjectsWithOneOutputNameAreNotBothWritten)
+{
+    const fs::path dir = pedtest::scratchDir("same_name");
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    fs::copy_file(kOperational, dir / "a" / "x.PFF");
+    fs::copy_file(kPlanning, dir / "b" / "x.PFF");
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", "--report", (dir / "out").string(),
+        (dir / "a" / "x.PFF").string(), (dir / "b" / "x.PFF").string() });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find((dir / "b" / "x.PFF").string() + ": "), std::string::npos) << run.err;
+    EXPECT_NE(readBytes((dir / "out" / "x.htm").string()).find("<html>"), std::string::npos);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << "both are still graded";
+}
+
+TEST(CalcUsage, HelpAndVersion)
+{
+    const CalcRun help = calc({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--levels"), std::string::npos);
+    const CalcRun helpEn = calc({ "--lang", "en", "-h" });
+    EXPECT_TRUE(helpEn.out.starts_with("Usage: pedestrian-calc [options] FILE.PFF..."));
+    const CalcRun version = calc({ "--version" });
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("pedestrian-calc "));
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+// The obstacle editor in both windows.
+#include "windowtest.h"
+int placeholderObstacles;

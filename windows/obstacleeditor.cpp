@@ -1,0 +1,461 @@
+#include "windows/obstacleeditor.h"
+
+#include "core/numbers.h"
+#include "platform/platform.h"
+#include "platform/tx.h"
+#include "texts/texts.h"
+#include "windows/analysiswindow.h"
+#include "windows/fieldedit.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ped {
+
+namespace {
+
+const char *const kPageNames[kCategoryCount] = {"tab_street", "tab_comm", "tab_public", "tab_other"};
+
+// The planning window accepts typed or edited lost widths up to this many metres.
+constexpr long double kPlanningWidthLimit = 10.0L;
+
+QPushButton *button(const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(tx(std::string("Win.") + name), parent);
+    b->setObjectName(name);
+    const QString hint = tx(std::string("Win.") + name + ".hint");
+    if (!hint.isEmpty())
+        applyHint(b, hint);
+    return b;
+}
+
+} // namespace
+
+ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
+    : QGroupBox(tx("Win.gbox_obs"), parent), window_(window)
+{
+    setObjectName("gbox_obs");
+    setAutoFillBackground(true);
+
+    page_obs = new QTabWidget(this);
+    page_obs->setObjectName("page_obs");
+    page_obs->setUsesScrollButtons(true);
+    const QString listHint = tx("Win.obstacleList.hint");
+    for (int c = 0; c < kCategoryCount; ++c) {
+        auto *page = new QWidget;
+        page->setObjectName(kPageNames[c]);
+        auto *grid = new QGridLayout(page);
+        grid->setContentsMargins(4, 4, 4, 4);
+        grid->setSpacing(3);
+        auto *typeLabel = new QLabel(tx("Win.lab_type"), page);
+        typeLabel->setObjectName(QString("lab_type%1").arg(c + 1));
+        auto *lostLabel = new QLabel(tx("Win.lab_lost"), page);
+        lostLabel->setObjectName(QString("lab_lost%1").arg(c + 1));
+        QListWidget *names = nameLists[c] = new QListWidget(page);
+        names->setObjectName(QString("lit_names%1").arg(c));
+        names->setAccessibleName(typeLabel->text());
+        QListWidget *widths = widthLists[c] = new QListWidget(page);
+        widths->setObjectName(QString("lit_widths%1").arg(c));
+        widths->setAccessibleName(lostLabel->text());
+        for (QListWidget *list : {names, widths}) {
+            applyHint(list, listHint);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        }
+        widths->setFixedWidth(110);
+        auto *sum = new QLabel(tx("Win.lab_sum"), page);
+        sum->setObjectName(QString("lab_sum%1").arg(c + 1));
+        QLabel *total = totalLabels[c] = new QLabel(page);
+        total->setObjectName(QString("lab_total%1").arg(c + 1));
+        total->setAlignment(Qt::AlignCenter);
+        total->setMinimumWidth(60);
+        total->setAutoFillBackground(true);
+        QPalette pale = total->palette();
+        pale.setColor(QPalette::Window, QColor(255, 255, 224));
+        total->setPalette(pale);
+        total->setFrameShape(QFrame::Panel);
+        total->setFrameShadow(QFrame::Sunken);
+        auto *unit = new QLabel(tx("Win.unit.m"), page);
+        unit->setObjectName(QString("lab_unit%1").arg(c + 1));
+        grid->addWidget(typeLabel, 0, 0);
+        grid->addWidget(lostLabel, 0, 1);
+        grid->addWidget(names, 1, 0);
+        grid->addWidget(widths, 1, 1);
+        auto *sumRow = new QHBoxLayout;
+        sumRow->addStretch();
+        sumRow->addWidget(sum);
+        sumRow->addWidget(total);
+        sumRow->addWidget(unit);
+        grid->addLayout(sumRow, 2, 0, 1, 2);
+        page_obs->addTab(page, tx("Win.tab." + std::to_string(c)));
+
+        connect(names, &QListWidget::itemClicked, this,
+                [this, c](QListWidgetItem *item) { listClicked(c, ListSide::Names, nameLists[c]->row(item)); });
+        connect(widths, &QListWidget::itemClicked, this,
+                [this, c](QListWidgetItem *item) { listClicked(c, ListSide::Widths, widthLists[c]->row(item)); });
+        connect(names, &QListWidget::itemDoubleClicked, this, [this, c](QListWidgetItem *item) {
+            listClicked(c, ListSide::Names, nameLists[c]->row(item));
+            btn_editClick();
+        });
+        connect(widths, &QListWidget::itemDoubleClicked, this, [this, c](QListWidgetItem *item) {
+            listClicked(c, ListSide::Widths, widthLists[c]->row(item));
+            btn_editClick();
+        });
+        connect(names, &QListWidget::itemChanged, this, [this, c](QListWidgetItem *item) {
+            if (!showing_)
+                checkToggled(c, item);
+        });
+        // The two lists of a page move together: selection and top row.
+        connect(names, &QListWidget::currentRowChanged, widths, [widths](int row) {
+            if (row >= 0 && row < widths->count() && widths->currentRow() != row)
+                widths->setCurrentRow(row);
+        });
+        connect(widths, &QListWidget::currentRowChanged, names, [names](int row) {
+            if (row >= 0 && row < names->count() && names->currentRow() != row)
+                names->setCurrentRow(row);
+        });
+        connect(names->verticalScrollBar(), &QScrollBar::valueChanged, widths->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(widths->verticalScrollBar(), &QScrollBar::valueChanged, names->verticalScrollBar(),
+                &QScrollBar::setValue);
+    }
+    // The English build opens on the first page, the Chinese build on the public-access page.
+    page_obs->setCurrentIndex(isEnglish() ? 0 : 2);
+
+    btn_edit = button("btn_edit", this);
+    btn_edit->setEnabled(false);
+    btn_delete = button("btn_delete", this);
+    btn_add = button("btn_add", this);
+    btn_clear = button("btn_clear", this);
+    btn_default = button("btn_default", this);
+    btn_defall = button("btn_defall", this);
+    connect(btn_edit, &QPushButton::clicked, this, &ObstacleEditor::btn_editClick);
+    connect(btn_delete, &QPushButton::clicked, this, &ObstacleEditor::btn_deleteClick);
+    connect(btn_add, &QPushButton::clicked, this, &ObstacleEditor::btn_addClick);
+    connect(btn_clear, &QPushButton::clicked, this, &ObstacleEditor::btn_clearClick);
+    connect(btn_default, &QPushButton::clicked, this, &ObstacleEditor::btn_defaultClick);
+    connect(btn_defall, &QPushButton::clicked, this, &ObstacleEditor::btn_defallClick);
+
+    auto *lostLabel = new QLabel(tx("Win.Label11"), this);
+    lostLabel->setObjectName("Label11");
+    edt_loswid = new FieldEdit("edt_loswid", this);
+    edt_loswid->setMaxLength(5);
+    edt_loswid->setFixedWidth(70);
+    edt_loswid->setAccessibleName(lostLabel->text());
+    lostLabel->setBuddy(edt_loswid);
+    applyHint(edt_loswid, tx("Win.edt_loswid.hint"));
+    edt_loswid->helpTopic = isEnglish() ? 0 : 10015;
+    edt_loswid->onMarkedKey = [this] { window_->markModified(); };
+    edt_loswid->onCommit = [this] { edt_loswidCheck(); };
+    auto *lostUnit = new QLabel(tx("Win.unit.m"), this);
+    lostUnit->setObjectName("Label12");
+
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {btn_edit, btn_delete, btn_add, btn_clear, btn_default})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(btn_defall);
+    bottom->addStretch();
+    bottom->addWidget(lostLabel);
+    bottom->addWidget(edt_loswid);
+    bottom->addWidget(lostUnit);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(page_obs, 0, 0);
+    grid->addLayout(buttons, 0, 1);
+    grid->addLayout(bottom, 1, 0, 1, 2);
+}
+
+bool ObstacleEditor::planning() const { return window_->kind() == 1; }
+
+QString ObstacleEditor::windowText(const char *key) const
+{
+    return tx(std::string(window_->textPrefix()) + "." + key);
+}
+
+int ObstacleEditor::currentCategory() const { return page_obs->currentIndex(); }
+
+int ObstacleEditor::selectedRow(int category) const
+{
+    const QList<QListWidgetItem *> selected = nameLists[category]->selectedItems();
+    return selected.isEmpty() ? -1 : nameLists[category]->row(selected.first());
+}
+
+void ObstacleEditor::showCatalogue()
+{
+    for (int c = 0; c < kCategoryCount; ++c)
+        showCategory(c, false);
+    showTotalsAndLostWidth();
+}
+
+void ObstacleEditor::showCategory(int category, bool keepSelection)
+{
+    const std::vector<Obstacle> &entries = window_->catalogue().obstacles[category];
+    QListWidget *names = nameLists[category];
+    QListWidget *widths = widthLists[category];
+    const int row = keepSelection ? selectedRow(category) : -1;
+    const int top = names->verticalScrollBar()->value();
+    showing_ = true;
+    names->clear();
+    widths->clear();
+    for (const Obstacle &o : entries) {
+        auto *item = new QListWidgetItem(qs(o.name), names);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(o.checked ? Qt::Checked : Qt::Unchecked);
+        new QListWidgetItem(qs(o.lostWidth), widths);
+    }
+    if (row >= 0 && row < names->count()) {
+        names->setCurrentRow(row);
+        widths->setCurrentRow(row);
+        names->verticalScrollBar()->setValue(top);
+    }
+    showing_ = false;
+}
+
+void ObstacleEditor::showTotalsAndLostWidth()
+{
+    const ObstacleCatalogue &catalogue = window_->catalogue();
+    for (int c = 0; c < kCategoryCount; ++c)
+        totalLabels[c]->setText(qs(catalogue.categoryTotals[c]));
+    const QString lost = qs(catalogue.lostWidth);
+    if (edt_loswid->text() != lost)
+        edt_loswid->setProgramText(lost, window_->kind() == 0);
+}
+
+void ObstacleEditor::listClicked(int category, ListSide side, int row)
+{
+    if (row < 0)
+        return;
+    btn_edit->setEnabled(true);
+    lastClicked_ = side;
+    QListWidget *other = side == ListSide::Names ? widthLists[category] : nameLists[category];
+    QListWidget *self = side == ListSide::Names ? nameLists[category] : widthLists[category];
+    other->setCurrentRow(row);
+    other->verticalScrollBar()->setValue(self->verticalScrollBar()->value());
+}
+
+bool ObstacleEditor::toggle(int category)
+{
+    const ToggleResult result = toggleObstacle(window_->catalogue(), category);
+    switch (result.outcome) {
+    case ToggleOutcome::Ok: break;
+    case ToggleOutcome::EmptyWidth:
+        beep(BeepKind::Warning);
+        message(window_, windowText("obstacle.emptyWidth"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        break;
+    case ToggleOutcome::BadCharacter:
+        beep(BeepKind::Warning);
+        message(window_, tx("Win.obstacle.badCharacter"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        break;
+    case ToggleOutcome::SecondPoint: beep(BeepKind::Warning); break;
+    }
+    showCategory(category, true);
+    if (result.outcome != ToggleOutcome::Ok) {
+        totalLabels[category]->setText(qs(window_->catalogue().categoryTotals[category]));
+        return false;
+    }
+    // The category's total and the estimated lost width are new; the data changed.
+    window_->obstacleDataChanged = true;
+    showTotalsAndLostWidth();
+    if (window_->automatic())
+        window_->recompute();
+    if (planning())
+        window_->writeReport();
+    window_->markModified();
+    return true;
+}
+
+void ObstacleEditor::checkToggled(int category, QListWidgetItem *item)
+{
+    const int row = nameLists[category]->row(item);
+    if (row < 0)
+        return;
+    nameLists[category]->setCurrentRow(row);
+    widthLists[category]->setCurrentRow(row);
+    widthLists[category]->verticalScrollBar()->setValue(nameLists[category]->verticalScrollBar()->value());
+    lastClicked_ = ListSide::Names;
+    window_->syncFromView();
+    window_->catalogue().obstacles[category][row].checked = item->checkState() == Qt::Checked;
+    toggle(category);
+}
+
+void ObstacleEditor::btn_editClick()
+{
+    const int category = currentCategory();
+    const int row = selectedRow(category);
+    if (row < 0)
+        return; // nothing selected (after a page's defaults were restored): nothing to edit
+    window_->obstacleDataChanged = true;
+    if (lastClicked_ == ListSide::Names)
+        editName(category, row);
+    else
+        editWidth(category, row);
+}
+
+void ObstacleEditor::editName(int category, int row)
+{
+    window_->syncFromView();
+    Obstacle &entry = window_->catalogue().obstacles[category][row];
+    const QString current = qs(entry.name);
+    const QString answer = platform()
+                               .inputBox->input(window_, tx("Win.edit.caption"), tx("Win.edit.namePrompt"), current)
+                               .value_or(current);
+    // A name the project file could not hold is refused, so the project can always be saved.
+    if (answer.trimmed().isEmpty() || !fitsProjectFile(answer)) {
+        beep(BeepKind::Warning);
+        return;
+    }
+    entry.name = ss(answer);
+    showCategory(category, true);
+    window_->markModified();
+    window_->writeReport();
+}
+
+void ObstacleEditor::editWidth(int category, int row)
+{
+    window_->syncFromView();
+    const QString current = qs(window_->catalogue().obstacles[category][row].lostWidth);
+    QString answer = platform()
+                         .inputBox->input(window_, tx("Win.edit.caption"), tx("Win.edit.widthPrompt"), current)
+                         .value_or(current);
+    const std::string typed = ss(answer);
+    const std::optional<long double> value = isDigitsWithOnePoint(typed) ? parseExtended(typed) : std::nullopt;
+    if (!value) {
+        // Not a number (an empty text included): nothing is stored, computed or marked.
+        beep(BeepKind::Warning);
+        message(window_, windowText("edit.notANumber"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        return;
+    }
+    if (planning()) {
+        if (*value < 0 || *value > kPlanningWidthLimit) {
+            beep(BeepKind::Warning);
+            message(window_, windowText("edit.range"), tx("Msg.warningCaption"), MsgIcon::Warning);
+            answer = QStringLiteral("0.0");
+        }
+    } else {
+        const std::optional<long double> facilityWidth = parseExtended(ss(window_->facilityWidthText()));
+        if (facilityWidth && *value > *facilityWidth) {
+            beep(BeepKind::Warning);
+            message(window_, windowText("edit.tooWide"), tx("Msg.warningCaption"), MsgIcon::Warning);
+            answer = QStringLiteral("0.0");
+        }
+    }
+    window_->catalogue().obstacles[category][row].lostWidth = ss(answer);
+    showCategory(category, true);
+    toggle(category);
+    if (window_->automatic())
+        window_->recompute();
+    window_->markModified();
+    window_->writeReport();
+}
+
+void ObstacleEditor::btn_deleteClick()
+{
+    const int category = currentCategory();
+    const int row = selectedRow(category);
+    if (row < 0)
+        return;
+    window_->obstacleDataChanged = true;
+    const MsgAnswer answer = message(window_, windowText("delete.question"), windowText("delete.caption"),
+                                     MsgIcon::Question, MsgButtons::OkCancel);
+    if (answer == MsgAnswer::Ok) {
+        window_->syncFromView();
+        auto &entries = window_->catalogue().obstacles[category];
+        entries.erase(entries.begin() + row);
+        showCategory(category, false);
+        toggle(category);
+        if (window_->automatic())
+            window_->recompute();
+    }
+    window_->markModified();
+    window_->writeReport();
+}
+
+void ObstacleEditor::btn_addClick()
+{
+    const int category = currentCategory();
+    window_->obstacleDataChanged = true;
+    window_->syncFromView();
+    window_->catalogue().obstacles[category].push_back({false, text("Win.add.name"), "0.0"});
+    showCategory(category, true);
+    window_->markModified();
+}
+
+void ObstacleEditor::btn_defaultClick()
+{
+    const int category = currentCategory();
+    window_->obstacleDataChanged = true;
+    window_->syncFromView();
+    restoreCategory(window_->catalogue(), category);
+    showCategory(category, false);
+    showTotalsAndLostWidth();
+    if (window_->automatic())
+        window_->recompute();
+    window_->markModified();
+}
+
+void ObstacleEditor::btn_defallClick()
+{
+    window_->obstacleDataChanged = true;
+    window_->syncFromView();
+    restoreAll(window_->catalogue());
+    showCatalogue();
+    if (window_->automatic())
+        window_->recompute();
+    window_->markModified();
+}
+
+void ObstacleEditor::btn_clearClick()
+{
+    window_->obstaclesCleared = true;
+    window_->syncFromView();
+    clearAll(window_->catalogue());
+    for (int c = 0; c < kCategoryCount; ++c)
+        showCategory(c, true);
+    showTotalsAndLostWidth();
+    if (window_->automatic())
+        window_->recompute();
+    window_->markModified();
+    window_->writeReport();
+}
+
+void ObstacleEditor::edt_loswidCheck()
+{
+    const bool clearMark = !planning();
+    const std::string typed = ss(edt_loswid->text());
+    if (typed.empty()) {
+        beep(BeepKind::Warning);
+        message(window_, windowText("loswid.empty"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        edt_loswid->setProgramText(QStringLiteral("0.0"), clearMark);
+        return;
+    }
+    const std::optional<long double> value = isDigitsWithOnePoint(typed) ? parseExtended(typed) : std::nullopt;
+    if (!value) {
+        beep(BeepKind::Warning); // the text stays as typed
+        return;
+    }
+    bool inRange = *value >= 0;
+    if (planning()) {
+        inRange = inRange && *value < kPlanningWidthLimit;
+    } else {
+        const std::optional<long double> facilityWidth = parseExtended(ss(window_->facilityWidthText()));
+        inRange = inRange && facilityWidth && *value < *facilityWidth;
+    }
+    if (!inRange) {
+        beep(BeepKind::Warning);
+        message(window_, windowText("loswid.range"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        edt_loswid->setProgramText(QStringLiteral("0.0"), clearMark);
+        return;
+    }
+    // Accepted as typed, not capped. The planning window computes in either mode.
+    if (planning() || window_->automatic())
+        window_->recompute();
+}
+
+} // namespace ped

@@ -15,8 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <cmath>
-
 namespace ped {
 
 namespace {
@@ -24,7 +22,7 @@ namespace {
 CalendarDate today()
 {
     const QDate d = platform().clock->now().date();
-    return {d.year(), d.month(), d.day()};
+    return { d.year(), d.month(), d.day() };
 }
 
 QLabel *makeLabel(const char *name, const QString &text, QWidget *parent)
@@ -45,7 +43,8 @@ void setColours(QWidget *w, QPalette::ColorRole role, const QColor &background, 
 
 } // namespace
 
-TChiForm1::TChiForm1(DocumentHost *host, bool forOpening, QWidget *parent) : AnalysisWindow(host, 1, parent)
+TChiForm1::TChiForm1(DocumentHost *host, bool forOpening, QWidget *parent)
+    : AnalysisWindow(host, 1, parent)
 {
     setObjectName("ChiForm1");
     FormCreate(forOpening);
@@ -60,11 +59,9 @@ void TChiForm1::FormCreate(bool forOpening)
     buildFrame(tx("ChiForm1.status.initial"));
     buildGroups();
     loadLevels();
-    finishFrame({{tx("Win.gbox_geo"), gbox_geo},
-                 {tx("ChiForm1.gbox_flow"), gbox_flow},
-                 {tx("ChiForm1.gbox_lev"), gbox_lev},
-                 {tx("Win.gbox_obs"), gbox_obs},
-                 {tx("Win.gbox_result"), gbox_result}});
+    finishFrame({ { tx("Win.gbox_geo"), gbox_geo }, { tx("ChiForm1.gbox_flow"), gbox_flow },
+        { tx("ChiForm1.gbox_lev"), gbox_lev }, { tx("Win.gbox_obs"), gbox_obs },
+        { tx("Win.gbox_result"), gbox_result } });
     createReportFile();
     case_.title = text("Document.title.planning");
     if (!forOpening)
@@ -98,8 +95,8 @@ void TChiForm1::buildGroups()
     edt_flow->setFixedWidth(80);
     setColours(edt_flow, QPalette::Base, inputYellow);
     Up_flow = new UpDown("Up_flow", 0, 3000, 700, gbox_flow);
-    applyHint(edt_flow, tx("ChiForm1.edt_flow.hint"));
-    applyHint(Up_flow, tx("ChiForm1.edt_flow.hint"));
+    setHint(edt_flow, tx("ChiForm1.edt_flow.hint"));
+    setHint(Up_flow, tx("ChiForm1.edt_flow.hint"));
     edt_flow->helpTopic = isEnglish() ? 80017 : 10053;
     edt_flow->onMarkedKey = [this] { markModified(); };
     edt_flow->onCommit = [this] { edt_flowCheck(); };
@@ -146,7 +143,7 @@ void TChiForm1::buildGroups()
     gbox_result->setObjectName("gbox_result");
     lab_reg = makeLabel("lab_reg", {}, gbox_result);
     lab_minwid2 = makeLabel("lab_minwid2", {}, gbox_result);
-    for (QLabel *l : {lab_reg, lab_minwid2}) {
+    for (QLabel *l : { lab_reg, lab_minwid2 }) {
         // Results: cream with bold dark-blue text.
         l->setAutoFillBackground(true);
         l->setFrameShape(QFrame::Panel);
@@ -166,9 +163,9 @@ void TChiForm1::buildGroups()
     result->addWidget(makeLabel("Label1", tx("Win.unit.m"), gbox_result), 1, 2);
     result->setColumnStretch(3, 1);
 
-    for (auto [label, control] : {std::pair{classLabel, static_cast<QWidget *>(cbo_class)},
-                                  std::pair{flowLabel, static_cast<QWidget *>(edt_flow)},
-                                  std::pair{levLabel, static_cast<QWidget *>(cbo_designlev)}}) {
+    for (auto [label, control] : { std::pair { classLabel, static_cast<QWidget *>(cbo_class) },
+             std::pair { flowLabel, static_cast<QWidget *>(edt_flow) },
+             std::pair { levLabel, static_cast<QWidget *>(cbo_designlev) } }) {
         label->setBuddy(control);
         control->setAccessibleName(label->text());
     }
@@ -192,8 +189,7 @@ void TChiForm1::restack()
     gbox_lev->move(gbox_lev->x(), gbox_flow->y() + gbox_flow->height() + 11);
     btn_com->move(btn_com->x(), gbox_obs->y() + gbox_obs->height() + 5);
     gbox_result->move(gbox_result->x(), btn_com->y() + btn_com->height() + 5);
-    const int bottom = qMax(gbox_result->y() + gbox_result->height(), gbox_lev->y() + gbox_lev->height());
-    dataArea()->resize(kDataWidth, bottom + 8);
+    setContentBottom(qMax(gbox_result->y() + gbox_result->height(), gbox_lev->y() + gbox_lev->height()));
 }
 
 // ---- model and view
@@ -207,7 +203,10 @@ void TChiForm1::readView(PlanningCase &c) const
     c.lostWidth = ss(gbox_obs->edt_loswid->text());
 }
 
-void TChiForm1::syncFromView() { readView(case_); }
+void TChiForm1::syncFromView()
+{
+    readView(case_);
+}
 
 PlanningCase TChiForm1::currentCase() const
 {
@@ -234,7 +233,7 @@ void TChiForm1::showCase()
     }
     edt_flow->setProgramText(qs(case_.flow), true);
     if (const std::optional<long double> value = parseExtended(case_.flow))
-        Up_flow->setPosition(int(std::ceil(*value * 10)));
+        Up_flow->setPosition(tenthsRoundedUp(*value));
     showDescription();
     gbox_obs->showCatalogue();
     lab_reg->setText(qs(case_.flowStandard));
@@ -270,8 +269,8 @@ void TChiForm1::recompute()
         // Nothing changes: no result, report or mark.
         beep(BeepKind::Error);
         const QString why = r.status == MinimumWidthResult::NotANumber
-                                ? tx("Win.compute.notANumber").arg(qs(r.offendingText))
-                                : tx("Win.compute.divisionByZero");
+            ? tx("Win.compute.notANumber").arg(qs(r.offendingText))
+            : tx("Win.compute.divisionByZero");
         message(this, why, tx("Msg.errorCaption"), MsgIcon::Error);
         return;
     }
@@ -285,8 +284,8 @@ void TChiForm1::writeReport()
 {
     syncFromView();
     const Workspace *ws = host_ ? &host_->workspace() : nullptr;
-    writeReportBytes(planningReport(case_, ws ? ss(ws->logoPicture) : std::string(),
-                                    ws ? ss(ws->smallLogoPicture) : std::string(), language()));
+    writeReportBytes(planningReport(
+        case_, ws ? ss(ws->logoPicture) : std::string(), ws ? ss(ws->smallLogoPicture) : std::string(), language()));
 }
 
 void TChiForm1::lookUpFlowStandard(bool fullPrecision)
@@ -294,8 +293,7 @@ void TChiForm1::lookUpFlowStandard(bool fullPrecision)
     // Without a usable threshold table the flow standard shown stays.
     if (const LevelTables *tables = usableLevels()) {
         case_.flowStandard = formatFlowStandard(*tables, case_.facilityClass, case_.designLos,
-                                                fullPrecision ? FlowStandardStyle::FullPrecision
-                                                              : FlowStandardStyle::FourDigits);
+            fullPrecision ? FlowStandardStyle::FullPrecision : FlowStandardStyle::FourDigits);
         lab_reg->setText(qs(case_.flowStandard));
     }
 }
@@ -352,7 +350,7 @@ void TChiForm1::edt_flowCheck()
         return reject("tooLong");
     if (*value < 0 || *value > 300)
         return reject("range");
-    Up_flow->setPosition(int(std::ceil(*value * 10)));
+    Up_flow->setPosition(tenthsRoundedUp(*value));
     if (automatic())
         recompute();
     writeReport();

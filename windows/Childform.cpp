@@ -16,8 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <cmath>
-
 namespace ped {
 
 namespace {
@@ -25,7 +23,7 @@ namespace {
 CalendarDate today()
 {
     const QDate d = platform().clock->now().date();
-    return {d.year(), d.month(), d.day()};
+    return { d.year(), d.month(), d.day() };
 }
 
 QLabel *makeLabel(const char *name, const QString &text, QWidget *parent)
@@ -63,7 +61,7 @@ std::optional<int> tenths(const std::string &text)
     const std::optional<long double> value = parseExtended(text);
     if (!value)
         return std::nullopt;
-    return int(std::ceil(*value * 10));
+    return tenthsRoundedUp(*value);
 }
 
 } // namespace
@@ -79,7 +77,8 @@ struct TChiForm::EntryRule {
     bool isWidth;
 };
 
-TChiForm::TChiForm(DocumentHost *host, bool forOpening, QWidget *parent) : AnalysisWindow(host, 0, parent)
+TChiForm::TChiForm(DocumentHost *host, bool forOpening, QWidget *parent)
+    : AnalysisWindow(host, 0, parent)
 {
     setObjectName("ChiForm");
     FormCreate(forOpening);
@@ -92,10 +91,8 @@ void TChiForm::FormCreate(bool forOpening)
     buildFrame(tx("ChiForm.status.initial"));
     buildGroups();
     loadLevels();
-    finishFrame({{tx("Win.gbox_geo"), gbox_geo},
-                 {tx("ChiForm.gbox_flow"), gbox_flow},
-                 {tx("Win.gbox_obs"), gbox_obs},
-                 {tx("Win.gbox_result"), gbox_result}});
+    finishFrame({ { tx("Win.gbox_geo"), gbox_geo }, { tx("ChiForm.gbox_flow"), gbox_flow },
+        { tx("Win.gbox_obs"), gbox_obs }, { tx("Win.gbox_result"), gbox_result } });
     createReportFile();
     if (!forOpening) {
         case_.title = text("Document.title.operational");
@@ -124,13 +121,13 @@ void TChiForm::buildGroups()
     edt_length = new FieldEdit("edt_length", gbox_geo);
     edt_length->setMaxLength(5);
     Up_length = new UpDown("Up_length", 40, 3000, 500, gbox_geo);
-    applyHint(edt_length, tx("ChiForm.edt_length.hint"));
-    applyHint(Up_length, tx("ChiForm.edt_length.hint"));
+    setHint(edt_length, tx("ChiForm.edt_length.hint"));
+    setHint(Up_length, tx("ChiForm.edt_length.hint"));
     edt_width = new FieldEdit("edt_width", gbox_geo);
     edt_width->setMaxLength(4);
     Up_width = new UpDown("Up_width", 8, 150, 15, gbox_geo);
-    applyHint(edt_width, tx("ChiForm.edt_width.hint"));
-    applyHint(Up_width, tx("ChiForm.Up_width.hint"));
+    setHint(edt_width, tx("ChiForm.edt_width.hint"));
+    setHint(Up_width, tx("ChiForm.Up_width.hint"));
     auto *geo = new QGridLayout(gbox_geo);
     QLabel *classLabel = makeLabel("Label1", tx("Win.lab_class"), gbox_geo);
     QLabel *lengthLabel = makeLabel("lab_length", tx("ChiForm.lab_length"), gbox_geo);
@@ -152,8 +149,8 @@ void TChiForm::buildGroups()
     edt_flow = new FieldEdit("edt_flow", gbox_flow);
     edt_flow->setMaxLength(5);
     Up_flow = new UpDown("Up_flow", 0, 3000, 700, gbox_flow);
-    applyHint(edt_flow, tx("ChiForm.edt_flow.hint"));
-    applyHint(Up_flow, tx("ChiForm.edt_flow.hint"));
+    setHint(edt_flow, tx("ChiForm.edt_flow.hint"));
+    setHint(Up_flow, tx("ChiForm.edt_flow.hint"));
     auto *flow = new QGridLayout(gbox_flow);
     QLabel *flowLabel = makeLabel("lab_designlev", tx("ChiForm.lab_designlev"), gbox_flow);
     flow->addWidget(flowLabel, 0, 0);
@@ -162,18 +159,18 @@ void TChiForm::buildGroups()
     flow->addWidget(makeLabel("Label4", tx("Win.unit.flow"), gbox_flow), 0, 3);
     flow->setColumnStretch(1, 1);
 
-    for (auto [label, edit] : {std::pair{classLabel, static_cast<QWidget *>(cbo_class)},
-                               std::pair{lengthLabel, static_cast<QWidget *>(edt_length)},
-                               std::pair{widthLabel, static_cast<QWidget *>(edt_width)},
-                               std::pair{flowLabel, static_cast<QWidget *>(edt_flow)}}) {
+    for (auto [label, edit] : { std::pair { classLabel, static_cast<QWidget *>(cbo_class) },
+             std::pair { lengthLabel, static_cast<QWidget *>(edt_length) },
+             std::pair { widthLabel, static_cast<QWidget *>(edt_width) },
+             std::pair { flowLabel, static_cast<QWidget *>(edt_flow) } }) {
         label->setBuddy(edit);
         edit->setAccessibleName(label->text());
     }
 
     const EntryRule rules[] = {
-        {edt_flow, Up_flow, "ChiForm.flow", 0.0L, 300.0L, "70", 700, false},
-        {edt_length, Up_length, "ChiForm.length", 4.0L, 300.0L, "50.0", 500, false},
-        {edt_width, Up_width, "ChiForm.width", 0.79L, 15.0L, "1.5", 15, true},
+        { edt_flow, Up_flow, "ChiForm.flow", 0.0L, 300.0L, "70", 700, false },
+        { edt_length, Up_length, "ChiForm.length", 4.0L, 300.0L, "50.0", 500, false },
+        { edt_width, Up_width, "ChiForm.width", 0.79L, 15.0L, "1.5", 15, true },
     };
     for (const EntryRule &rule : rules) {
         styleInput(rule.edit);
@@ -196,7 +193,7 @@ void TChiForm::buildGroups()
     lab_flow = makeLabel("lab_flow", {}, gbox_result);
     lab_levs = makeLabel("lab_levs", {}, gbox_result);
     lab_density2 = makeLabel("lab_density2", {}, gbox_result);
-    for (QLabel *l : {lab_widthe2, lab_flow, lab_levs, lab_density2})
+    for (QLabel *l : { lab_widthe2, lab_flow, lab_levs, lab_density2 })
         styleResult(l);
     lab_show = makeLabel("lab_show", {}, gbox_result);
     lab_show->setWordWrap(true);
@@ -220,8 +217,8 @@ void TChiForm::buildGroups()
     result->addWidget(densityLabel, 4, 0);
     result->addWidget(lab_density2, 4, 1);
     result->addWidget(densityUnit, 4, 2);
-    for (QWidget *w : {static_cast<QWidget *>(densityLabel), static_cast<QWidget *>(lab_density2),
-                       static_cast<QWidget *>(densityUnit)})
+    for (QWidget *w : { static_cast<QWidget *>(densityLabel), static_cast<QWidget *>(lab_density2),
+             static_cast<QWidget *>(densityUnit) })
         w->hide();
     result->setColumnStretch(3, 1);
 
@@ -247,7 +244,7 @@ void TChiForm::restack()
     gbox_flow->move(gbox_flow->x(), gbox_geo->y() + gbox_geo->height() + 13);
     btn_com->move(btn_com->x(), gbox_obs->y() + gbox_obs->height() + 5);
     gbox_result->move(gbox_result->x(), btn_com->y() + btn_com->height() + 5);
-    dataArea()->resize(kDataWidth, gbox_result->y() + gbox_result->height() + 8);
+    setContentBottom(gbox_result->y() + gbox_result->height());
 }
 
 // ---- model and view
@@ -262,7 +259,10 @@ void TChiForm::readView(OperationalCase &c) const
     c.lostWidth = ss(gbox_obs->edt_loswid->text());
 }
 
-void TChiForm::syncFromView() { readView(case_); }
+void TChiForm::syncFromView()
+{
+    readView(case_);
+}
 
 OperationalCase TChiForm::currentCase() const
 {
@@ -271,7 +271,10 @@ OperationalCase TChiForm::currentCase() const
     return c;
 }
 
-QString TChiForm::facilityWidthText() const { return edt_width->text(); }
+QString TChiForm::facilityWidthText() const
+{
+    return edt_width->text();
+}
 
 void TChiForm::showCase()
 {
@@ -281,12 +284,12 @@ void TChiForm::showCase()
         const QSignalBlocker blocker(cbo_class);
         cbo_class->setCurrentIndex(case_.facilityClass);
     }
-    const std::pair<FieldEdit *, const std::string *> inputs[] = {
-        {edt_flow, &case_.flow}, {edt_length, &case_.length}, {edt_width, &case_.width}};
+    const std::pair<FieldEdit *, const std::string *> inputs[]
+        = { { edt_flow, &case_.flow }, { edt_length, &case_.length }, { edt_width, &case_.width } };
     for (const auto &[edit, value] : inputs)
         edit->setProgramText(qs(*value), true);
-    for (const auto &[upDown, value] :
-         {std::pair{Up_flow, &case_.flow}, std::pair{Up_length, &case_.length}, std::pair{Up_width, &case_.width}})
+    for (const auto &[upDown, value] : { std::pair { Up_flow, &case_.flow }, std::pair { Up_length, &case_.length },
+             std::pair { Up_width, &case_.width } })
         if (const std::optional<int> position = tenths(*value))
             upDown->setPosition(*position);
     gbox_obs->showCatalogue();
@@ -326,7 +329,7 @@ void TChiForm::recompute()
 {
     syncFromView();
     markModified();
-    const OperationalInputs in{case_.facilityClass, case_.flow, case_.length, case_.width, case_.lostWidth};
+    const OperationalInputs in { case_.facilityClass, case_.flow, case_.length, case_.width, case_.lostWidth };
     const OperationalResult r = computeOperational(in, usableLevels(), case_.losIndex);
     if (r.status == ComputeStatus::NotANumber) {
         beep(BeepKind::Error);
@@ -362,8 +365,8 @@ void TChiForm::writeReport()
 {
     syncFromView();
     const Workspace *ws = host_ ? &host_->workspace() : nullptr;
-    writeReportBytes(operationalReport(case_, ws ? ss(ws->logoPicture) : std::string(),
-                                       ws ? ss(ws->smallLogoPicture) : std::string(), language()));
+    writeReportBytes(operationalReport(
+        case_, ws ? ss(ws->logoPicture) : std::string(), ws ? ss(ws->smallLogoPicture) : std::string(), language()));
 }
 
 // ---- handlers
@@ -403,7 +406,7 @@ void TChiForm::entryCheck(const EntryRule &rule)
     if (*value > rule.high)
         return reject(key(rule.isWidth ? "high" : "range"));
     // Accepted: the text stays as typed, the up-down takes the tenths rounded up.
-    rule.upDown->setPosition(int(std::ceil(*value * 10)));
+    rule.upDown->setPosition(tenthsRoundedUp(*value));
     afterEntry();
 }
 

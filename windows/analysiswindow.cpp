@@ -2,11 +2,11 @@
 
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "platform/webview.h"
 #include "texts/texts.h"
 #include "windows/basicdata.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
-#include "windows/reportview.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,8 +25,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <QWheelEvent>
 
 namespace ped {
@@ -40,16 +40,18 @@ int basicDataHelpTopic(const char *field)
 {
     if (!isEnglish())
         return 10015;
-    static const std::map<std::string, int> topics = {
-        {"anaman", 80007}, {"compan", 80008}, {"jurisdict", 80009}, {"anatime", 80010}, {"junction", 80011},
-        {"FD", 80012},     {"date", 80013},   {"anayear", 80014},   {"prodescript", 30015}};
+    static const std::map<std::string, int> topics = { { "anaman", 80007 }, { "compan", 80008 }, { "jurisdict", 80009 },
+        { "anatime", 80010 }, { "junction", 80011 }, { "FD", 80012 }, { "date", 80013 }, { "anayear", 80014 },
+        { "prodescript", 30015 } };
     return topics.at(field);
 }
 
 } // namespace
 
 AnalysisWindow::AnalysisWindow(DocumentHost *host, int kind, QWidget *parent)
-    : QWidget(parent), host_(host), kind_(kind)
+    : QWidget(parent)
+    , host_(host)
+    , kind_(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose, false); // the sub-window owns and deletes us
 }
@@ -74,7 +76,10 @@ FieldEdit *AnalysisWindow::field(const std::string &markName) const
     return it == fields_.end() ? nullptr : it->second;
 }
 
-void AnalysisWindow::registerField(const std::string &markName, FieldEdit *edit) { fields_[markName] = edit; }
+void AnalysisWindow::registerField(const std::string &markName, FieldEdit *edit)
+{
+    fields_[markName] = edit;
+}
 
 bool AnalysisWindow::hasChanges() const
 {
@@ -162,6 +167,7 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     dataArea_->setObjectName("dataArea");
     sbox_data->setWidget(dataArea_);
     sbox_data->viewport()->installEventFilter(this);
+    dataArea_->installEventFilter(this);
     upperLayout->addWidget(sbox_data, 1);
 
     panel_title = new QLabel(dataArea_);
@@ -176,12 +182,12 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     panel_title->setGeometry(8, 8, kDataWidth - 16, 36);
 
     panel_basdata = new BasicDataPanel(dataArea_);
-    panel_basdata->setGeometry(8, panel_title->geometry().bottom() + 6, kDataWidth - 16,
-                               panel_basdata->sizeHint().height());
+    panel_basdata->setGeometry(
+        8, panel_title->geometry().bottom() + 6, kDataWidth - 16, panel_basdata->sizeHint().height());
     btn_openfile = new QPushButton(tx("Win.btn_openfile"), dataArea_);
     btn_openfile->setObjectName("btn_openfile");
     if (!tx("Win.btn_openfile.hint").isEmpty())
-        applyHint(btn_openfile, tx("Win.btn_openfile.hint"));
+        setHint(btn_openfile, tx("Win.btn_openfile.hint"));
     btn_openfile->adjustSize();
     btn_openfile->move(kDataWidth - 8 - btn_openfile->width(), panel_title->geometry().bottom() + 6);
     btn_openfile->hide();
@@ -227,11 +233,23 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     });
 
     splitter->addWidget(upper);
-    CppWeb = createReportView(splitter);
+    // The report pane; the web engine is loaded with the first one. Without it the window still
+    // works and says why the report is not shown.
+    QString webError;
+    reportView_ = createWebView(splitter, &webError);
+    if (reportView_) {
+        CppWeb = reportView_->widget();
+    } else {
+        auto *missing = new QLabel(tx("Win.report.unavailable").arg(webError), splitter);
+        missing->setAlignment(Qt::AlignCenter);
+        missing->setWordWrap(true);
+        CppWeb = missing;
+    }
+    CppWeb->setObjectName("CppWeb");
     splitter->addWidget(CppWeb);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({430, 300});
+    splitter->setSizes({ 430, 300 });
 
     child_SBar = new QStatusBar(this);
     child_SBar->setObjectName("child_SBar");
@@ -252,7 +270,7 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
 void AnalysisWindow::finishFrame(const QList<QuickEntry> &entries)
 {
     QuickMenu->addItem(tx("Win.QuickMenu.basic"));
-    quickTargets_ = {panel_basdata};
+    quickTargets_ = { panel_basdata };
     for (const QuickEntry &e : entries) {
         QuickMenu->addItem(e.caption);
         quickTargets_ << e.target;
@@ -269,14 +287,14 @@ void AnalysisWindow::buildReferenceTable(QWidget *page)
 {
     auto *header = new QLabel(tx("Win.Label39"), page);
     header->setObjectName("Label39");
-    applyHint(header, qs(text("Levels.header.hint")));
+    setHint(header, qs(text("Levels.header.hint")));
     header->setAlignment(Qt::AlignCenter);
     header->setGeometry(40, 30, 48, 18);
     auto *flowHeader = new QLabel(tx("Win.Label31"), page);
     flowHeader->setObjectName("Label31");
     flowHeader->setAlignment(Qt::AlignCenter);
     flowHeader->setGeometry(96, 30, 137, 18);
-    const char *letterNames[kGradeCount] = {"Label26", "Label41", "Label44", "Label45", "Label46", "Label47"};
+    const char *letterNames[kGradeCount] = { "Label26", "Label41", "Label44", "Label45", "Label46", "Label47" };
     const std::array<std::string, kGradeCount> &initial = initialRangeTexts();
     for (int g = 0; g < kGradeCount; ++g) {
         auto *letter = new QLabel(qs(gradeLetter(g)), page);
@@ -285,7 +303,7 @@ void AnalysisWindow::buildReferenceTable(QWidget *page)
         letter->setGeometry(40, 56 + 24 * g, 48, 18);
         const QString hint = qs(gradeHint(g));
         if (!hint.isEmpty())
-            applyHint(letter, hint);
+            setHint(letter, hint);
         auto *range = new QLabel(qs(initial[g]), page);
         range->setObjectName(QString("lab_range%1").arg(g));
         range->setAlignment(Qt::AlignCenter);
@@ -353,15 +371,15 @@ QList<QMenu *> AnalysisWindow::windowMenus() const
 {
     if (!MMenu)
         return {};
-    return {MMenu, HMenu};
+    return { MMenu, HMenu };
 }
 
 void AnalysisWindow::M_AutoClick()
 {
     const bool toManual = automatic();
     const char *key = toManual ? "Win.mode.manual" : "Win.mode.automatic";
-    message(this, tx(std::string(key) + ".message"), host_ ? host_->applicationTitle() : QString(),
-            MsgIcon::Information);
+    message(
+        this, tx(std::string(key) + ".message"), host_ ? host_->applicationTitle() : QString(), MsgIcon::Information);
     statusPanel1->setText(tx(std::string(key) + ".status"));
     M_Manual->setChecked(toManual);
     M_Auto->setChecked(!toManual);
@@ -394,6 +412,21 @@ int AnalysisWindow::anchorBottom() const
     return anchor->y() + anchor->height();
 }
 
+void AnalysisWindow::setContentBottom(int bottom)
+{
+    contentBottom_ = bottom;
+    sizeDataArea();
+}
+
+void AnalysisWindow::sizeDataArea()
+{
+    int lowestTop = 0;
+    for (QWidget *target : quickTargets_)
+        lowestTop = qMax(lowestTop, target->y());
+    const int room = lowestTop + sbox_data->viewport()->height();
+    dataArea_->resize(kDataWidth, qMax(contentBottom_ + 8, room));
+}
+
 void AnalysisWindow::btn_hideClick()
 {
     panel_basdata->hide();
@@ -410,10 +443,12 @@ void AnalysisWindow::btn_openfileClick()
 
 bool AnalysisWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (sbox_data && watched == sbox_data->viewport()) {
+    if (sbox_data && watched == sbox_data->viewport() && event->type() == QEvent::Resize)
+        sizeDataArea();
+    if (sbox_data && (watched == sbox_data->viewport() || watched == dataArea_)) {
         if (event->type() == QEvent::MouseButtonPress) {
             sbox_data->setFocus(Qt::MouseFocusReason);
-        } else if (event->type() == QEvent::Wheel && sbox_data->hasFocus()) {
+        } else if (event->type() == QEvent::Wheel && sbox_data->window()->focusWidget() == sbox_data) {
             // One notch (120) moves the area by 120 pixels, upwards for a forward turn.
             QScrollBar *bar = sbox_data->verticalScrollBar();
             bar->setValue(bar->value() - static_cast<QWheelEvent *>(event)->angleDelta().y());
@@ -439,10 +474,9 @@ void AnalysisWindow::showEvent(QShowEvent *event)
 void AnalysisWindow::showBasicData()
 {
     const BasicData &b = basicData();
-    const std::map<std::string, const std::string *> values = {
-        {"anaman", &b.anaman},   {"compan", &b.compan},     {"jurisdict", &b.jurisdict},
-        {"anatime", &b.anatime}, {"prodescript", &b.prodescript}, {"junction", &b.junction},
-        {"FD", &b.FD},           {"anayear", &b.anayear}};
+    const std::map<std::string, const std::string *> values = { { "anaman", &b.anaman }, { "compan", &b.compan },
+        { "jurisdict", &b.jurisdict }, { "anatime", &b.anatime }, { "prodescript", &b.prodescript },
+        { "junction", &b.junction }, { "FD", &b.FD }, { "anayear", &b.anayear } };
     for (const auto &[name, edit] : panel_basdata->textFields())
         edit->setProgramText(qs(*values.at(name)), true);
     const QSignalBlocker blocker(panel_basdata->DateTimePicker);
@@ -460,7 +494,7 @@ void AnalysisWindow::readBasicData(BasicData &b) const
     b.FD = ss(panel_basdata->edt_FD->text());
     b.anayear = ss(panel_basdata->edt_anayear->text());
     const QDate d = panel_basdata->DateTimePicker->date();
-    b.date = {d.year(), d.month(), d.day()};
+    b.date = { d.year(), d.month(), d.day() };
 }
 
 // ---- document
@@ -479,8 +513,8 @@ void AnalysisWindow::closeProtocol(QCloseEvent *event)
         return;
     }
     beep(BeepKind::Exclamation);
-    const QString question = isEnglish() ? tx("FormClose.question.1")
-                                         : tx("FormClose.question.1") + docName_ + tx("FormClose.question.2");
+    const QString question
+        = isEnglish() ? tx("FormClose.question.1") : tx("FormClose.question.1") + docName_ + tx("FormClose.question.2");
     switch (message(this, question, tx("Msg.savePromptCaption"), MsgIcon::Question, MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
         if (host_)
@@ -504,7 +538,8 @@ void AnalysisWindow::loadLevels()
     const QString path = host_ ? host_->workspace().flowLevelIni : QString();
     levels_ = loadLevelTables(path.toStdString());
     switch (levels_.status) {
-    case LevelTablesStatus::Ok: break;
+    case LevelTablesStatus::Ok:
+        break;
     case LevelTablesStatus::Missing:
         beep(BeepKind::Error);
         message(this, tx("Levels.missing"), tx("Levels.missing.caption"), MsgIcon::Error);
@@ -539,7 +574,8 @@ void AnalysisWindow::writeReportBytes(const std::string &bytes)
         file.write(bytes.data(), qint64(bytes.size()));
         file.close();
     }
-    showReportFile(CppWeb, reportPath_);
+    if (reportView_)
+        reportView_->navigate(QUrl::fromLocalFile(reportPath_));
 }
 
 } // namespace ped

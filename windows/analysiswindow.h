@@ -26,7 +26,6 @@ class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
-class QWebEngineView;
 
 namespace ped {
 
@@ -35,6 +34,7 @@ class BasicDataPanel;
 class FieldEdit;
 class FilePanel;
 class ObstacleEditor;
+class WebView;
 
 // The main window, as the analysis windows see it.
 class DocumentHost {
@@ -53,7 +53,7 @@ public:
     // The analysis window that is active in the main window, if any.
     virtual AnalysisWindow *activeAnalysisWindow() const = 0;
     // The about box (the help menu's last item).
-    virtual void showAbout() {}
+    virtual void showAbout() { }
 };
 
 enum class CalculationMode { Automatic, Manual };
@@ -129,8 +129,10 @@ public:
     QPushButton *btn_com = nullptr;
     QScrollArea *sbox_data = nullptr;
     QTabWidget *page_los = nullptr;
-    std::array<QLabel *, kGradeCount> rangeLabels{};
-    QWebEngineView *CppWeb = nullptr;
+    std::array<QLabel *, kGradeCount> rangeLabels {};
+    // The report pane (the web view's widget, or a notice when the web engine is missing).
+    QWidget *CppWeb = nullptr;
+    WebView *reportView() const { return reportView_; }
     QStatusBar *child_SBar = nullptr;
     QLabel *statusPanel0 = nullptr;
     QLabel *statusPanel1 = nullptr;
@@ -174,6 +176,9 @@ protected:
     virtual void restack() = 0;
     // The bottom of whichever of the basic-data panel and btn_openfile is shown.
     int anchorBottom() const;
+    // Sizes the data area for content ending at `bottom`, with room below so that every
+    // quick-menu element can be scrolled to the top.
+    void setContentBottom(int bottom);
     // Rebuilds the six range texts of the reference table for the class.
     void showRangeTexts(FacilityClass facilityClass);
     // Registers a text field for the marks and the save-time check.
@@ -192,6 +197,7 @@ protected:
 
 private:
     void createMenus();
+    void sizeDataArea();
     void buildReferenceTable(QWidget *page);
 
     int kind_;
@@ -205,6 +211,8 @@ private:
     LevelTablesLoad levels_;
     QWidget *dataArea_ = nullptr;
     QList<QWidget *> quickTargets_;
+    int contentBottom_ = 0;
+    WebView *reportView_ = nullptr;
 };
 
 } // namespace ped

@@ -26,14 +26,15 @@ QLabel *label(const char *name, const char *key, QWidget *parent)
 
 } // namespace
 
-BasicDataPanel::BasicDataPanel(QWidget *parent) : QFrame(parent)
+BasicDataPanel::BasicDataPanel(QWidget *parent)
+    : QFrame(parent)
 {
     setObjectName("panel_basdata");
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     auto make = [this](const char *name) {
         auto *e = new FieldEdit(name, this);
-        applyHint(e, tx(std::string("Win.") + name + ".hint"));
+        setHint(e, tx(std::string("Win.") + name + ".hint"));
         return e;
     };
     edt_anaman = make("edt_anaman");
@@ -48,10 +49,10 @@ BasicDataPanel::BasicDataPanel(QWidget *parent) : QFrame(parent)
     DateTimePicker->setObjectName("DateTimePicker");
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat("yyyy/M/d");
-    applyHint(DateTimePicker, tx("Win.DateTimePicker.hint"));
+    setHint(DateTimePicker, tx("Win.DateTimePicker.hint"));
     btn_hide = new QPushButton(tx("Win.btn_hide"), this);
     btn_hide->setObjectName("btn_hide");
-    applyHint(btn_hide, tx("Win.btn_hide.hint"));
+    setHint(btn_hide, tx("Win.btn_hide.hint"));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(8, 6, 8, 6);
@@ -61,16 +62,12 @@ BasicDataPanel::BasicDataPanel(QWidget *parent) : QFrame(parent)
         const char *labelName, *labelKey;
         QWidget *edit;
     };
-    const Row left[] = {{"lab_anaman", "Win.lab_anaman", edt_anaman},
-                        {"lab_compan", "Win.lab_compan", edt_compan},
-                        {"lab_jurisdict", "Win.lab_jurisdict", edt_jurisdict},
-                        {"lab_anatime", "Win.lab_anatime", edt_anatime}};
-    const Row right[] = {{"lab_junction", "Win.lab_junction", edt_junction},
-                         {"lab_FD", "Win.lab_FD", edt_FD},
-                         {"lab_date", "Win.lab_date", DateTimePicker},
-                         {"lab_anayear", "Win.lab_anayear", edt_anayear}};
+    const Row left[] = { { "lab_anaman", "Win.lab_anaman", edt_anaman }, { "lab_compan", "Win.lab_compan", edt_compan },
+        { "lab_jurisdict", "Win.lab_jurisdict", edt_jurisdict }, { "lab_anatime", "Win.lab_anatime", edt_anatime } };
+    const Row right[] = { { "lab_junction", "Win.lab_junction", edt_junction }, { "lab_FD", "Win.lab_FD", edt_FD },
+        { "lab_date", "Win.lab_date", DateTimePicker }, { "lab_anayear", "Win.lab_anayear", edt_anayear } };
     for (int i = 0; i < 4; ++i) {
-        for (const auto &[row, column] : {std::pair{left[i], 0}, std::pair{right[i], 2}}) {
+        for (const auto &[row, column] : { std::pair { left[i], 0 }, std::pair { right[i], 2 } }) {
             QLabel *l = label(row.labelName, row.labelKey, this);
             l->setBuddy(row.edit);
             row.edit->setAccessibleName(l->text());
@@ -88,37 +85,38 @@ BasicDataPanel::BasicDataPanel(QWidget *parent) : QFrame(parent)
     grid->setColumnStretch(3, 1);
 
     // Tab order as the panel lists its fields.
-    QWidget *order[] = {edt_anaman, edt_compan, edt_jurisdict, edt_anatime, edt_prodescript,
-                        edt_junction, edt_FD, DateTimePicker, edt_anayear, btn_hide};
+    QWidget *order[] = { edt_anaman, edt_compan, edt_jurisdict, edt_anatime, edt_prodescript, edt_junction, edt_FD,
+        DateTimePicker, edt_anayear, btn_hide };
     for (int i = 0; i + 1 < int(std::size(order)); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
 
 QList<QPair<const char *, FieldEdit *>> BasicDataPanel::textFields() const
 {
-    return {{"anaman", edt_anaman},   {"compan", edt_compan},       {"jurisdict", edt_jurisdict},
-            {"anatime", edt_anatime}, {"prodescript", edt_prodescript}, {"junction", edt_junction},
-            {"FD", edt_FD},           {"anayear", edt_anayear}};
+    return { { "anaman", edt_anaman }, { "compan", edt_compan }, { "jurisdict", edt_jurisdict },
+        { "anatime", edt_anatime }, { "prodescript", edt_prodescript }, { "junction", edt_junction }, { "FD", edt_FD },
+        { "anayear", edt_anayear } };
 }
 
-FilePanel::FilePanel(const QString &filterHint, QWidget *parent) : QFrame(parent)
+FilePanel::FilePanel(const QString &filterHint, QWidget *parent)
+    : QFrame(parent)
 {
     setObjectName("panel_file");
     DriveComboBox1 = new QComboBox(this);
     DriveComboBox1->setObjectName("DriveComboBox1");
-    applyHint(DriveComboBox1, tx("Win.DriveComboBox1.hint"));
+    setHint(DriveComboBox1, tx("Win.DriveComboBox1.hint"));
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())
             DriveComboBox1->addItem(volume.rootPath());
     DirectoryListBox1 = new QListWidget(this);
     DirectoryListBox1->setObjectName("DirectoryListBox1");
-    applyHint(DirectoryListBox1, tx("Win.DirectoryListBox1.hint"));
+    setHint(DirectoryListBox1, tx("Win.DirectoryListBox1.hint"));
     FileListBox1 = new QListWidget(this);
     FileListBox1->setObjectName("FileListBox1");
-    applyHint(FileListBox1, tx("Win.FileListBox1.hint"));
+    setHint(FileListBox1, tx("Win.FileListBox1.hint"));
     FilterComboBox1 = new QComboBox(this);
     FilterComboBox1->setObjectName("FilterComboBox1");
-    applyHint(FilterComboBox1, filterHint);
+    setHint(FilterComboBox1, filterHint);
     // "Description|pattern|Description|pattern"
     const QStringList parts = tx("Win.FilterComboBox1.filter").split('|');
     for (int i = 0; i + 1 < parts.size(); i += 2)
@@ -132,11 +130,10 @@ FilePanel::FilePanel(const QString &filterHint, QWidget *parent) : QFrame(parent
     layout->addWidget(FileListBox1, 1);
     layout->addWidget(FilterComboBox1);
 
-    connect(DriveComboBox1, &QComboBox::activated, this,
-            [this](int index) { setFolder(DriveComboBox1->itemText(index)); });
-    connect(DirectoryListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        setFolder(QDir(folder_).absoluteFilePath(item->data(Qt::UserRole).toString()));
-    });
+    connect(
+        DriveComboBox1, &QComboBox::activated, this, [this](int index) { setFolder(DriveComboBox1->itemText(index)); });
+    connect(DirectoryListBox1, &QListWidget::itemActivated, this,
+        [this](QListWidgetItem *item) { setFolder(item->data(Qt::UserRole).toString()); });
     connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, [this] { listFiles(); });
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { emit fileActivated(); });
     setFolder(QDir::currentPath());
@@ -148,19 +145,37 @@ void FilePanel::setFolder(const QString &folder)
     if (!dir.exists())
         return;
     folder_ = dir.canonicalPath();
+    // The folder list shows the way down from the root, the current folder selected, then the
+    // folders inside it, indented one step further.
     DirectoryListBox1->clear();
-    DirectoryListBox1->setToolTip(QDir::toNativeSeparators(folder_));
-    if (!dir.isRoot()) {
-        auto *up = new QListWidgetItem(QStringLiteral(".."), DirectoryListBox1);
-        up->setData(Qt::UserRole, QStringLiteral(".."));
+    QStringList chain;
+    for (QDir up(folder_);; up.cdUp()) {
+        chain.prepend(up.absolutePath());
+        if (up.isRoot())
+            break;
     }
+    int depth = 0;
+    for (const QString &path : chain) {
+        const QString name = QDir(path).isRoot() ? QDir::toNativeSeparators(path) : QDir(path).dirName();
+        auto *item = new QListWidgetItem(QString(depth * 2, ' ') + name, DirectoryListBox1);
+        item->setData(Qt::UserRole, path);
+        ++depth;
+    }
+    DirectoryListBox1->setCurrentRow(DirectoryListBox1->count() - 1);
     for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        auto *item = new QListWidgetItem(name, DirectoryListBox1);
-        item->setData(Qt::UserRole, name);
+        auto *item = new QListWidgetItem(QString(depth * 2, ' ') + name, DirectoryListBox1);
+        item->setData(Qt::UserRole, dir.absoluteFilePath(name));
     }
-    for (int i = 0; i < DriveComboBox1->count(); ++i)
-        if (folder_.startsWith(DriveComboBox1->itemText(i)))
-            DriveComboBox1->setCurrentIndex(i); // the longest mount point containing it comes last
+    // The drive list shows the volume holding the folder: the longest mount point it lies under.
+    int volume = -1;
+    for (int i = 0; i < DriveComboBox1->count(); ++i) {
+        const QString root = DriveComboBox1->itemText(i);
+        const bool holds = folder_ == root || folder_.startsWith(root.endsWith('/') ? root : root + '/');
+        if (holds && (volume < 0 || root.size() > DriveComboBox1->itemText(volume).size()))
+            volume = i;
+    }
+    if (volume >= 0)
+        DriveComboBox1->setCurrentIndex(volume);
     listFiles();
 }
 
@@ -170,7 +185,7 @@ void FilePanel::listFiles()
     const QString pattern = FilterComboBox1->currentData().toString();
     QDir dir(folder_);
     // Name filters match regardless of case (no QDir::CaseSensitive), as the desktop's file lists do.
-    dir.setNameFilters({pattern.isEmpty() ? QStringLiteral("*.PFF") : pattern});
+    dir.setNameFilters({ pattern.isEmpty() ? QStringLiteral("*.PFF") : pattern });
     FileListBox1->addItems(dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 

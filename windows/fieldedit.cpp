@@ -10,7 +10,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ped {
+
+int tenthsRoundedUp(long double value)
+{
+    return int(std::clamp(std::ceil(value * 10), -1.0e9L, 1.0e9L));
+}
 
 bool fitsProjectFile(const QString &text)
 {
@@ -18,7 +26,8 @@ bool fitsProjectFile(const QString &text)
     return bytes && *bytes <= kMaxValueBytes;
 }
 
-FieldEdit::FieldEdit(const char *name, QWidget *parent) : QLineEdit(parent)
+FieldEdit::FieldEdit(const char *name, QWidget *parent)
+    : QLineEdit(parent)
 {
     setObjectName(name);
     // textEdited covers typing, pasting and input-method text alike; setText does not emit it.
@@ -87,7 +96,10 @@ void FieldEdit::focusOutEvent(QFocusEvent *event)
 }
 
 UpDown::UpDown(const char *name, int minimum, int maximum, int position, QWidget *parent)
-    : QWidget(parent), minimum_(minimum), maximum_(maximum), position_(position)
+    : QWidget(parent)
+    , minimum_(minimum)
+    , maximum_(maximum)
+    , position_(position)
 {
     setObjectName(name);
     auto *layout = new QVBoxLayout(this);
@@ -99,7 +111,7 @@ UpDown::UpDown(const char *name, int minimum, int maximum, int position, QWidget
     down_ = new QToolButton(this);
     down_->setObjectName(QString(name) + "_down");
     down_->setArrowType(Qt::DownArrow);
-    for (QToolButton *b : {up_, down_}) {
+    for (QToolButton *b : { up_, down_ }) {
         b->setFixedSize(17, 11);
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -110,7 +122,10 @@ UpDown::UpDown(const char *name, int minimum, int maximum, int position, QWidget
     setFixedSize(17, 22);
 }
 
-void UpDown::setPosition(int position) { position_ = qBound(minimum_, position, maximum_); }
+void UpDown::setPosition(int position)
+{
+    position_ = qBound(minimum_, position, maximum_);
+}
 
 void UpDown::step(int delta)
 {
@@ -119,7 +134,12 @@ void UpDown::step(int delta)
     emit clicked();
 }
 
-HelpKey::HelpKey(QWidget *target, int topic) : QObject(target), topic_(topic) { target->installEventFilter(this); }
+HelpKey::HelpKey(QWidget *target, int topic)
+    : QObject(target)
+    , topic_(topic)
+{
+    target->installEventFilter(this);
+}
 
 bool HelpKey::eventFilter(QObject *, QEvent *event)
 {

@@ -3,6 +3,8 @@
 // refuses what a project file cannot hold and runs its entry check on Enter and on leaving,
 // and the up-down arrows of the numeric fields.
 
+#include "platform/tx.h"
+
 #include <QLineEdit>
 #include <QWidget>
 
@@ -84,6 +86,19 @@ protected:
 private:
     int topic_;
 };
+
+// A control's hint: tool tip and status text (applyHint), and the long part as the accessible
+// description that screen readers and automated checks read.
+template <typename W> void setHint(W *widget, const QString &hint)
+{
+    applyHint(widget, hint);
+    const int bar = hint.indexOf('|');
+    widget->setAccessibleDescription(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+// An up-down position for a value: its tenths rounded up, kept within int range for any value
+// a file may hold.
+int tenthsRoundedUp(long double value);
 
 // True when a project file can hold the text: code page 950 characters only and at most
 // 255 bytes as stored.

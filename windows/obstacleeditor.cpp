@@ -20,7 +20,7 @@ namespace ped {
 
 namespace {
 
-const char *const kPageNames[kCategoryCount] = {"tab_street", "tab_comm", "tab_public", "tab_other"};
+const char *const kPageNames[kCategoryCount] = { "tab_street", "tab_comm", "tab_public", "tab_other" };
 
 // The planning window accepts typed or edited lost widths up to this many metres.
 constexpr long double kPlanningWidthLimit = 10.0L;
@@ -31,14 +31,15 @@ QPushButton *button(const char *name, QWidget *parent)
     b->setObjectName(name);
     const QString hint = tx(std::string("Win.") + name + ".hint");
     if (!hint.isEmpty())
-        applyHint(b, hint);
+        setHint(b, hint);
     return b;
 }
 
 } // namespace
 
 ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
-    : QGroupBox(tx("Win.gbox_obs"), parent), window_(window)
+    : QGroupBox(tx("Win.gbox_obs"), parent)
+    , window_(window)
 {
     setObjectName("gbox_obs");
     setAutoFillBackground(true);
@@ -63,8 +64,8 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
         QListWidget *widths = widthLists[c] = new QListWidget(page);
         widths->setObjectName(QString("lit_widths%1").arg(c));
         widths->setAccessibleName(lostLabel->text());
-        for (QListWidget *list : {names, widths}) {
-            applyHint(list, listHint);
+        for (QListWidget *list : { names, widths }) {
+            setHint(list, listHint);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         }
@@ -96,9 +97,9 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
         page_obs->addTab(page, tx("Win.tab." + std::to_string(c)));
 
         connect(names, &QListWidget::itemClicked, this,
-                [this, c](QListWidgetItem *item) { listClicked(c, ListSide::Names, nameLists[c]->row(item)); });
+            [this, c](QListWidgetItem *item) { listClicked(c, ListSide::Names, nameLists[c]->row(item)); });
         connect(widths, &QListWidget::itemClicked, this,
-                [this, c](QListWidgetItem *item) { listClicked(c, ListSide::Widths, widthLists[c]->row(item)); });
+            [this, c](QListWidgetItem *item) { listClicked(c, ListSide::Widths, widthLists[c]->row(item)); });
         connect(names, &QListWidget::itemDoubleClicked, this, [this, c](QListWidgetItem *item) {
             listClicked(c, ListSide::Names, nameLists[c]->row(item));
             btn_editClick();
@@ -120,10 +121,10 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
             if (row >= 0 && row < names->count() && names->currentRow() != row)
                 names->setCurrentRow(row);
         });
-        connect(names->verticalScrollBar(), &QScrollBar::valueChanged, widths->verticalScrollBar(),
-                &QScrollBar::setValue);
-        connect(widths->verticalScrollBar(), &QScrollBar::valueChanged, names->verticalScrollBar(),
-                &QScrollBar::setValue);
+        connect(
+            names->verticalScrollBar(), &QScrollBar::valueChanged, widths->verticalScrollBar(), &QScrollBar::setValue);
+        connect(
+            widths->verticalScrollBar(), &QScrollBar::valueChanged, names->verticalScrollBar(), &QScrollBar::setValue);
     }
     // The English build opens on the first page, the Chinese build on the public-access page.
     page_obs->setCurrentIndex(isEnglish() ? 0 : 2);
@@ -149,7 +150,7 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
     edt_loswid->setFixedWidth(70);
     edt_loswid->setAccessibleName(lostLabel->text());
     lostLabel->setBuddy(edt_loswid);
-    applyHint(edt_loswid, tx("Win.edt_loswid.hint"));
+    setHint(edt_loswid, tx("Win.edt_loswid.hint"));
     edt_loswid->helpTopic = isEnglish() ? 0 : 10015;
     edt_loswid->onMarkedKey = [this] { window_->markModified(); };
     edt_loswid->onCommit = [this] { edt_loswidCheck(); };
@@ -157,7 +158,7 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
     lostUnit->setObjectName("Label12");
 
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {btn_edit, btn_delete, btn_add, btn_clear, btn_default})
+    for (QPushButton *b : { btn_edit, btn_delete, btn_add, btn_clear, btn_default })
         buttons->addWidget(b);
     buttons->addStretch();
     auto *bottom = new QHBoxLayout;
@@ -172,14 +173,20 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
     grid->addLayout(bottom, 1, 0, 1, 2);
 }
 
-bool ObstacleEditor::planning() const { return window_->kind() == 1; }
+bool ObstacleEditor::planning() const
+{
+    return window_->kind() == 1;
+}
 
 QString ObstacleEditor::windowText(const char *key) const
 {
     return tx(std::string(window_->textPrefix()) + "." + key);
 }
 
-int ObstacleEditor::currentCategory() const { return page_obs->currentIndex(); }
+int ObstacleEditor::currentCategory() const
+{
+    return page_obs->currentIndex();
+}
 
 int ObstacleEditor::selectedRow(int category) const
 {
@@ -244,7 +251,8 @@ bool ObstacleEditor::toggle(int category)
 {
     const ToggleResult result = toggleObstacle(window_->catalogue(), category);
     switch (result.outcome) {
-    case ToggleOutcome::Ok: break;
+    case ToggleOutcome::Ok:
+        break;
     case ToggleOutcome::EmptyWidth:
         beep(BeepKind::Warning);
         message(window_, windowText("obstacle.emptyWidth"), tx("Msg.warningCaption"), MsgIcon::Warning);
@@ -253,7 +261,9 @@ bool ObstacleEditor::toggle(int category)
         beep(BeepKind::Warning);
         message(window_, tx("Win.obstacle.badCharacter"), tx("Msg.warningCaption"), MsgIcon::Warning);
         break;
-    case ToggleOutcome::SecondPoint: beep(BeepKind::Warning); break;
+    case ToggleOutcome::SecondPoint:
+        beep(BeepKind::Warning);
+        break;
     }
     showCategory(category, true);
     if (result.outcome != ToggleOutcome::Ok) {
@@ -362,8 +372,8 @@ void ObstacleEditor::btn_deleteClick()
     if (row < 0)
         return;
     window_->obstacleDataChanged = true;
-    const MsgAnswer answer = message(window_, windowText("delete.question"), windowText("delete.caption"),
-                                     MsgIcon::Question, MsgButtons::OkCancel);
+    const MsgAnswer answer = message(
+        window_, windowText("delete.question"), windowText("delete.caption"), MsgIcon::Question, MsgButtons::OkCancel);
     if (answer == MsgAnswer::Ok) {
         window_->syncFromView();
         auto &entries = window_->catalogue().obstacles[category];
@@ -382,7 +392,7 @@ void ObstacleEditor::btn_addClick()
     const int category = currentCategory();
     window_->obstacleDataChanged = true;
     window_->syncFromView();
-    window_->catalogue().obstacles[category].push_back({false, text("Win.add.name"), "0.0"});
+    window_->catalogue().obstacles[category].push_back({ false, text("Win.add.name"), "0.0" });
     showCategory(category, true);
     window_->markModified();
 }

@@ -25,9 +25,9 @@ public:
     ObstacleEditor(AnalysisWindow *window, QWidget *parent);
 
     QTabWidget *page_obs;
-    std::array<QListWidget *, 4> nameLists{};
-    std::array<QListWidget *, 4> widthLists{};
-    std::array<QLabel *, 4> totalLabels{};
+    std::array<QListWidget *, 4> nameLists {};
+    std::array<QListWidget *, 4> widthLists {};
+    std::array<QLabel *, 4> totalLabels {};
     QPushButton *btn_edit, *btn_delete, *btn_add, *btn_clear, *btn_default, *btn_defall;
     FieldEdit *edt_loswid;
 

@@ -5,18 +5,19 @@
 #include "report/report.h"
 #include "windows/basicdata.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QWebEngineView>
+#include <QWheelEvent>
 
 namespace ped::test {
 namespace {
@@ -63,8 +64,9 @@ TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
     EXPECT_EQ(w->HContent->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     // The report exists at once and shows the placeholders; the pane shows that file.
     const QByteArray report = fileBytes(w->reportPath());
-    EXPECT_EQ(report, bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
-                                              ss(form->workspace().smallLogoPicture), Language::Chinese)));
+    EXPECT_EQ(report,
+        bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
+            ss(form->workspace().smallLogoPicture), Language::Chinese)));
     EXPECT_TRUE(showsReport(w));
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }
@@ -72,8 +74,8 @@ TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
 struct EntryCase {
     const char *field; // edt_flow, edt_length, edt_width
     const char *typed;
-    const char *text;    // the field afterwards
-    int position;        // its up-down afterwards
+    const char *text; // the field afterwards
+    int position; // its up-down afterwards
     const char *message; // empty: none
     int beeps;
 };
@@ -81,24 +83,24 @@ struct EntryCase {
 TEST_F(Operational, EntryChecksGiveTheirMessagesAndResets)
 {
     const EntryCase cases[] = {
-        {"edt_flow", "12a", "70", 700, "", 1},
-        {"edt_flow", "", "70", 700, "輸入平均行人流率(人/分)", 1},
-        {"edt_flow", "300", "300", 3000, "", 0},
-        {"edt_flow", "300.1", "70", 700, "平均行人流率範圍:0~300(人/分)", 1},
-        {"edt_flow", "70.25", "70.25", 703, "", 0},
-        {"edt_flow", "0", "0", 0, "", 0},
-        {"edt_flow", "1..2", "70", 700, "", 1},
-        {"edt_length", "300.0", "300.0", 3000, "", 0},
-        {"edt_length", "300.1", "50.0", 500, "設施長度範圍:4.0~300.0", 1},
-        {"edt_length", "3.9", "50.0", 500, "設施長度範圍:4.0~300.0", 1},
-        {"edt_length", "", "50.0", 500, "輸入設施長度!", 1},
-        {"edt_length", "4", "4", 40, "", 0},
-        {"edt_width", "0.79", "0.79", 8, "", 0},
-        {"edt_width", "0.78", "1.5", 15, "設施寬度範圍:0.8~15.0", 1},
-        {"edt_width", "15.1", "1.5", 15, "設施寬度輸入範圍:0.8~15.0", 1},
-        {"edt_width", "", "1.5", 15, "輸入設施寬度大小!", 1},
-        {"edt_width", "1,5", "1.5", 15, "", 1},
-        {"edt_width", "15", "15", 150, "", 0},
+        { "edt_flow", "12a", "70", 700, "", 1 },
+        { "edt_flow", "", "70", 700, "輸入平均行人流率(人/分)", 1 },
+        { "edt_flow", "300", "300", 3000, "", 0 },
+        { "edt_flow", "300.1", "70", 700, "平均行人流率範圍:0~300(人/分)", 1 },
+        { "edt_flow", "70.25", "70.25", 703, "", 0 },
+        { "edt_flow", "0", "0", 0, "", 0 },
+        { "edt_flow", "1..2", "70", 700, "", 1 },
+        { "edt_length", "300.0", "300.0", 3000, "", 0 },
+        { "edt_length", "300.1", "50.0", 500, "設施長度範圍:4.0~300.0", 1 },
+        { "edt_length", "3.9", "50.0", 500, "設施長度範圍:4.0~300.0", 1 },
+        { "edt_length", "", "50.0", 500, "輸入設施長度!", 1 },
+        { "edt_length", "4", "4", 40, "", 0 },
+        { "edt_width", "0.79", "0.79", 8, "", 0 },
+        { "edt_width", "0.78", "1.5", 15, "設施寬度範圍:0.8~15.0", 1 },
+        { "edt_width", "15.1", "1.5", 15, "設施寬度輸入範圍:0.8~15.0", 1 },
+        { "edt_width", "", "1.5", 15, "輸入設施寬度大小!", 1 },
+        { "edt_width", "1,5", "1.5", 15, "", 1 },
+        { "edt_width", "15", "15", 150, "", 0 },
     };
     TChiForm *w = newOperational();
     ASSERT_NE(w, nullptr);
@@ -128,9 +130,10 @@ TEST_F(Operational, EntryChecksGiveTheirMessagesAndResets)
             EXPECT_EQ(countMessages(), 0) << describe(*script);
         }
         // Put the field back for the next case.
-        enter(edit, QString::fromLatin1(c.field == std::string("edt_flow")     ? "70"
-                                        : c.field == std::string("edt_length") ? "50"
-                                                                               : "1.5"));
+        enter(edit,
+            QString::fromLatin1(c.field == std::string("edt_flow") ? "70"
+                    : c.field == std::string("edt_length")         ? "50"
+                                                                   : "1.5"));
     }
 }
 
@@ -151,7 +154,8 @@ TEST_F(Operational, AcceptedEntriesRecomputeAndEnterOnAnUnchangedFieldDoesNothin
     EXPECT_EQ(w->lab_widthe2->text(), "1.5");
     EXPECT_EQ(w->lab_flow->text(), "46.67");
     EXPECT_EQ(w->lab_levs->text(), "C");
-    EXPECT_EQ(w->lab_show->text(), u("C：選擇自由的步行速率的能力受到限制，穿越時有較高的衝突可能性，略有可能超越前方行人。"));
+    EXPECT_EQ(w->lab_show->text(),
+        u("C：選擇自由的步行速率的能力受到限制，穿越時有較高的衝突可能性，略有可能超越前方行人。"));
     EXPECT_EQ(w->lab_density2->text(), "0.933");
     EXPECT_TRUE(form->FileSaveItem->isEnabled());
     EXPECT_TRUE(form->EditUndoItem->isEnabled());
@@ -163,7 +167,7 @@ TEST_F(Operational, AcceptedEntriesRecomputeAndEnterOnAnUnchangedFieldDoesNothin
     EXPECT_EQ(w->lab_levs->text(), "F");
     script->clear();
     enter(w->edt_width, "1.2");
-    EXPECT_EQ(script->messageTexts(), QStringList{u("設施寬度應大於損失寬度")});
+    EXPECT_EQ(script->messageTexts(), QStringList { u("設施寬度應大於損失寬度") });
     EXPECT_EQ(w->edt_width->text(), "1.5");
     script->clear();
     enter(w->edt_width, "1.3");
@@ -181,7 +185,7 @@ TEST_F(Operational, CheckRunsOnLeavingTheFieldAndOnlyAsciiDigitsCount)
     EXPECT_EQ(w->edt_flow->text(), "12a");
     w->edt_length->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_EQ(script->beeps(), std::vector<BeepKind>{BeepKind::Warning});
+    EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
 
     // Text from an input method is checked like typed text: full-width digits are no digits.
     script->clear();
@@ -193,8 +197,18 @@ TEST_F(Operational, CheckRunsOnLeavingTheFieldAndOnlyAsciiDigitsCount)
     EXPECT_TRUE(w->hasFieldMark("flow"));
     QTest::keyClick(w->edt_flow, Qt::Key_Return);
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_EQ(script->beeps(), std::vector<BeepKind>{BeepKind::Warning});
+    EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
     EXPECT_TRUE(script->messages().empty());
+
+    // Pasted text is checked the same way.
+    script->clear();
+    QGuiApplication::clipboard()->setText("250");
+    w->edt_length->selectAll();
+    w->edt_length->paste();
+    EXPECT_TRUE(w->hasFieldMark("length"));
+    QTest::keyClick(w->edt_length, Qt::Key_Return);
+    EXPECT_EQ(w->Up_length->position(), 2500);
+    EXPECT_TRUE(script->events.empty()) << describe(*script);
 }
 
 TEST_F(Operational, UpDownsStepInTenthsWithThreeSignificantDigits)
@@ -254,8 +268,8 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
     enter(w->edt_flow, "100");
     EXPECT_EQ(w->lab_flow->text(), "0");
     EXPECT_EQ(fileBytes(w->reportPath()),
-              bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
-                                      ss(form->workspace().smallLogoPicture), Language::Chinese)));
+        bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
+            ss(form->workspace().smallLogoPicture), Language::Chinese)));
     // A tick changes the category value and the lost width, not the results.
     setTicked(w->gbox_obs, 0, 0, true);
     EXPECT_EQ(w->gbox_obs->totalLabels[0]->text(), "0.76");
@@ -277,7 +291,7 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
     // Back to automatic: nothing is recomputed until the next change.
     script->clear();
     w->M_Manual->trigger();
-    EXPECT_EQ(script->messageTexts(), QStringList{u("本檔案已改為自動模式!")});
+    EXPECT_EQ(script->messageTexts(), QStringList { u("本檔案已改為自動模式!") });
     EXPECT_EQ(w->statusPanel1->text(), u("[自動模式]"));
     EXPECT_TRUE(w->M_Auto->isChecked());
     EXPECT_FALSE(w->btn_com->isEnabled());
@@ -298,8 +312,9 @@ TEST_F(Operational, BasicDataPanelMarksRewritesAndRestacks)
     EXPECT_TRUE(w->dirty());
     EXPECT_EQ(w->operationalCase().basic.anaman, "王小明");
     const QByteArray report = fileBytes(w->reportPath());
-    EXPECT_EQ(report, bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
-                                              ss(form->workspace().smallLogoPicture), Language::Chinese)));
+    EXPECT_EQ(report,
+        bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
+            ss(form->workspace().smallLogoPicture), Language::Chinese)));
     EXPECT_NE(report.indexOf(QByteArray("\xa4\xfd\xa4\x70\xa9\xfa")), -1); // 王小明 in CP950
     QTest::keyClick(panel->edt_anaman, Qt::Key_F1);
     QTest::keyClick(w->edt_flow, Qt::Key_F1);
@@ -308,21 +323,21 @@ TEST_F(Operational, BasicDataPanelMarksRewritesAndRestacks)
     for (const RecordedEvent &e : script->events)
         if (e.kind == RecordedEvent::HelpRequest)
             topics.push_back(e.number);
-    EXPECT_EQ(topics, (std::vector<int>{10015, 10015, 10015}));
+    EXPECT_EQ(topics, (std::vector<int> { 10015, 10015, 10015 }));
 
     // A character code page 950 cannot hold is refused as it is typed.
     script->clear();
     type(panel->edt_compan, u("ab"));
     keyText(panel->edt_compan, u("😀"));
     EXPECT_EQ(panel->edt_compan->text(), "ab");
-    EXPECT_EQ(script->beeps(), std::vector<BeepKind>{BeepKind::Warning});
+    EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
     // So is a value over 255 bytes as stored.
     script->clear();
     type(panel->edt_anayear, QString(127, QChar(0x4E2D)));
     EXPECT_TRUE(script->beeps().empty());
     keyText(panel->edt_anayear, u("中"));
     EXPECT_EQ(panel->edt_anayear->text().size(), 127);
-    EXPECT_EQ(script->beeps(), std::vector<BeepKind>{BeepKind::Warning});
+    EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
 
     // Hide and show: the groups move up under the button and come back.
     const int geoTop = w->gbox_geo->y(), flowTop = w->gbox_flow->y(), resultTop = w->gbox_result->y();
@@ -348,7 +363,7 @@ TEST_F(Operational, DateChangeEnablesSaveButClosingAsksNothing)
     w->panel_basdata->DateTimePicker->setDate(QDate(2025, 3, 4));
     EXPECT_TRUE(w->dirty());
     EXPECT_TRUE(form->FileSaveItem->isEnabled());
-    EXPECT_EQ(w->operationalCase().basic.date, (CalendarDate{2025, 3, 4}));
+    EXPECT_EQ(w->operationalCase().basic.date, (CalendarDate { 2025, 3, 4 }));
     script->clear();
     form->FileCloseClick();
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
@@ -364,15 +379,37 @@ TEST_F(Operational, QuickMenuScrollsAndHighlights)
     w->QuickMenuChange(3); // "障礙物型態"
     EXPECT_EQ(w->QuickMenu->itemText(3), u("障礙物型態"));
     QScrollBar *bar = w->sbox_data->verticalScrollBar();
-    EXPECT_EQ(bar->value(), qMin(w->gbox_obs->y(), bar->maximum()));
+    EXPECT_EQ(bar->value(), w->gbox_obs->y());
     EXPECT_EQ(w->gbox_obs->palette().color(QPalette::Window), green);
     EXPECT_NE(w->gbox_geo->palette().color(QPalette::Window), green);
     w->QuickMenuChange(1); // "幾何設計"
     EXPECT_EQ(w->gbox_geo->palette().color(QPalette::Window), green);
     EXPECT_NE(w->gbox_obs->palette().color(QPalette::Window), green);
+    w->QuickMenuChange(4); // "分析結果", the last element, reaches the top as well
+    EXPECT_EQ(bar->value(), w->gbox_result->y());
     w->QuickMenuChange(5); // "返回主頁"
     EXPECT_EQ(bar->value(), 0);
     EXPECT_NE(w->gbox_geo->palette().color(QPalette::Window), green);
+}
+
+TEST_F(Operational, DataAreaTakesTheFocusOnAClickAndScrolls120PerNotch)
+{
+    TChiForm *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    QWidget *viewport = w->sbox_data->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(w->window()->focusWidget(), w->sbox_data);
+    QScrollBar *bar = w->sbox_data->verticalScrollBar();
+    bar->setValue(300);
+    const auto turn = [viewport](int delta) {
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    };
+    turn(-120); // backwards: down
+    EXPECT_EQ(bar->value(), 420);
+    turn(240); // two notches forwards: up
+    EXPECT_EQ(bar->value(), 180);
 }
 
 TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
@@ -422,8 +459,8 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_TRUE(form->FileSaveItem->isEnabled());
     EXPECT_FALSE(opened->hasChanges());
     EXPECT_EQ(fileBytes(opened->reportPath()),
-              bytes(operationalReport(loaded, ss(form->workspace().logoPicture),
-                                      ss(form->workspace().smallLogoPicture), Language::Chinese)));
+        bytes(operationalReport(
+            loaded, ss(form->workspace().logoPicture), ss(form->workspace().smallLogoPicture), Language::Chinese)));
     EXPECT_TRUE(showsReport(opened));
     form->FileCloseClick();
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
@@ -470,7 +507,7 @@ TEST_F(Operational, SaveAsOverAnExistingFileAnsweredNoWritesNothing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");
     }
-    script->saveAnswers = {path, std::nullopt};
+    script->saveAnswers = { path, std::nullopt };
     script->messageAnswers.push_back(MsgAnswer::No);
     form->FileSaveAs();
     ASSERT_EQ(countMessages(), 1);
@@ -503,8 +540,8 @@ TEST_F(Operational, OpeningAFileThatCannotBeUsedOpensNoWindow)
 {
     const QString notProject = work.filePath("two.PFF");
     const QString broken = work.filePath("broken.PFF");
-    for (const auto &[path, content] : {std::pair{notProject, QByteArray("2\r\n")},
-                                        std::pair{broken, QByteArray("0\r\ntitle\r\n")}}) {
+    for (const auto &[path, content] :
+        { std::pair { notProject, QByteArray("2\r\n") }, std::pair { broken, QByteArray("0\r\ntitle\r\n") } }) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
@@ -513,9 +550,8 @@ TEST_F(Operational, OpeningAFileThatCannotBeUsedOpensNoWindow)
         QString path;
         QString message;
     } cases[] = {
-        {work.filePath("nothing.PFF"), u("檔案不存在，無法開啟")},
-        {notProject, u("檔案格式錯誤，無法開啟")},
-        {broken, QString()}, // names the file and the fault
+        { work.filePath("nothing.PFF"), u("檔案不存在，無法開啟") }, { notProject, u("檔案格式錯誤，無法開啟") },
+        { broken, QString() }, // names the file and the fault
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -532,13 +568,13 @@ TEST_F(Operational, OpeningAFileThatCannotBeUsedOpensNoWindow)
             EXPECT_EQ(m.text, c.message);
         }
         EXPECT_EQ(m.icon, MsgIcon::Error);
-        EXPECT_EQ(script->beeps(), std::vector<BeepKind>{BeepKind::Error});
+        EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Error });
     }
     // A wrong extension is refused before reading.
     script->clear();
     script->openAnswers.push_back(work.filePath("case.txt"));
     form->FileOpen();
-    EXPECT_EQ(script->messageTexts(), QStringList{u("檔案格式錯誤，無法開啟")});
+    EXPECT_EQ(script->messageTexts(), QStringList { u("檔案格式錯誤，無法開啟") });
 }
 
 TEST_F(Operational, FilePanelOpensProjectsAndHandsOtherFilesToTheDesktop)
@@ -557,7 +593,7 @@ TEST_F(Operational, FilePanelOpensProjectsAndHandsOtherFilesToTheDesktop)
     QStringList names;
     for (int i = 0; i < panel->FileListBox1->count(); ++i)
         names << panel->FileListBox1->item(i)->text();
-    EXPECT_EQ(names, (QStringList{"panel.PFF", "x.pff"}));
+    EXPECT_EQ(names, (QStringList { "panel.PFF", "x.pff" }));
     const auto doubleClick = [panel](const QString &name) {
         QListWidgetItem *item = panel->FileListBox1->findItems(name, Qt::MatchExactly).value(0);
         ASSERT_NE(item, nullptr);
@@ -579,6 +615,40 @@ TEST_F(Operational, FilePanelOpensProjectsAndHandsOtherFilesToTheDesktop)
     EXPECT_EQ(form->activeAnalysisWindow()->windowTitle(), "panel.PFF");
 }
 
+TEST_F(Operational, ALostWidthThatIsNotANumberStopsTheComputation)
+{
+    TChiForm *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    enter(w->edt_flow, "80");
+    EXPECT_EQ(w->lab_flow->text(), "53.33");
+    script->clear();
+    enter(w->gbox_obs->edt_loswid, "1.2.");
+    EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "1.2."); // a beep; the text stays as typed
+    EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
+    EXPECT_TRUE(script->messages().empty());
+    w->M_Auto->trigger(); // manual mode
+    script->clear();
+    w->btn_com->click();
+    ASSERT_EQ(countMessages(), 1) << describe(*script);
+    EXPECT_EQ(script->messages()[0].text, "'1.2.' is not a valid floating point value");
+    EXPECT_EQ(script->messages()[0].caption, u("錯誤訊息視窗"));
+    EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(w->lab_flow->text(), "53.33");
+    EXPECT_EQ(w->lab_levs->text(), "D");
+}
+
+TEST_F(Operational, EachWindowsPaneShowsItsOwnReport)
+{
+    TChiForm *first = newOperational();
+    TChiForm1 *second = newPlanning();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->CppWeb->inherits("QWebEngineView"));
+    EXPECT_NE(first->reportPath(), second->reportPath());
+    EXPECT_TRUE(showsReport(first));
+    EXPECT_TRUE(showsReport(second));
+}
+
 TEST_F(Operational, HelpMenuCallsTheHelpInterface)
 {
     TChiForm *w = newOperational();
@@ -589,7 +659,7 @@ TEST_F(Operational, HelpMenuCallsTheHelpInterface)
     for (const RecordedEvent &e : script->events)
         if (e.kind == RecordedEvent::HelpRequest)
             requests.push_back(e.number);
-    EXPECT_EQ(requests, (std::vector<int>{-1, -2}));
+    EXPECT_EQ(requests, (std::vector<int> { -1, -2 }));
     EXPECT_EQ(w->HMenu->title(), u("說明(&H)"));
     EXPECT_EQ(w->HIndex->text(), u("&內容索引..."));
     EXPECT_EQ(w->HAbout->text(), u("關於(&A)..."));
@@ -619,6 +689,38 @@ TEST_F(OperationalWithoutTable, SaysSoAtCreationAndGivesNoGrade)
     EXPECT_EQ(w->lab_levs->text(), "-");
     EXPECT_EQ(w->lab_show->text(), u("PFFflowlevel.ini檔不存在或內容不完整，無法評定服務水準"));
     EXPECT_EQ(w->rangeLabels[1]->text(), u("22＜V≦29"));
+}
+
+TEST_F(Operational, AThresholdFileThatCannotGradeSaysSoAtCreation)
+{
+    // The path is recorded at start-up; each window reads the file when it is created.
+    const struct {
+        const char *content, *message, *caption, *grade;
+        MsgIcon icon;
+    } cases[] = {
+        { "22 23 16 29 33", "PFFflowlevel.ini檔內容不完整(應有18個數值)，無法判定服務水準", "錯誤訊息視窗", "-",
+            MsgIcon::Error },
+        { "22 23 16 29 33 23 48 49 33 40 66 43 72 82 56 9999 9999 9999",
+            "PFFflowlevel.ini檔的服務水準界限未依序遞增，部分流率可能無法判定服務水準", "警告訊息視窗", "C",
+            MsgIcon::Warning },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content);
+        QFile file(work.filePath("PFFflowlevel.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        script->clear();
+        TChiForm *w = newOperational();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(countMessages(), 1) << describe(*script);
+        EXPECT_EQ(script->messages()[0].text, u(c.message));
+        EXPECT_EQ(script->messages()[0].caption, u(c.caption));
+        EXPECT_EQ(script->messages()[0].icon, c.icon);
+        enter(w->edt_flow, "70");
+        EXPECT_EQ(w->lab_flow->text(), "46.67");
+        EXPECT_EQ(w->lab_levs->text(), c.grade);
+    }
 }
 
 class OperationalEnglish : public WindowTest {
@@ -651,15 +753,15 @@ TEST_F(OperationalEnglish, UsesTheEnglishTextsHelpNumbersAndFirstPage)
     for (const RecordedEvent &e : script->events)
         if (e.kind == RecordedEvent::HelpRequest)
             topics.push_back(e.number);
-    EXPECT_EQ(topics, (std::vector<int>{80007, 30015, 80017}));
+    EXPECT_EQ(topics, (std::vector<int> { 80007, 30015, 80017 }));
     enter(w->edt_flow, "301");
-    EXPECT_EQ(script->messageTexts(), QStringList{"Avg. Pedestrian Flow Rate Range:0~300(p/min)"});
+    EXPECT_EQ(script->messageTexts(), QStringList { "Avg. Pedestrian Flow Rate Range:0~300(p/min)" });
     EXPECT_EQ(script->messages()[0].caption, "Warning");
     enter(w->edt_flow, "80");
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::Cancel);
     form->FileCloseClick();
-    EXPECT_EQ(script->messageTexts(), QStringList{u("The file has changed. Save Changes？")});
+    EXPECT_EQ(script->messageTexts(), QStringList { u("The file has changed. Save Changes？") });
 }
 
 } // namespace

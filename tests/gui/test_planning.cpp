@@ -24,8 +24,8 @@ const char *const kWalkwayC = "C：選擇自由的步行速率的能力受到限
 
 QByteArray reportOf(TMainForm &form, TChiForm1 *w, Language language = Language::Chinese)
 {
-    const std::string r = planningReport(w->currentCase(), ss(form.workspace().logoPicture),
-                                         ss(form.workspace().smallLogoPicture), language);
+    const std::string r = planningReport(
+        w->currentCase(), ss(form.workspace().logoPicture), ss(form.workspace().smallLogoPicture), language);
     return QByteArray(r.data(), qsizetype(r.size()));
 }
 
@@ -77,13 +77,13 @@ struct FlowCase {
 TEST_F(Planning, DemandFlowChecksAndResets)
 {
     const FlowCase cases[] = {
-        {"300", "300", 3000, "", 0, "6.25"},
-        {"300.1", "70", 700, "平均行人流率範圍:0~300(人/分)", 1, "6.25"},
-        {"7a", "70", 700, "", 1, "6.25"},
-        {"", "70", 700, "輸入平均行人流率(人/分)", 1, "6.25"},
-        {"70.05", "70.05", 701, "", 0, "1.5"},
-        {"0", "0", 0, "", 0, "1.5"},
-        {"120", "120", 1200, "", 0, "2.5"},
+        { "300", "300", 3000, "", 0, "6.25" },
+        { "300.1", "70", 700, "平均行人流率範圍:0~300(人/分)", 1, "6.25" },
+        { "7a", "70", 700, "", 1, "6.25" },
+        { "", "70", 700, "輸入平均行人流率(人/分)", 1, "6.25" },
+        { "70.05", "70.05", 701, "", 0, "1.5" },
+        { "0", "0", 0, "", 0, "1.5" },
+        { "120", "120", 1200, "", 0, "2.5" },
     };
     TChiForm1 *w = newPlanning();
     ASSERT_NE(w, nullptr);
@@ -139,13 +139,13 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     TChiForm1 *w = newPlanning();
     ASSERT_NE(w, nullptr);
     w->M_Manual->trigger();
-    EXPECT_EQ(script->messageTexts(), QStringList{u("本檔案已改為手動模式!")});
+    EXPECT_EQ(script->messageTexts(), QStringList { u("本檔案已改為手動模式!") });
     EXPECT_TRUE(w->btn_com->isEnabled());
     w->cbo_designlev->setCurrentIndex(1); // B
     EXPECT_EQ(w->lab_reg->text(), "29");
     EXPECT_EQ(w->lab_minwid2->text(), "");
     EXPECT_EQ(w->lab_levexp->text(),
-              u("B：尚可選擇自由的步行速率，穿越時會產生輕微的衝突，可以超越前方的行人但會產生干擾。"));
+        u("B：尚可選擇自由的步行速率，穿越時會產生輕微的衝突，可以超越前方的行人但會產生干擾。"));
     EXPECT_EQ(w->planningCase().losDescIndex, 1);
     // The grade change alone does not mark the document modified, but closing asks.
     EXPECT_FALSE(w->dirty());
@@ -167,7 +167,7 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::Cancel);
     form->FileCloseClick();
-    EXPECT_EQ(script->messageTexts(), QStringList{u("您要將變更儲存到Vareruziduz1嗎？")});
+    EXPECT_EQ(script->messageTexts(), QStringList { u("您要將變更儲存到Vareruziduz1嗎？") });
     EXPECT_EQ(form->childWindowCount(), 1);
 }
 
@@ -181,7 +181,7 @@ TEST_F(Planning, GradeChangeAloneMakesClosingAsk)
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::No);
     form->FileCloseClick();
-    EXPECT_EQ(script->messageTexts(), QStringList{u("您要將變更儲存到Vareruziduz1嗎？")});
+    EXPECT_EQ(script->messageTexts(), QStringList { u("您要將變更儲存到Vareruziduz1嗎？") });
     EXPECT_EQ(form->childWindowCount(), 0);
 }
 
@@ -204,10 +204,10 @@ TEST_F(Planning, LostWidthFieldAcceptsBelowTen)
         const char *typed, *text, *message;
         int beeps;
     } cases[] = {
-        {"10", "0.0", "損失寬度範圍:0~10.0", 1},
-        {"", "0.0", "輸入損失寬度大小", 1},
-        {"1a", "1a", "", 1},
-        {"9.99", "9.99", "", 0},
+        { "10", "0.0", "損失寬度範圍:0~10.0", 1 },
+        { "", "0.0", "輸入損失寬度大小", 1 },
+        { "1a", "1a", "", 1 },
+        { "9.99", "9.99", "", 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -215,7 +215,7 @@ TEST_F(Planning, LostWidthFieldAcceptsBelowTen)
         enter(w->gbox_obs->edt_loswid, u(c.typed));
         EXPECT_EQ(w->gbox_obs->edt_loswid->text(), u(c.text));
         EXPECT_EQ(int(script->beeps().size()), c.beeps);
-        EXPECT_EQ(script->messageTexts(), *c.message ? QStringList{u(c.message)} : QStringList{});
+        EXPECT_EQ(script->messageTexts(), *c.message ? QStringList { u(c.message) } : QStringList {});
     }
     EXPECT_EQ(w->lab_minwid2->text(), "11.4"); // 70 / 48 + 9.99
 }
@@ -233,10 +233,9 @@ TEST_F(Planning, ComputationStopsOnATextThatIsNotANumber)
     script->clear();
     w->M_Auto->trigger(); // manual
     script->clear();
-    w->dirty();
     w->setDirty(false);
     w->btn_com->click();
-    EXPECT_EQ(script->messageTexts(), QStringList{"'1..' is not a valid floating point value"});
+    EXPECT_EQ(script->messageTexts(), QStringList { "'1..' is not a valid floating point value" });
     EXPECT_EQ(w->lab_minwid2->text(), "2.66");
     EXPECT_FALSE(w->dirty());
 }
@@ -248,7 +247,7 @@ TEST_F(Planning, QuickMenuActsOnlyWhileAPlanningWindowIsActive)
     const QColor green(0xC0, 0xDC, 0xC0);
     w->QuickMenuChange(3); // "預訂服務水準"
     QScrollBar *bar = w->sbox_data->verticalScrollBar();
-    EXPECT_EQ(bar->value(), qMin(w->gbox_lev->y(), bar->maximum()));
+    EXPECT_EQ(bar->value(), w->gbox_lev->y());
     EXPECT_EQ(w->gbox_lev->palette().color(QPalette::Window), green);
     w->QuickMenuChange(6);
     EXPECT_EQ(bar->value(), 0);
@@ -310,7 +309,7 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
 
 TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
 {
-    PlanningCase stored = newPlanningCase({2024, 5, 6});
+    PlanningCase stored = newPlanningCase({ 2024, 5, 6 });
     stored.facilityClass = 2;
     stored.designLos = 2;
     stored.losDescIndex = 8;
@@ -340,7 +339,8 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
     ASSERT_EQ(form->FileOpen(), 1);
     auto *again = qobject_cast<TChiForm1 *>(form->activeAnalysisWindow());
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->lab_levexp->text(), u("A：可自由地選擇步行速率，可穿越慢行的人，且不會產生衝突，可任意改變方向。"));
+    EXPECT_EQ(
+        again->lab_levexp->text(), u("A：可自由地選擇步行速率，可穿越慢行的人，且不會產生衝突，可任意改變方向。"));
 }
 
 class PlanningEnglish : public WindowTest {
@@ -360,16 +360,17 @@ TEST_F(PlanningEnglish, UsesTheEnglishTitleTextsAndHelpNumbers)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->panel_title->text(), "Pedestrian Facilities Planning and Design Analysis");
     EXPECT_EQ(w->planningCase().title, "Pedestrian Facilities Planning and Design Analysis");
-    EXPECT_EQ(w->statusPanel1->text(), "It's [AUTOMATIC] mode,if you want to change to [MANUAL] mode,Please Select "
-                                       "[Mode Transfer]-->[MANUAL]");
+    EXPECT_EQ(w->statusPanel1->text(),
+        "It's [AUTOMATIC] mode,if you want to change to [MANUAL] mode,Please Select "
+        "[Mode Transfer]-->[MANUAL]");
     EXPECT_EQ(w->edt_flow->toolTip(), u("Actual Flow Rate Range：0~300(m)"));
     EXPECT_EQ(w->panel_file->FilterComboBox1->toolTip(), u("檔案格式選擇"));
     EXPECT_EQ(w->findChild<QLabel *>("Label2"), nullptr);
     enter(w->edt_flow, "123456");
-    EXPECT_EQ(script->messageTexts(), QStringList{"Actual Flow Rate Range:0~300(p/min)"});
+    EXPECT_EQ(script->messageTexts(), QStringList { "Actual Flow Rate Range:0~300(p/min)" });
     script->clear();
     enter(w->edt_flow, "");
-    EXPECT_EQ(script->messageTexts(), QStringList{"Enter Flow Rate Range:0~300(p/min)"});
+    EXPECT_EQ(script->messageTexts(), QStringList { "Enter Flow Rate Range:0~300(p/min)" });
     script->clear();
     QTest::keyClick(w->edt_flow, Qt::Key_F1);
     QTest::keyClick(w->cbo_designlev, Qt::Key_F1);

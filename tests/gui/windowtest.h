@@ -5,6 +5,7 @@
 #include "guitest.h"
 
 #include "platform/tx.h"
+#include "platform/webview.h"
 #include "windows/Child_1form.h"
 #include "windows/Childform.h"
 #include "windows/fieldedit.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QWebEngineView>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
@@ -108,7 +108,8 @@ protected:
     // The pane shows the window's report file.
     static bool showsReport(AnalysisWindow *w)
     {
-        return waitFor([w] { return w->CppWeb->url() == QUrl::fromLocalFile(w->reportPath()); });
+        return w->reportView()
+            && waitFor([w] { return w->reportView()->url() == QUrl::fromLocalFile(w->reportPath()); });
     }
 
     int countMessages() const { return int(script->messages().size()); }
@@ -117,6 +118,9 @@ protected:
     std::unique_ptr<TMainForm> form;
 };
 
-inline QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+inline QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace ped::test

@@ -1,0 +1,38 @@
+#pragma once
+// The embedded browser of the report panes. The web engine is large: it is loaded from its own
+// module when the first pane is created, so the main window starts without it.
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace ped {
+
+class WebView {
+public:
+    virtual ~WebView() = default;
+    // The view's widget; its parent owns it, and this object lives as long as it.
+    virtual QWidget *widget() = 0;
+    virtual void navigate(const QUrl &url) = 0;
+    virtual QUrl url() const = 0;
+    virtual void back() = 0;
+    virtual void forward() = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+    // Called when a navigation has finished (ok: the page loaded).
+    std::function<void(const QUrl &url, bool ok)> onNavigationComplete;
+};
+
+// A new view in `parent`; nullptr (and `error` set) when the web engine cannot be loaded.
+WebView *createWebView(QWidget *parent, QString *error = nullptr);
+
+// Whether the web engine module has been loaded in this process.
+bool webEngineLoaded();
+
+} // namespace ped
+
+// The module's entry point.
+extern "C" ped::WebView *pedCreateWebView(QWidget *parent);

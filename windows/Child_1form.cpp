@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace ped {
 
 namespace {
@@ -170,7 +172,8 @@ void TChiForm1::buildGroups()
         control->setAccessibleName(label->text());
     }
 
-    const int leftWidth = 340;
+    // The left groups take the width their labels need (the English ones are longer).
+    const int leftWidth = std::max({ 310, gbox_geo->sizeHint().width(), gbox_flow->sizeHint().width() });
     const int rightX = 8 + leftWidth + 8;
     const int rightWidth = kDataWidth - 8 - rightX;
     gbox_geo->setGeometry(8, 0, leftWidth, gbox_geo->sizeHint().height());

@@ -32,6 +32,7 @@ public:
     void syncFromView() override;
     ObstacleCatalogue &catalogue() override { return case_; }
     BasicData &basicData() override { return case_.basic; }
+    bool replacingClearsMark() const override { return false; }
     const char *textPrefix() const override { return "ChiForm1"; }
 
     // Handlers.
@@ -48,7 +49,6 @@ public:
 
 protected:
     void restack() override;
-    bool replacingClearsMark() const override { return false; }
 
 private:
     void FormCreate(bool forOpening);

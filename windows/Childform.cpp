@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace ped {
 
 namespace {
@@ -222,7 +224,8 @@ void TChiForm::buildGroups()
         w->hide();
     result->setColumnStretch(3, 1);
 
-    const int leftWidth = 340;
+    // The left groups take the width their labels need (the English ones are longer).
+    const int leftWidth = std::max({ 310, gbox_geo->sizeHint().width(), gbox_flow->sizeHint().width() });
     const int rightX = 8 + leftWidth + 8;
     const int rightWidth = kDataWidth - 8 - rightX;
     gbox_geo->resize(leftWidth, gbox_geo->sizeHint().height());

@@ -34,6 +34,7 @@ public:
     ObstacleCatalogue &catalogue() override { return case_; }
     BasicData &basicData() override { return case_.basic; }
     QString facilityWidthText() const override;
+    bool replacingClearsMark() const override { return true; }
     const char *textPrefix() const override { return "ChiForm"; }
 
     // Handlers.
@@ -51,7 +52,6 @@ public:
 
 protected:
     void restack() override;
-    bool replacingClearsMark() const override { return true; }
 
 private:
     struct EntryRule;

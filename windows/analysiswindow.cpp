@@ -133,7 +133,7 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
 
     // Left column: quick menu, file panel, reference table.
     auto *left = new QWidget(upper);
-    left->setFixedWidth(260);
+    left->setFixedWidth(240);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto *quickRow = new QHBoxLayout;
@@ -260,6 +260,9 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     statusPanel1 = new QLabel(initialStatus, child_SBar);
     statusPanel1->setObjectName("StatusPanel1");
     statusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A long mode text is cut at the window's edge rather than widening the window.
+    statusPanel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusPanel1->setMinimumWidth(0);
     child_SBar->addWidget(statusPanel0);
     child_SBar->addWidget(statusPanel1, 1);
     outer->addWidget(child_SBar);

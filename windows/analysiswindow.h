@@ -113,6 +113,9 @@ public:
     virtual BasicData &basicData() = 0;
     // The operational window's facility width (edt_width); planning windows have none.
     virtual QString facilityWidthText() const { return {}; }
+    // Whether the program's replacing a field's text clears its mark (operational) or not
+    // (planning, where only saving and loading clear marks).
+    virtual bool replacingClearsMark() const = 0;
     // Text table prefix of the window's own texts ("ChiForm", "ChiForm1").
     virtual const char *textPrefix() const = 0;
 
@@ -162,7 +165,7 @@ protected:
     void writeReportBytes(const std::string &bytes);
 
     // Width of the data area's content; the groups are placed inside it.
-    static constexpr int kDataWidth = 780;
+    static constexpr int kDataWidth = 740;
     // Builds the shared frame; the window then adds its groups to dataArea() and calls
     // finishFrame() with the quick-menu entries.
     void buildFrame(const QString &initialStatus);
@@ -186,9 +189,6 @@ protected:
     FieldEdit *field(const std::string &markName) const;
     // A warning: beep, then the message with the warning caption.
     void warn(const QString &text);
-    // Whether the program's replacing a field's text clears its mark (operational) or not
-    // (planning, where only saving and loading clear marks).
-    virtual bool replacingClearsMark() const = 0;
     // Fills the basic-data panel from the case and the case from the panel.
     void showBasicData();
     void readBasicData(BasicData &basic) const;

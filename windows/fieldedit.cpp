@@ -84,6 +84,10 @@ void FieldEdit::commit()
 void FieldEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    // Losing the focus because the window is hidden, closed or destroyed is not leaving the
+    // field: the window may be past its close protocol and the main window gone.
+    if (!isVisible())
+        return;
     // A message box or a menu taking the focus is not leaving the field.
     switch (event->reason()) {
     case Qt::ActiveWindowFocusReason:

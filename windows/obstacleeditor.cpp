@@ -232,7 +232,7 @@ void ObstacleEditor::showTotalsAndLostWidth()
         totalLabels[c]->setText(qs(catalogue.categoryTotals[c]));
     const QString lost = qs(catalogue.lostWidth);
     if (edt_loswid->text() != lost)
-        edt_loswid->setProgramText(lost, window_->kind() == 0);
+        edt_loswid->setProgramText(lost, window_->replacingClearsMark());
 }
 
 void ObstacleEditor::listClicked(int category, ListSide side, int row)
@@ -437,7 +437,7 @@ void ObstacleEditor::btn_clearClick()
 
 void ObstacleEditor::edt_loswidCheck()
 {
-    const bool clearMark = !planning();
+    const bool clearMark = window_->replacingClearsMark();
     const std::string typed = ss(edt_loswid->text());
     if (typed.empty()) {
         beep(BeepKind::Warning);

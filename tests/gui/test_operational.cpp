@@ -211,6 +211,23 @@ TEST_F(Operational, CheckRunsOnLeavingTheFieldAndOnlyAsciiDigitsCount)
     EXPECT_TRUE(script->events.empty()) << describe(*script);
 }
 
+TEST_F(Operational, ClosingTheWindowIsNotLeavingTheField)
+{
+    TChiForm *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(form.get());
+    type(w->edt_flow, "12a");
+    ASSERT_EQ(QApplication::focusWidget(), w->edt_flow);
+    script->clear();
+    script->messageAnswers.push_back(MsgAnswer::No);
+    form->FileCloseClick();
+    EXPECT_EQ(form->childWindowCount(), 0);
+    // The prompt and nothing after it: no entry check once the window has gone.
+    ASSERT_EQ(script->events.size(), 2u) << describe(*script);
+    EXPECT_EQ(script->events[0].beep, BeepKind::Exclamation);
+    EXPECT_EQ(script->events[1].text, u("您要將變更儲存到Vareruziduz1嗎？"));
+}
+
 TEST_F(Operational, UpDownsStepInTenthsWithThreeSignificantDigits)
 {
     TChiForm *w = newOperational();

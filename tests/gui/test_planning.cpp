@@ -7,6 +7,7 @@
 #include "windows/basicdata.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -237,6 +238,25 @@ TEST_F(Planning, ComputationStopsOnATextThatIsNotANumber)
     w->btn_com->click();
     EXPECT_EQ(script->messageTexts(), QStringList { "'1..' is not a valid floating point value" });
     EXPECT_EQ(w->lab_minwid2->text(), "2.66");
+    EXPECT_FALSE(w->dirty());
+}
+
+TEST_F(Planning, AZeroFlowStandardStopsTheComputation)
+{
+    // A table of zeros: read in full but not increasing, so it is used as it is.
+    QFile file(work.filePath("PFFflowlevel.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
+    file.close();
+    TChiForm1 *w = newPlanning();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(script->messages().size(), 1u) << describe(*script); // the table does not increase
+    script->clear();
+    w->cbo_designlev->setCurrentIndex(1);
+    EXPECT_EQ(w->lab_reg->text(), "0");
+    EXPECT_EQ(script->messageTexts(), QStringList { "Floating point division by zero" });
+    EXPECT_EQ(script->messages()[0].caption, u("錯誤訊息視窗"));
+    EXPECT_EQ(w->lab_minwid2->text(), "");
     EXPECT_FALSE(w->dirty());
 }
 

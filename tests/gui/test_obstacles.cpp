@@ -129,12 +129,14 @@ TEST_F(Obstacles, WidthEditsFollowEachWindowsRules)
         e->btn_edit->click();
         EXPECT_EQ(e->widthLists[0]->item(0)->text(), u(c.stored));
         EXPECT_EQ(script->messageTexts(), *c.message ? QStringList { u(c.message) } : QStringList {});
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
+        }
         EXPECT_EQ(w->dirty(), c.marks);
         EXPECT_TRUE(w->obstacleDataChanged);
-        if (c.marks)
+        if (c.marks) {
             EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+        }
         form->FileCloseClick(); // answered Yes would save: say No
         script->messageAnswers.clear();
     }

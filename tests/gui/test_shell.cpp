@@ -342,7 +342,7 @@ TEST_F(Shell, FirstPaintRunsTheStartHookOnce)
     form->onFirstPaint = [&] { ++calls; };
     EXPECT_FALSE(form->startShown);
     form->show();
-    QTest::qWaitForWindowExposed(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QTRY_COMPARE(calls, 1);
     EXPECT_TRUE(form->startShown);
     form->repaint();

@@ -7,16 +7,18 @@
 
 namespace ped {
 
-std::vector<std::string> recomputeOperational(OperationalCase& c, const LevelTables* tables)
+Recomputation recomputeOperational(OperationalCase& c, const LevelTables* tables)
 {
     // A result that cannot be given is shown as this mark rather than left at a stale value.
     static const std::string kNoValue = "-";
+    Recomputation outcome;
     const OperationalInputs in { c.facilityClass, c.flow, c.length, c.width, c.lostWidth };
     const OperationalResult r = computeOperational(in, tables, c.losIndex);
-    if (r.status == ComputeStatus::NotANumber)
-        return { fillMessage(text("Document.compute.notANumber"), { r.offendingText }) };
-
-    std::vector<std::string> warnings;
+    if (r.status == ComputeStatus::NotANumber) {
+        outcome.stopped = true;
+        outcome.offendingText = r.offendingText;
+        return outcome;
+    }
     c.effWidth = r.effWidthText;
     if (r.status == ComputeStatus::NoEffectiveWidth) {
         // Nothing to divide by: no flow per metre, density or grade.
@@ -24,8 +26,8 @@ std::vector<std::string> recomputeOperational(OperationalCase& c, const LevelTab
         c.density = kNoValue;
         c.losLetter = kNoValue;
         c.losText = text("Document.compute.noEffectiveWidth");
-        warnings.push_back(c.losText);
-        return warnings;
+        outcome.notices.push_back(c.losText);
+        return outcome;
     }
     c.flowPerWidth = r.flowPerWidthText;
     if (tables) {
@@ -36,29 +38,40 @@ std::vector<std::string> recomputeOperational(OperationalCase& c, const LevelTab
     } else {
         c.losLetter = kNoValue;
         c.losText = text("Document.compute.noTables");
-        warnings.push_back(c.losText);
+        outcome.notices.push_back(c.losText);
     }
     const DensityResult d = computeDensity(in);
     c.density = d.status == ComputeStatus::Ok ? d.densityText : kNoValue;
-    return warnings;
+    return outcome;
 }
 
-std::vector<std::string> recomputePlanning(PlanningCase& c)
+Recomputation recomputePlanning(PlanningCase& c)
 {
-    std::vector<std::string> warnings;
+    Recomputation outcome;
     const MinimumWidthResult r = computeMinimumDesignWidth(c.flow, c.flowStandard, c.lostWidth);
     switch (r.status) {
     case MinimumWidthResult::Ok:
         c.minWidth = r.minWidth;
         break;
     case MinimumWidthResult::NotANumber:
-        warnings.push_back(fillMessage(text("Document.compute.notANumber"), { r.offendingText }));
+        outcome.stopped = true;
+        outcome.offendingText = r.offendingText;
         break;
     case MinimumWidthResult::DivisionByZero:
-        warnings.push_back(text("Document.compute.divisionByZero"));
+        outcome.stopped = true;
+        outcome.divisionByZero = true;
         break;
     }
-    return warnings;
+    return outcome;
+}
+
+std::vector<std::string> recomputationWarnings(const Recomputation& r)
+{
+    if (r.divisionByZero)
+        return { text("Document.compute.divisionByZero") };
+    if (r.stopped)
+        return { fillMessage(text("Document.compute.notANumber"), { r.offendingText }) };
+    return r.notices;
 }
 
 namespace {
@@ -70,9 +83,9 @@ ReadResult recompute(ReadResult result, const LevelTables* tables)
     std::vector<std::string> warnings = std::visit(
         [&](auto& c) {
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, OperationalCase>)
-                return recomputeOperational(c, tables);
+                return recomputationWarnings(recomputeOperational(c, tables));
             else
-                return recomputePlanning(c);
+                return recomputationWarnings(recomputePlanning(c));
         },
         *result.project);
     result.warnings.insert(result.warnings.end(), warnings.begin(), warnings.end());

@@ -9,17 +9,27 @@
 
 namespace ped {
 
-// The computation steps of the windows applied to a case. Each returns the user-facing warnings
-// of a computation that could not run or could not grade (empty when everything was computed);
-// values that could not be computed keep their previous texts.
+// What a recomputation did. `stopped`: an input is not a number (`offendingText`) or the flow
+// standard is zero; nothing was changed. `notices`: results that could not be given, and why.
+struct Recomputation {
+    bool stopped = false;
+    bool divisionByZero = false;
+    std::string offendingText;
+    std::vector<std::string> notices;
+};
+
+// The computation steps of the windows applied to a case; the windows and the batch program
+// both run them, so they always show the same results.
 //
-// Operational: effective width, flow per metre, grade, description and density. A text that is
-// not a number changes nothing. Without an effective width above 0, or without a usable
-// threshold table (`tables` null), the results that cannot be given become "-" and the
-// description says why; `losIndex` and `losDescIndex` keep their values.
-std::vector<std::string> recomputeOperational(OperationalCase& project, const LevelTables* tables);
+// Operational: effective width, flow per metre, grade, description and density. Without an
+// effective width above 0, or without a usable threshold table (`tables` null), the results that
+// cannot be given become "-" and the description says why; `losIndex` and `losDescIndex` keep
+// their values.
+Recomputation recomputeOperational(OperationalCase& project, const LevelTables* tables);
 // Planning: the minimum design width from the flow, the stored flow standard and the lost width.
-std::vector<std::string> recomputePlanning(PlanningCase& project);
+Recomputation recomputePlanning(PlanningCase& project);
+// The user-facing warnings of a recomputation, as opening a project reports them.
+std::vector<std::string> recomputationWarnings(const Recomputation& r);
 
 // Reads `path` and, when it holds a project, recomputes it as above. The warnings of the
 // recomputation are added to those of the reading.

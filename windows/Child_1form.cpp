@@ -1,5 +1,7 @@
 #include "windows/Child_1form.h"
 
+#include "document/project.h"
+
 #include "core/numbers.h"
 #include "core/planning.h"
 #include "document/pff.h"
@@ -267,17 +269,15 @@ bool TChiForm1::writeProject(const QString &path, QString *error)
 void TChiForm1::recompute()
 {
     syncFromView();
-    const MinimumWidthResult r = computeMinimumDesignWidth(case_.flow, case_.flowStandard, case_.lostWidth);
-    if (r.status != MinimumWidthResult::Ok) {
+    const Recomputation r = recomputePlanning(case_);
+    if (r.stopped) {
         // Nothing changes: no result, report or mark.
         beep(BeepKind::Error);
-        const QString why = r.status == MinimumWidthResult::NotANumber
-            ? tx("Win.compute.notANumber").arg(qs(r.offendingText))
-            : tx("Win.compute.divisionByZero");
+        const QString why = r.divisionByZero ? tx("Win.compute.divisionByZero")
+                                             : tx("Win.compute.notANumber").arg(qs(r.offendingText));
         message(this, why, tx("Msg.errorCaption"), MsgIcon::Error);
         return;
     }
-    case_.minWidth = r.minWidth;
     lab_minwid2->setText(qs(case_.minWidth));
     writeReport();
     markModified();

@@ -1,5 +1,7 @@
 #include "windows/Childform.h"
 
+#include "document/project.h"
+
 #include "core/numbers.h"
 #include "core/operational.h"
 #include "document/pff.h"
@@ -332,33 +334,11 @@ void TChiForm::recompute()
 {
     syncFromView();
     markModified();
-    const OperationalInputs in { case_.facilityClass, case_.flow, case_.length, case_.width, case_.lostWidth };
-    const OperationalResult r = computeOperational(in, usableLevels(), case_.losIndex);
-    if (r.status == ComputeStatus::NotANumber) {
+    const Recomputation r = recomputeOperational(case_, usableLevels());
+    if (r.stopped) {
         beep(BeepKind::Error);
         message(this, tx("Win.compute.notANumber").arg(qs(r.offendingText)), tx("Msg.errorCaption"), MsgIcon::Error);
         return;
-    }
-    case_.effWidth = r.effWidthText;
-    if (r.status == ComputeStatus::NoEffectiveWidth) {
-        // Nothing to divide by: no flow per metre, density or grade.
-        case_.flowPerWidth = "-";
-        case_.density = "-";
-        case_.losLetter = "-";
-        case_.losText = text("Document.compute.noEffectiveWidth");
-    } else {
-        case_.flowPerWidth = r.flowPerWidthText;
-        if (usableLevels()) {
-            case_.losIndex = r.grade;
-            case_.losDescIndex = r.descIndex;
-            case_.losLetter = gradeLetter(r.grade);
-            case_.losText = gradeDescription(r.descIndex);
-        } else {
-            case_.losLetter = "-";
-            case_.losText = text("Win.results.noGrade");
-        }
-        const DensityResult d = computeDensity(in);
-        case_.density = d.status == ComputeStatus::Ok ? d.densityText : "-";
     }
     showResults();
     writeReport();

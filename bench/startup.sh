@@ -14,11 +14,11 @@ cp "$build"/PFFflowlevel.ini "$build"/PFFDenLOS.ini "$build"/Orq.gif "$build"/or
 cd "$work"
 
 measure() {
-    local program="$1" start end total=0 best=""
-    "$program" >/dev/null 2>&1 || true # warm the file cache
+    local start end total=0 best=""
+    "$@" >/dev/null 2>&1 || true # warm the file cache
     for _ in $(seq "$runs"); do
         start=$(date +%s%N)
-        "$program" >/dev/null 2>&1
+        "$@" >/dev/null 2>&1
         end=$(date +%s%N)
         local t=$(( (end - start) / 1000 ))
         total=$(( total + t ))
@@ -28,7 +28,12 @@ measure() {
 }
 
 read -r bare_mean bare_best < <(measure "$build/bench_startup_bare")
+read -r text_mean text_best < <(measure "$build/bench_startup_bare" --text)
 read -r main_mean main_best < <(measure "$build/bench_startup_main")
-echo "bare Qt window : mean ${bare_mean} us, best ${bare_best} us"
-echo "program        : mean ${main_mean} us, best ${main_best} us"
-awk -v a="$main_mean" -v b="$bare_mean" 'BEGIN { printf "ratio (mean)   : %.2f (goal <= 1.3)\n", a / b }'
+read -r en_mean en_best < <(measure "$build/bench_startup_main" --en)
+echo "bare Qt window          : mean ${bare_mean} us, best ${bare_best} us"
+echo "bare window with a menu : mean ${text_mean} us, best ${text_best} us"
+echo "program                 : mean ${main_mean} us, best ${main_best} us"
+echo "program, English build  : mean ${en_mean} us, best ${en_best} us"
+awk -v a="$main_mean" -v b="$bare_mean" -v c="$text_mean" -v e="$en_mean" \
+    'BEGIN { printf "ratio to bare (mean)    : %.2f (goal <= 1.3); English %.2f\nratio to menu (mean)    : %.2f; English %.2f\n", a / b, e / b, a / c, e / c }'

@@ -1,6 +1,9 @@
-// Baseline: a bare Qt Widgets main window, ended on its first paint.
+// Baseline: a bare Qt Widgets main window, ended on its first paint. With --text it has a
+// one-item menu, so that the font database is loaded as in any window that shows text.
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <cstring>
 #include <QTimer>
 
 namespace {
@@ -18,6 +21,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Window w;
+    if (argc > 1 && std::strcmp(argv[1], "--text") == 0)
+        w.menuBar()->addMenu("File");
     w.resize(1024, 768);
     w.showMaximized();
     return app.exec();

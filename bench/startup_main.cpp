@@ -1,5 +1,6 @@
 // The program's own start-up (single-instance test, data files, report folder, main window),
-// ended on the main window's first paint, where the start dialog would appear.
+// ended on the main window's first paint, where the start dialog would appear. --en: the
+// English build's texts.
 #include "platform/platform.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
@@ -9,9 +10,12 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cstring>
+
 int main(int argc, char **argv)
 {
-    ped::setLanguage(ped::Language::Chinese);
+    const bool english = argc > 1 && std::strcmp(argv[1], "--en") == 0;
+    ped::setLanguage(english ? ped::Language::English : ped::Language::Chinese);
     ped::useDeliveredFontConfig(argv[0]);
     QApplication app(argc, argv);
     ped::installPlatform(ped::makeQtPlatform());

@@ -39,69 +39,92 @@ constexpr UserDefinedRows kUserDefined[] = {
     { 0x81, 0x8D, 0xEEB8 },
 };
 
-// Both directions as tables built once from glibc's converter: decoding by the two bytes,
-// encoding by the code point (0 = not in the code page; the code page has no characters above
-// the basic multilingual plane).
-struct Tables {
-    std::array<char32_t, 65536> decode {}; // index lead << 8 | trail (or the byte itself below 0x80)
-    std::array<std::uint16_t, 65536> encode {};
-    std::array<bool, 65536> encodable {};
-
+// Both directions as tables filled from glibc's converter as codes are first used: asking the
+// converter for every code of the page up front costs more than a program start may take.
+// Decoding is by the two bytes (or the byte itself), encoding by the code point; the code page has
+// no characters above the basic multilingual plane.
+class Tables {
+public:
     Tables()
+        : toUnicode_(iconv_open("UTF-32LE", "CP950"))
+        , fromUnicode_(iconv_open("CP950", "UTF-32LE"))
     {
-        iconv_t toUnicode = iconv_open("UTF-32LE", "CP950");
-        iconv_t fromUnicode = iconv_open("CP950", "UTF-32LE");
-        if (toUnicode == reinterpret_cast<iconv_t>(-1) || fromUnicode == reinterpret_cast<iconv_t>(-1))
+        if (toUnicode_ == reinterpret_cast<iconv_t>(-1) || fromUnicode_ == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error("the C library offers no CP950 converter");
+        decode_.fill(kUnknown);
+        encode_.fill(kUnknown);
+    }
+    Tables(const Tables&) = delete;
+    Tables& operator=(const Tables&) = delete;
 
-        for (int b = 0; b < 0x80; ++b) {
-            decode[b] = static_cast<char32_t>(b);
-            encode[b] = static_cast<std::uint16_t>(b);
-            encodable[b] = true;
+    // The character of a single byte (below 0x100) or of lead << 8 | trail; 0 when there is none.
+    char32_t decode(unsigned code)
+    {
+        std::uint32_t& slot = decode_[code];
+        if (slot == kUnknown)
+            slot = lookUpDecode(code);
+        return slot;
+    }
+
+    // The code of a character: one byte below 0x100, else lead << 8 | trail.
+    std::optional<std::uint16_t> encode(char32_t c)
+    {
+        if (c < 0x80)
+            return static_cast<std::uint16_t>(c);
+        if (c >= 0x10000 || (c >= 0xD800 && c <= 0xDFFF))
+            return std::nullopt;
+        std::uint32_t& slot = encode_[c];
+        if (slot == kUnknown)
+            slot = lookUpEncode(c);
+        if (slot == kNone)
+            return std::nullopt;
+        return static_cast<std::uint16_t>(slot);
+    }
+
+private:
+    static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFE;
+
+    std::uint32_t lookUpDecode(unsigned code)
+    {
+        if (code < 0x80)
+            return code;
+        if (code < 0x100) {
+            const unsigned char in[1] = { static_cast<unsigned char>(code) };
+            return convertToUnicode(toUnicode_, in, 1).value_or(0);
         }
-        // Single bytes above ASCII that glibc accepts (0x80).
-        for (int b = 0x80; b <= 0xFF; ++b) {
-            const unsigned char in[1] = { static_cast<unsigned char>(b) };
-            if (auto c = convertToUnicode(toUnicode, in, 1))
-                decode[b] = *c;
-        }
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int t = 0; t < kTrailsPerLead; ++t) {
-                const unsigned char in[2] = { static_cast<unsigned char>(lead), trailByte(t) };
-                if (auto c = convertToUnicode(toUnicode, in, 2))
-                    decode[lead << 8 | in[1]] = *c;
-            }
-        }
+        const unsigned char lead = static_cast<unsigned char>(code >> 8);
+        const unsigned char trail = static_cast<unsigned char>(code & 0xFF);
+        if (!isLeadByte(lead) || !isTrailByte(trail))
+            return 0;
+        const unsigned char in[2] = { lead, trail };
+        if (auto c = convertToUnicode(toUnicode_, in, 2))
+            return *c;
+        // The user-defined area maps to the private use area, row after row.
+        const int trailIndex = trail < 0xA1 ? trail - 0x40 : 63 + trail - 0xA1;
+        for (const UserDefinedRows& rows : kUserDefined)
+            if (lead >= rows.firstLead && lead <= rows.lastLead)
+                return rows.firstCodePoint + (lead - rows.firstLead) * kTrailsPerLead + trailIndex;
+        return 0;
+    }
+
+    std::uint32_t lookUpEncode(char32_t c)
+    {
+        // A character with two codes is written with the one the converter prefers.
+        if (auto code = convertFromUnicode(fromUnicode_, c))
+            return *code;
         for (const UserDefinedRows& rows : kUserDefined) {
-            char32_t c = rows.firstCodePoint;
-            for (int lead = rows.firstLead; lead <= rows.lastLead; ++lead) {
-                for (int t = 0; t < kTrailsPerLead; ++t, ++c) {
-                    const int code = lead << 8 | trailByte(t);
-                    if (decode[code] == 0)
-                        decode[code] = c;
-                }
-            }
-        }
-
-        // Encoding asks the converter for each code point, so that a character with two codes
-        // is written with the one the code page prefers.
-        for (char32_t c = 0x80; c < 0x10000; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
+            const char32_t count = static_cast<char32_t>(rows.lastLead - rows.firstLead + 1) * kTrailsPerLead;
+            if (c < rows.firstCodePoint || c >= rows.firstCodePoint + count)
                 continue;
-            if (auto code = convertFromUnicode(fromUnicode, c)) {
-                encode[c] = *code;
-                encodable[c] = true;
-            }
+            const char32_t offset = c - rows.firstCodePoint;
+            const unsigned code = static_cast<unsigned>(rows.firstLead + offset / kTrailsPerLead) << 8
+                | trailByte(static_cast<int>(offset % kTrailsPerLead));
+            // Only where the converter has no character of its own for that code.
+            if (decode(code) == c)
+                return code;
         }
-        for (int code = 0x8100; code <= 0xFEFF; ++code) {
-            const char32_t c = decode[code];
-            if (c >= 0xE000 && c <= 0xF8FF && !encodable[c] && isLeadByte(code >> 8) && isTrailByte(code & 0xFF)) {
-                encode[c] = static_cast<std::uint16_t>(code);
-                encodable[c] = true;
-            }
-        }
-        iconv_close(toUnicode);
-        iconv_close(fromUnicode);
+        return kNone;
     }
 
     static std::optional<char32_t> convertToUnicode(iconv_t cd, const unsigned char* bytes, std::size_t length)
@@ -143,11 +166,16 @@ struct Tables {
             return static_cast<std::uint16_t>(b[0] << 8 | b[1]);
         return std::nullopt;
     }
+
+    iconv_t toUnicode_;
+    iconv_t fromUnicode_;
+    std::array<std::uint32_t, 65536> decode_;
+    std::array<std::uint32_t, 65536> encode_;
 };
 
-const Tables& tables()
+Tables& tables()
 {
-    static const Tables t;
+    static Tables t;
     return t;
 }
 
@@ -216,7 +244,7 @@ void appendUtf8(std::string& out, char32_t c)
 
 bool canEncodeCp950(char32_t c)
 {
-    return c < 0x10000 && tables().encodable[c];
+    return tables().encode(c).has_value();
 }
 
 bool isCp950Encodable(std::string_view utf8)
@@ -226,7 +254,7 @@ bool isCp950Encodable(std::string_view utf8)
 
 std::optional<std::string> toCp950(std::string_view utf8, std::string* badChar)
 {
-    const Tables& t = tables();
+    Tables& t = tables();
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
@@ -239,7 +267,8 @@ std::optional<std::string> toCp950(std::string_view utf8, std::string* badChar)
         }
         const std::size_t start = pos;
         const std::optional<char32_t> c = decodeUtf8(utf8, pos);
-        if (!c || *c >= 0x10000 || !t.encodable[*c]) {
+        const std::optional<std::uint16_t> code = c ? t.encode(*c) : std::nullopt;
+        if (!code) {
             if (badChar) {
                 if (c) {
                     *badChar = std::string(utf8.substr(start, pos - start));
@@ -250,17 +279,16 @@ std::optional<std::string> toCp950(std::string_view utf8, std::string* badChar)
             }
             return std::nullopt;
         }
-        const std::uint16_t code = t.encode[*c];
-        if (code > 0xFF)
-            out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
+        if (*code > 0xFF)
+            out += static_cast<char>(*code >> 8);
+        out += static_cast<char>(*code & 0xFF);
     }
     return out;
 }
 
 std::optional<std::string> fromCp950(std::string_view bytes, std::size_t* badOffset)
 {
-    const Tables& t = tables();
+    Tables& t = tables();
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     for (std::size_t i = 0; i < bytes.size();) {
@@ -273,10 +301,10 @@ std::optional<std::string> fromCp950(std::string_view bytes, std::size_t* badOff
         char32_t c = 0;
         std::size_t length = 1;
         if (isLeadByte(b) && i + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
-            c = t.decode[b << 8 | static_cast<unsigned char>(bytes[i + 1])];
+            c = t.decode(b << 8 | static_cast<unsigned char>(bytes[i + 1]));
             length = 2;
         } else {
-            c = t.decode[b];
+            c = t.decode(b);
         }
         if (c == 0) {
             if (badOffset)
@@ -291,7 +319,7 @@ std::optional<std::string> fromCp950(std::string_view bytes, std::size_t* badOff
 
 std::optional<std::size_t> cp950ByteLength(std::string_view utf8)
 {
-    const Tables& t = tables();
+    Tables& t = tables();
     std::size_t length = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
@@ -301,9 +329,10 @@ std::optional<std::size_t> cp950ByteLength(std::string_view utf8)
             continue;
         }
         const std::optional<char32_t> c = decodeUtf8(utf8, pos);
-        if (!c || *c >= 0x10000 || !t.encodable[*c])
+        const std::optional<std::uint16_t> code = c ? t.encode(*c) : std::nullopt;
+        if (!code)
             return std::nullopt;
-        length += t.encode[*c] > 0xFF ? 2 : 1;
+        length += *code > 0xFF ? 2 : 1;
     }
     return length;
 }

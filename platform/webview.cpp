@@ -29,6 +29,11 @@ Factory loadFactory(QString *error)
     Module &m = module();
     if (!m.tried) {
         m.tried = true;
+        // Every report is a local file in one folder, one site to the engine: one renderer
+        // process serves all panes instead of one process each.
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--process-per-site"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --process-per-site").trimmed());
         const QString app = QCoreApplication::applicationDirPath();
         const QStringList candidates = {app + "/libpedwebengine.so", app + "/../lib/pedestrian/libpedwebengine.so",
                                         QStringLiteral(PED_MODULE_DIR "/libpedwebengine.so")};

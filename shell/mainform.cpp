@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
+#include "shell/toolicons.h"
 #include "shell/recentmenu.h"
 #include "texts/texts.h"
 #include "windows/Child_1form.h"
@@ -259,37 +260,36 @@ void TMainForm::createToolBar()
     ToolBar->setObjectName("ToolBar");
     ToolBar->setMovable(false);
     ToolBar->setIconSize(QSize(20, 20));
-    QStyle *s = style();
-    auto button = [&](QAction *&slot, const char *name, QStyle::StandardPixmap icon) {
-        slot = ToolBar->addAction(s->standardIcon(icon), QString());
+    auto button = [&](QAction *&slot, const char *name, ToolIcon icon) {
+        slot = ToolBar->addAction(toolIcon(icon), QString());
         slot->setObjectName(name);
         applyHint(slot, tx(std::string(name) + ".hint"));
         return slot;
     };
-    connect(button(sbtn_new, "sbtn_new", QStyle::SP_FileIcon), &QAction::triggered, this, &TMainForm::FileNew);
-    connect(button(sbtn_open, "sbtn_open", QStyle::SP_DialogOpenButton), &QAction::triggered, this,
+    connect(button(sbtn_new, "sbtn_new", ToolIcon::New), &QAction::triggered, this, &TMainForm::FileNew);
+    connect(button(sbtn_open, "sbtn_open", ToolIcon::Open), &QAction::triggered, this,
             [this] { FileOpen(); });
-    connect(button(sbtn_save, "sbtn_save", QStyle::SP_DialogSaveButton), &QAction::triggered, this,
+    connect(button(sbtn_save, "sbtn_save", ToolIcon::Save), &QAction::triggered, this,
             &TMainForm::FileSave);
-    button(sbtn_cut, "sbtn_cut", QStyle::SP_DialogDiscardButton);
-    button(sbtn_copy, "sbtn_copy", QStyle::SP_FileDialogContentsView);
-    button(sbtn_paste, "sbtn_paste", QStyle::SP_DialogApplyButton);
-    connect(button(sbtn_title, "sbtn_title", QStyle::SP_TitleBarShadeButton), &QAction::triggered, this,
+    button(sbtn_cut, "sbtn_cut", ToolIcon::Cut);
+    button(sbtn_copy, "sbtn_copy", ToolIcon::Copy);
+    button(sbtn_paste, "sbtn_paste", ToolIcon::Paste);
+    connect(button(sbtn_title, "sbtn_title", ToolIcon::TileVertical), &QAction::triggered, this,
             [this] { tile(Qt::Vertical); });
-    connect(button(sbtn_caste, "sbtn_caste", QStyle::SP_TitleBarNormalButton), &QAction::triggered, mdiArea,
+    connect(button(sbtn_caste, "sbtn_caste", ToolIcon::Cascade), &QAction::triggered, mdiArea,
             &QMdiArea::cascadeSubWindows);
-    connect(button(sbtn_arrange, "sbtn_arrange", QStyle::SP_TitleBarMinButton), &QAction::triggered, this,
+    connect(button(sbtn_arrange, "sbtn_arrange", ToolIcon::Arrange), &QAction::triggered, this,
             &TMainForm::arrangeMinimized);
-    button(sbtn_print, "sbtn_print", QStyle::SP_FileDialogDetailedView);
-    button(sbtn_vbw, "sbtn_vbw", QStyle::SP_ComputerIcon);
-    button(sbtn_undo, "sbtn_undo", QStyle::SP_ArrowBack);
+    button(sbtn_print, "sbtn_print", ToolIcon::Print);
+    button(sbtn_vbw, "sbtn_vbw", ToolIcon::Browser);
+    button(sbtn_undo, "sbtn_undo", ToolIcon::Undo);
     // The browser strip: hidden and disabled until a browser window is active.
-    button(sbtn_ff, "sbtn_ff", QStyle::SP_ArrowLeft);
-    button(sbtn_bb, "sbtn_bb", QStyle::SP_ArrowRight);
-    button(sbtn_stop, "sbtn_stop", QStyle::SP_BrowserStop);
-    button(sbtn_refresh, "sbtn_refresh", QStyle::SP_BrowserReload);
-    button(sbtn_uhome, "sbtn_uhome", QStyle::SP_DirHomeIcon);
-    button(sbtn_search, "sbtn_search", QStyle::SP_FileDialogContentsView);
+    button(sbtn_ff, "sbtn_ff", ToolIcon::Back);
+    button(sbtn_bb, "sbtn_bb", ToolIcon::Forward);
+    button(sbtn_stop, "sbtn_stop", ToolIcon::Stop);
+    button(sbtn_refresh, "sbtn_refresh", ToolIcon::Refresh);
+    button(sbtn_uhome, "sbtn_uhome", ToolIcon::Home);
+    button(sbtn_search, "sbtn_search", ToolIcon::Search);
     cbo_url = new QComboBox(ToolBar);
     cbo_url->setObjectName("cbo_url");
     cbo_url->setEditable(true);

@@ -33,7 +33,7 @@ BENCHMARK(BM_GradeForFlow);
 void BM_ComputeOperational(benchmark::State &state)
 {
     const ped::LevelTables t = tables();
-    const ped::OperationalInputs in{0, "70", "50", "1.5", "0.76"};
+    const ped::OperationalInputs in { 0, "70", "50", "1.5", "0.76" };
     for (auto _ : state)
         benchmark::DoNotOptimize(ped::computeOperational(in, &t, 0));
 }
@@ -41,7 +41,7 @@ BENCHMARK(BM_ComputeOperational);
 
 void BM_ComputeDensity(benchmark::State &state)
 {
-    const ped::OperationalInputs in{0, "70", "50", "1.5", "0.76"};
+    const ped::OperationalInputs in { 0, "70", "50", "1.5", "0.76" };
     for (auto _ : state)
         benchmark::DoNotOptimize(ped::computeDensity(in));
 }

@@ -18,15 +18,15 @@ namespace {
 
 const CalendarDate kToday { 2026, 1, 5 };
 
-std::string fixtureBytes(const char* name)
+std::string fixtureBytes(const char *name)
 {
     std::ifstream in(std::string(PED_FIXTURES_DIR) + "/pff/" + name + ".PFF", std::ios::binary);
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
-const char* const kFiles[] = { "operational_edited", "planning_edited" };
+const char *const kFiles[] = { "operational_edited", "planning_edited" };
 
-void BM_Parse(benchmark::State& state)
+void BM_Parse(benchmark::State &state)
 {
     const std::string bytes = fixtureBytes(kFiles[state.range(0)]);
     for (auto _ : state)
@@ -35,7 +35,7 @@ void BM_Parse(benchmark::State& state)
 }
 BENCHMARK(BM_Parse)->Arg(0)->Arg(1);
 
-void BM_Encode(benchmark::State& state)
+void BM_Encode(benchmark::State &state)
 {
     const Project project = *parseProject(fixtureBytes(kFiles[state.range(0)]), kToday).project;
     for (auto _ : state)
@@ -44,7 +44,7 @@ void BM_Encode(benchmark::State& state)
 }
 BENCHMARK(BM_Encode)->Arg(0)->Arg(1);
 
-void BM_SaveFile(benchmark::State& state)
+void BM_SaveFile(benchmark::State &state)
 {
     const Project project = *parseProject(fixtureBytes(kFiles[0]), kToday).project;
     const std::string path = (std::filesystem::temp_directory_path() / "bench_document_save.PFF").string();
@@ -54,7 +54,7 @@ void BM_SaveFile(benchmark::State& state)
 }
 BENCHMARK(BM_SaveFile);
 
-void BM_OpenFile(benchmark::State& state)
+void BM_OpenFile(benchmark::State &state)
 {
     const std::string source = std::string(PED_FIXTURES_DIR) + "/pff/" + kFiles[state.range(0)] + ".PFF";
     const LevelTablesLoad levels = loadLevelTables(std::string(PED_FIXTURES_DIR) + "/levels/PFFflowlevel.ini");
@@ -64,7 +64,7 @@ void BM_OpenFile(benchmark::State& state)
 }
 BENCHMARK(BM_OpenFile)->Arg(0)->Arg(1);
 
-void BM_Report(benchmark::State& state)
+void BM_Report(benchmark::State &state)
 {
     const Project project = *parseProject(fixtureBytes(kFiles[state.range(0)]), kToday).project;
     const Language language = state.range(1) ? Language::English : Language::Chinese;
@@ -74,7 +74,7 @@ void BM_Report(benchmark::State& state)
 }
 BENCHMARK(BM_Report)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 1 })->Args({ 1, 1 });
 
-void BM_CanEncodeKeystroke(benchmark::State& state)
+void BM_CanEncodeKeystroke(benchmark::State &state)
 {
     const std::string typed = "忠孝東路/復興南路 Main St";
     for (auto _ : state)

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <cstring>
 #include <QTimer>
+#include <cstring>
 
 namespace {
 class Window : public QMainWindow {

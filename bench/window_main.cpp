@@ -78,7 +78,8 @@ int main(int argc, char **argv)
             if (++loaded == count)
                 QTimer::singleShot(0, [&] {
                     std::printf("elapsed %lld us\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
-                    std::printf("windows %d resident %ld KiB\n", count, treeKiB(int(QCoreApplication::applicationPid())));
+                    std::printf(
+                        "windows %d resident %ld KiB\n", count, treeKiB(int(QCoreApplication::applicationPid())));
                     app.quit();
                 });
         };

@@ -44,7 +44,7 @@ struct UsageError {
 // ---------------------------------------------------------------- command line
 
 // Returns nullopt when the program is done (help or version shown).
-std::optional<Options> parseArguments(int argc, char** argv)
+std::optional<Options> parseArguments(int argc, char **argv)
 {
     Options o;
     // The language decides the messages, so look for it before anything can go wrong.
@@ -83,7 +83,7 @@ std::optional<Options> parseArguments(int argc, char** argv)
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        static const char* const kWithValue[]
+        static const char *const kWithValue[]
             = { "--levels", "--format", "--report", "--resave", "--lang", "--logo", "--small-logo" };
         if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
             throw UsageError { fillMessage(text("Calc.error.unknownOption"), { arg }) };
@@ -143,21 +143,21 @@ struct Row {
     std::optional<std::string> minWidth;
 };
 
-const char* const kColumns[] = { "file", "type", "class", "flow", "length", "width", "lost_width", "design_los",
+const char *const kColumns[] = { "file", "type", "class", "flow", "length", "width", "lost_width", "design_los",
     "flow_standard", "eff_width", "flow_per_width", "density", "los", "min_width" };
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
-std::vector<std::optional<std::string>> cells(const Row& r)
+std::vector<std::optional<std::string>> cells(const Row &r)
 {
     return { r.file, r.type, std::to_string(r.facilityClass), r.flow, r.length, r.width, r.lostWidth, r.designLos,
         r.flowStandard, r.effWidth, r.flowPerWidth, r.density, r.los, r.minWidth };
 }
 
-Row rowOf(const std::string& file, const Project& project)
+Row rowOf(const std::string &file, const Project &project)
 {
     Row r;
     r.file = file;
-    if (const auto* op = std::get_if<OperationalCase>(&project)) {
+    if (const auto *op = std::get_if<OperationalCase>(&project)) {
         r.type = "operational";
         r.facilityClass = op->facilityClass;
         r.flow = op->flow;
@@ -169,7 +169,7 @@ Row rowOf(const std::string& file, const Project& project)
         r.density = op->density;
         r.los = op->losLetter;
     } else {
-        const auto& pl = std::get<PlanningCase>(project);
+        const auto &pl = std::get<PlanningCase>(project);
         r.type = "planning";
         r.facilityClass = pl.facilityClass;
         r.flow = pl.flow;
@@ -181,7 +181,7 @@ Row rowOf(const std::string& file, const Project& project)
     return r;
 }
 
-void appendCsvField(std::string& out, std::string_view value)
+void appendCsvField(std::string &out, std::string_view value)
 {
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += value;
@@ -196,7 +196,7 @@ void appendCsvField(std::string& out, std::string_view value)
     out += '"';
 }
 
-void appendCsv(std::string& out, const std::vector<std::optional<std::string>>& values)
+void appendCsv(std::string &out, const std::vector<std::optional<std::string>> &values)
 {
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i)
@@ -208,7 +208,7 @@ void appendCsv(std::string& out, const std::vector<std::optional<std::string>>& 
 }
 
 // A JSON string; a byte that is not UTF-8 (file names may hold any bytes) becomes U+FFFD.
-void appendJsonString(std::string& out, std::string_view value)
+void appendJsonString(std::string &out, std::string_view value)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
@@ -233,7 +233,7 @@ void appendJsonString(std::string& out, std::string_view value)
     out += '"';
 }
 
-void appendJson(std::string& out, const Row& row, bool first)
+void appendJson(std::string &out, const Row &row, bool first)
 {
     out += first ? "\n  {" : ",\n  {";
     const auto values = cells(row);
@@ -274,22 +274,22 @@ std::size_t displayWidth(std::string_view utf8)
     return width;
 }
 
-std::string table(const std::vector<Row>& rows)
+std::string table(const std::vector<Row> &rows)
 {
     std::vector<std::vector<std::string>> grid;
     grid.emplace_back(std::begin(kColumns), std::end(kColumns));
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         std::vector<std::string> line;
-        for (const auto& v : cells(row))
+        for (const auto &v : cells(row))
             line.push_back(v ? *v : "-");
         grid.push_back(std::move(line));
     }
     std::vector<std::size_t> widths(kColumnCount, 0);
-    for (const auto& line : grid)
+    for (const auto &line : grid)
         for (std::size_t i = 0; i < kColumnCount; ++i)
             widths[i] = std::max(widths[i], displayWidth(line[i]));
     std::string out;
-    for (const auto& line : grid) {
+    for (const auto &line : grid) {
         std::string text;
         for (std::size_t i = 0; i < kColumnCount; ++i) {
             const std::size_t pad = widths[i] - displayWidth(line[i]);
@@ -339,7 +339,7 @@ public:
     {
     }
 
-    void line(const std::string& text)
+    void line(const std::string &text)
     {
         clearProgress();
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -374,7 +374,7 @@ private:
     std::chrono::steady_clock::time_point last_ {};
 };
 
-std::optional<LevelTables> loadThresholds(const Options& o, Messages& messages)
+std::optional<LevelTables> loadThresholds(const Options &o, Messages &messages)
 {
     std::string path = o.levels;
     if (path.empty()) {
@@ -405,7 +405,7 @@ std::optional<LevelTables> loadThresholds(const Options& o, Messages& messages)
     return std::nullopt;
 }
 
-bool prepareFolder(const std::string& dir, Messages& messages)
+bool prepareFolder(const std::string &dir, Messages &messages)
 {
     if (dir.empty())
         return true;
@@ -420,8 +420,8 @@ bool prepareFolder(const std::string& dir, Messages& messages)
 
 // Writes one output file; an output name that an earlier project of this run already took is
 // refused rather than silently replaced.
-bool writeOutput(const std::string& dir, const std::string& name, std::string_view bytes, const std::string& file,
-    std::map<std::string, std::string>& taken, Messages& messages)
+bool writeOutput(const std::string &dir, const std::string &name, std::string_view bytes, const std::string &file,
+    std::map<std::string, std::string> &taken, Messages &messages)
 {
     const std::string path = (std::filesystem::path(dir) / name).string();
     const auto [it, fresh] = taken.emplace(path, file);
@@ -436,7 +436,7 @@ bool writeOutput(const std::string& dir, const std::string& name, std::string_vi
     return true;
 }
 
-int run(const Options& o)
+int run(const Options &o)
 {
     Messages messages(o.files.size());
     const std::optional<LevelTables> tables = loadThresholds(o, messages);
@@ -456,7 +456,7 @@ int run(const Options& o)
     std::map<std::string, std::string> reportsTaken, projectsTaken;
     std::size_t done = 0;
 
-    for (const std::string& file : o.files) {
+    for (const std::string &file : o.files) {
         const ReadResult opened = openProject(file, &*tables, date);
         messages.graded(++done);
         if (!opened.ok()) {
@@ -464,10 +464,10 @@ int run(const Options& o)
             failed = true;
             continue;
         }
-        for (const std::string& warning : opened.warnings)
+        for (const std::string &warning : opened.warnings)
             messages.line(file + ": " + warning);
 
-        const Project& project = *opened.project;
+        const Project &project = *opened.project;
         const std::filesystem::path name = std::filesystem::path(file).filename();
         if (!o.reportDir.empty()) {
             const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
@@ -510,12 +510,12 @@ int run(const Options& o)
 
 } // namespace
 
-int runCalc(int argc, char** argv)
+int runCalc(int argc, char **argv)
 {
     std::optional<Options> options;
     try {
         options = parseArguments(argc, argv);
-    } catch (const UsageError& e) {
+    } catch (const UsageError &e) {
         std::fprintf(stderr, "pedestrian-calc: %s\n%s\n", e.message.c_str(), text("Calc.error.tryHelp").c_str());
         return 2;
     }

@@ -1,6 +1,6 @@
 #include "cli/calc.h"
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     return ped::runCalc(argc, argv);
 }

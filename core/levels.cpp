@@ -13,7 +13,10 @@ namespace ped {
 
 namespace {
 
-bool isFileBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isFileBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // A threshold as a stream extraction into a float reads it: straight from the decimal text to
 // the nearest 32-bit value, "." as the decimal point.
@@ -25,7 +28,7 @@ std::optional<float> parseThreshold(std::string_view token)
         token.remove_prefix(1);
     float value = 0;
     auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::general);
-    if (ec != std::errc{} || ptr != token.data() + token.size())
+    if (ec != std::errc {} || ptr != token.data() + token.size())
         return std::nullopt;
     return value;
 }
@@ -39,7 +42,10 @@ bool columnIncreases(const LevelTables &tables, FacilityClass facilityClass)
     return true;
 }
 
-bool validClass(FacilityClass facilityClass) { return facilityClass >= 0 && facilityClass < kClassCount; }
+bool validClass(FacilityClass facilityClass)
+{
+    return facilityClass >= 0 && facilityClass < kClassCount;
+}
 
 } // namespace
 
@@ -89,7 +95,7 @@ LevelTablesLoad loadLevelTables(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string content { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
     if (in.bad())
         return {};
     return parseLevelTables(content);
@@ -113,7 +119,10 @@ LosGrade gradeForFlow(const LevelTables &tables, FacilityClass facilityClass, fl
     return previous;
 }
 
-int gradeDescriptionIndex(FacilityClass facilityClass, LosGrade grade) { return (facilityClass / 2) * 6 + grade; }
+int gradeDescriptionIndex(FacilityClass facilityClass, LosGrade grade)
+{
+    return (facilityClass / 2) * 6 + grade;
+}
 
 std::string gradeLetter(LosGrade grade)
 {

@@ -7,7 +7,7 @@
 
 namespace ped {
 
-using LosGrade = int;      // 0..5 = "A".."F"
+using LosGrade = int; // 0..5 = "A".."F"
 using FacilityClass = int; // 0 walkway (commercial), 1 walkway (commuter), 2 stairs
 
 constexpr int kGradeCount = 6;
@@ -15,13 +15,13 @@ constexpr int kClassCount = 3;
 
 struct LevelTables {
     // rows[k][c]: upper flow-per-metre boundary of grade k for facility class c.
-    std::array<std::array<float, kClassCount>, kGradeCount> rows{};
+    std::array<std::array<float, kClassCount>, kGradeCount> rows {};
 };
 
 enum class LevelTablesStatus {
     Ok,
-    Missing,       // no path recorded, or the file cannot be opened
-    Incomplete,    // fewer than eighteen numbers before the end or a failing token
+    Missing, // no path recorded, or the file cannot be opened
+    Incomplete, // fewer than eighteen numbers before the end or a failing token
     NotIncreasing, // all eighteen read, but a column does not increase
 };
 

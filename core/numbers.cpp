@@ -13,7 +13,7 @@ std::string formatG(double value, int significantDigits)
     const int precision = significantDigits < 0 ? 6 : significantDigits;
     std::string out(static_cast<std::size_t>(precision) + 32, '\0');
     auto [end, ec] = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::general, precision);
-    if (ec != std::errc{})
+    if (ec != std::errc {})
         return {};
     out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
@@ -73,7 +73,7 @@ std::optional<long double> parseExtended(std::string_view text)
         number.remove_prefix(1);
     long double value = 0;
     auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
-    if (ec != std::errc{} || ptr != number.data() + number.size())
+    if (ec != std::errc {} || ptr != number.data() + number.size())
         return std::nullopt;
     return value;
 }

@@ -17,7 +17,10 @@ std::string formatG(double value, int significantDigits);
 std::optional<long double> parseExtended(std::string_view text);
 std::optional<float> parseFloat32(std::string_view text);
 
-inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The entry-check rule of the windows: only ASCII digits and at most one ".".
 bool isDigitsWithOnePoint(std::string_view text);

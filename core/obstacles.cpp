@@ -9,15 +9,18 @@ namespace {
 
 // Lost widths of the default entries, the same texts in both languages.
 const std::vector<std::vector<const char *>> kDefaultWidths = {
-    {"0.76", "0.94", "0.76", "0.76", "0.61", "0.61", "0.98", "1.22", "0.91", "1.52"},
-    {"1.22", "0.0", "0.0", "0.0", "0.0", "0.76", "0.61", "1.52", "3.05", "0.76", "0.0", "0.0", "0.0"},
-    {"1.68", "1.83", "1.52", "0.61", "1.52"},
-    {"", "", "", "", ""},
+    { "0.76", "0.94", "0.76", "0.76", "0.61", "0.61", "0.98", "1.22", "0.91", "1.52" },
+    { "1.22", "0.0", "0.0", "0.0", "0.0", "0.76", "0.61", "1.52", "3.05", "0.76", "0.0", "0.0", "0.0" },
+    { "1.68", "1.83", "1.52", "0.61", "1.52" },
+    { "", "", "", "", "" },
 };
 
 const char *const kZero = "0.0";
 
-bool validCategory(int category) { return category >= 0 && category < kCategoryCount; }
+bool validCategory(int category)
+{
+    return category >= 0 && category < kCategoryCount;
+}
 
 // The character check of a ticked entry's width, from its first character on.
 ToggleOutcome checkWidthText(const std::string &width)
@@ -48,7 +51,7 @@ std::vector<Obstacle> defaultEntries(int category)
     entries.reserve(widths.size());
     for (std::size_t i = 0; i < widths.size(); ++i) {
         const std::string key = "Obstacle.default." + std::to_string(category) + "." + std::to_string(i + 1);
-        entries.push_back({false, text(key), widths[i]});
+        entries.push_back({ false, text(key), widths[i] });
     }
     return entries;
 }

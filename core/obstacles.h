@@ -19,7 +19,7 @@ struct Obstacle {
 
 struct ObstacleCatalogue {
     std::array<std::vector<Obstacle>, kCategoryCount> obstacles;
-    std::array<std::string, kCategoryCount> categoryTotals{"0.0", "0.0", "0.0", "0.0"};
+    std::array<std::string, kCategoryCount> categoryTotals { "0.0", "0.0", "0.0", "0.0" };
     std::string lostWidth = "0.0";
     bool noObstacles = true;
     bool operator==(const ObstacleCatalogue &) const = default;
@@ -32,14 +32,14 @@ ObstacleCatalogue defaultCatalogue();
 
 // Each change of the catalogue below ends with deriveNoObstacles.
 void restoreCategory(ObstacleCatalogue &catalogue, int category); // then aggregateLostWidth
-void restoreAll(ObstacleCatalogue &catalogue);                    // lostWidth "0.0" directly
+void restoreAll(ObstacleCatalogue &catalogue); // lostWidth "0.0" directly
 void clearAll(ObstacleCatalogue &catalogue);
 
 enum class ToggleOutcome {
     Ok,
-    EmptyWidth,   // "損失寬度不得為空欄位!請重新設定!": entry set to "0.0" and unticked
+    EmptyWidth, // "損失寬度不得為空欄位!請重新設定!": entry set to "0.0" and unticked
     BadCharacter, // "!!": entry set to "0.0" and unticked
-    SecondPoint,  // beep only: entry set to "0.0" and unticked
+    SecondPoint, // beep only: entry set to "0.0" and unticked
 };
 struct ToggleResult {
     ToggleOutcome outcome = ToggleOutcome::Ok;

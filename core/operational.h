@@ -9,15 +9,15 @@ namespace ped {
 
 struct OperationalInputs {
     FacilityClass facilityClass = 0;
-    std::string flow;      // Q, people per minute
-    std::string length;    // L, metres
-    std::string width;     // W, metres
+    std::string flow; // Q, people per minute
+    std::string length; // L, metres
+    std::string width; // W, metres
     std::string lostWidth; // Wl, metres
 };
 
 enum class ComputeStatus {
     Ok,
-    NotANumber,       // `offendingText` does not parse; nothing is to be changed
+    NotANumber, // `offendingText` does not parse; nothing is to be changed
     NoEffectiveWidth, // W - Wl <= 0 (for the density: L x (W - Wl) <= 0): effective width
                       // shown, no flow per metre, density or grade
 };
@@ -25,12 +25,12 @@ enum class ComputeStatus {
 struct OperationalResult {
     ComputeStatus status = ComputeStatus::Ok;
     std::string offendingText;
-    float effWidth = 0;           // 32-bit, W - Wl
-    float flowPerWidth = 0;       // 32-bit, Q / We
-    std::string effWidthText;     // formatG(We, 3)
+    float effWidth = 0; // 32-bit, W - Wl
+    float flowPerWidth = 0; // 32-bit, Q / We
+    std::string effWidthText; // formatG(We, 3)
     std::string flowPerWidthText; // formatG(v, 4)
-    LosGrade grade = 0;           // gradeForFlow with the previous grade
-    int descIndex = 0;            // gradeDescriptionIndex(class, grade)
+    LosGrade grade = 0; // gradeForFlow with the previous grade
+    int descIndex = 0; // gradeDescriptionIndex(class, grade)
 };
 
 // `gradeTables` null means no usable table: the grade and description stay `previousGrade`

@@ -9,16 +9,16 @@ namespace ped {
 
 enum class FlowStandardStyle { FourDigits, FullPrecision };
 
-std::string formatFlowStandard(const LevelTables &tables, FacilityClass facilityClass, LosGrade designLos,
-                               FlowStandardStyle style);
+std::string formatFlowStandard(
+    const LevelTables &tables, FacilityClass facilityClass, LosGrade designLos, FlowStandardStyle style);
 
 struct MinimumWidthResult {
     enum Status { Ok, NotANumber, DivisionByZero } status = Ok;
     std::string offendingText; // the text that is not a number
-    float width = 0;           // never below 1.5
-    std::string minWidth;      // formatG(width, 3)
+    float width = 0; // never below 1.5
+    std::string minWidth; // formatG(width, 3)
 };
-MinimumWidthResult computeMinimumDesignWidth(const std::string &flow, const std::string &flowStandard,
-                                             const std::string &lostWidth);
+MinimumWidthResult computeMinimumDesignWidth(
+    const std::string &flow, const std::string &flowStandard, const std::string &lostWidth);
 
 } // namespace ped

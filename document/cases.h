@@ -22,14 +22,14 @@ struct CalendarDate {
 std::string formatDate(const CalendarDate &date);
 
 struct BasicData {
-    std::string anaman;    // analyst
-    std::string compan;    // agency or company
-    CalendarDate date;     // analysis date
-    std::string anatime;   // analysis period
-    std::string FD;        // route start and end
-    std::string junction;  // route and direction
+    std::string anaman; // analyst
+    std::string compan; // agency or company
+    CalendarDate date; // analysis date
+    std::string anatime; // analysis period
+    std::string FD; // route start and end
+    std::string junction; // route and direction
     std::string jurisdict; // owner
-    std::string anayear;   // analysis year
+    std::string anayear; // analysis year
     std::string prodescript;
     bool operator==(const BasicData &) const = default;
 };

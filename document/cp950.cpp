@@ -54,13 +54,13 @@ public:
         decode_.fill(kUnknown);
         encode_.fill(kUnknown);
     }
-    Tables(const Tables&) = delete;
-    Tables& operator=(const Tables&) = delete;
+    Tables(const Tables &) = delete;
+    Tables &operator=(const Tables &) = delete;
 
     // The character of a single byte (below 0x100) or of lead << 8 | trail; 0 when there is none.
     char32_t decode(unsigned code)
     {
-        std::uint32_t& slot = decode_[code];
+        std::uint32_t &slot = decode_[code];
         if (slot == kUnknown)
             slot = lookUpDecode(code);
         return slot;
@@ -73,7 +73,7 @@ public:
             return static_cast<std::uint16_t>(c);
         if (c >= 0x10000 || (c >= 0xD800 && c <= 0xDFFF))
             return std::nullopt;
-        std::uint32_t& slot = encode_[c];
+        std::uint32_t &slot = encode_[c];
         if (slot == kUnknown)
             slot = lookUpEncode(c);
         if (slot == kNone)
@@ -102,7 +102,7 @@ private:
             return *c;
         // The user-defined area maps to the private use area, row after row.
         const int trailIndex = trail < 0xA1 ? trail - 0x40 : 63 + trail - 0xA1;
-        for (const UserDefinedRows& rows : kUserDefined)
+        for (const UserDefinedRows &rows : kUserDefined)
             if (lead >= rows.firstLead && lead <= rows.lastLead)
                 return rows.firstCodePoint + (lead - rows.firstLead) * kTrailsPerLead + trailIndex;
         return 0;
@@ -113,7 +113,7 @@ private:
         // A character with two codes is written with the one the converter prefers.
         if (auto code = convertFromUnicode(fromUnicode_, c))
             return *code;
-        for (const UserDefinedRows& rows : kUserDefined) {
+        for (const UserDefinedRows &rows : kUserDefined) {
             const char32_t count = static_cast<char32_t>(rows.lastLead - rows.firstLead + 1) * kTrailsPerLead;
             if (c < rows.firstCodePoint || c >= rows.firstCodePoint + count)
                 continue;
@@ -127,19 +127,19 @@ private:
         return kNone;
     }
 
-    static std::optional<char32_t> convertToUnicode(iconv_t cd, const unsigned char* bytes, std::size_t length)
+    static std::optional<char32_t> convertToUnicode(iconv_t cd, const unsigned char *bytes, std::size_t length)
     {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         char in[2] = { static_cast<char>(bytes[0]), length > 1 ? static_cast<char>(bytes[1]) : '\0' };
         char out[8];
-        char* inPtr = in;
-        char* outPtr = out;
+        char *inPtr = in;
+        char *outPtr = out;
         std::size_t inLeft = length;
         std::size_t outLeft = sizeof out;
         if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0
             || outLeft != sizeof out - 4)
             return std::nullopt;
-        const auto* u = reinterpret_cast<const unsigned char*>(out);
+        const auto *u = reinterpret_cast<const unsigned char *>(out);
         const char32_t c = u[0] | u[1] << 8 | u[2] << 16 | static_cast<char32_t>(u[3]) << 24;
         if (c == 0 || c >= 0x10000)
             return std::nullopt;
@@ -152,14 +152,14 @@ private:
         char in[4] = { static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF),
             static_cast<char>(c >> 24 & 0xFF) };
         char out[8];
-        char* inPtr = in;
-        char* outPtr = out;
+        char *inPtr = in;
+        char *outPtr = out;
         std::size_t inLeft = sizeof in;
         std::size_t outLeft = sizeof out;
         if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
             return std::nullopt;
         const std::size_t written = sizeof out - outLeft;
-        const auto* b = reinterpret_cast<const unsigned char*>(out);
+        const auto *b = reinterpret_cast<const unsigned char *>(out);
         if (written == 1)
             return b[0];
         if (written == 2 && isLeadByte(b[0]) && isTrailByte(b[1]))
@@ -173,7 +173,7 @@ private:
     std::array<std::uint32_t, 65536> encode_;
 };
 
-Tables& tables()
+Tables &tables()
 {
     static Tables t;
     return t;
@@ -181,7 +181,7 @@ Tables& tables()
 
 } // namespace
 
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos)
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t &pos)
 {
     if (pos >= text.size())
         return std::nullopt;
@@ -223,7 +223,7 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos)
     return c;
 }
 
-void appendUtf8(std::string& out, char32_t c)
+void appendUtf8(std::string &out, char32_t c)
 {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -252,9 +252,9 @@ bool isCp950Encodable(std::string_view utf8)
     return cp950ByteLength(utf8).has_value();
 }
 
-std::optional<std::string> toCp950(std::string_view utf8, std::string* badChar)
+std::optional<std::string> toCp950(std::string_view utf8, std::string *badChar)
 {
-    Tables& t = tables();
+    Tables &t = tables();
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
@@ -286,9 +286,9 @@ std::optional<std::string> toCp950(std::string_view utf8, std::string* badChar)
     return out;
 }
 
-std::optional<std::string> fromCp950(std::string_view bytes, std::size_t* badOffset)
+std::optional<std::string> fromCp950(std::string_view bytes, std::size_t *badOffset)
 {
-    Tables& t = tables();
+    Tables &t = tables();
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     for (std::size_t i = 0; i < bytes.size();) {
@@ -319,7 +319,7 @@ std::optional<std::string> fromCp950(std::string_view bytes, std::size_t* badOff
 
 std::optional<std::size_t> cp950ByteLength(std::string_view utf8)
 {
-    Tables& t = tables();
+    Tables &t = tables();
     std::size_t length = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {

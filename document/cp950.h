@@ -20,18 +20,18 @@ bool isCp950Encodable(std::string_view utf8);
 
 // UTF-8 to CP950. On failure returns nullopt and, when `badChar` is given, stores the first
 // character that cannot be written (as UTF-8), or the text "\xNN" for a byte that is not UTF-8.
-std::optional<std::string> toCp950(std::string_view utf8, std::string* badChar = nullptr);
+std::optional<std::string> toCp950(std::string_view utf8, std::string *badChar = nullptr);
 
 // CP950 to UTF-8. Returns nullopt for bytes that are not CP950 (a lone lead byte, an invalid
 // trail byte, an unassigned code); `badOffset` then receives the offset of the first of them.
-std::optional<std::string> fromCp950(std::string_view bytes, std::size_t* badOffset = nullptr);
+std::optional<std::string> fromCp950(std::string_view bytes, std::size_t *badOffset = nullptr);
 
 // The number of CP950 bytes the UTF-8 text takes; nullopt when it cannot be written.
 std::optional<std::size_t> cp950ByteLength(std::string_view utf8);
 
 // UTF-8 helpers shared by the codec's users.
 // Decodes one character at `pos` and advances `pos`; nullopt (and `pos` unchanged) at invalid UTF-8.
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos);
-void appendUtf8(std::string& out, char32_t c);
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t &pos);
+void appendUtf8(std::string &out, char32_t c);
 
 } // namespace ped

@@ -25,12 +25,12 @@ bool isSeparator(char c)
 // Names a value of the layout for messages: a text key, and for obstacle values the category
 // and entry (counted from 0, shown from 1).
 struct Field {
-    const char* key;
+    const char *key;
     int category = -1;
     int entry = -1;
 };
 
-std::string fieldName(const Field& f)
+std::string fieldName(const Field &f)
 {
     const std::string category = std::to_string(f.category + 1);
     const std::string entry = std::to_string(f.entry + 1);
@@ -58,7 +58,7 @@ public:
     bool failed() const { return result_.status != WriteStatus::Ok; }
 
     // A text value: blanks become U+3000, an empty one "???" where the layout allows.
-    void value(std::string_view utf8, const Field& field, Empty empty = Empty::Refuse)
+    void value(std::string_view utf8, const Field &field, Empty empty = Empty::Refuse)
     {
         if (failed())
             return;
@@ -91,7 +91,7 @@ public:
     }
 
 private:
-    void fail(WriteStatus status, const Field& field, std::string detail)
+    void fail(WriteStatus status, const Field &field, std::string detail)
     {
         result_.status = status;
         result_.field = fieldName(field);
@@ -102,15 +102,15 @@ private:
     WriteResult result_;
 };
 
-template <typename Case> void encodeHeading(Encoder& e, int analysisType, const Case& c)
+template <typename Case> void encodeHeading(Encoder &e, int analysisType, const Case &c)
 {
     e.number(analysisType);
     e.endLine();
     e.value(c.title, { "Document.field.title" });
     e.endLine();
-    const BasicData& b = c.basic;
+    const BasicData &b = c.basic;
     const std::string date = formatDate(b.date);
-    const std::string* values[]
+    const std::string *values[]
         = { &b.anaman, &b.compan, &date, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript };
     for (int i = 0; i < 9; ++i) {
         e.value(*values[i], kBasicFields[i], Empty::Marker);
@@ -120,7 +120,7 @@ template <typename Case> void encodeHeading(Encoder& e, int analysisType, const 
     e.endLine();
 }
 
-void encodeObstacles(Encoder& e, const ObstacleCatalogue& c)
+void encodeObstacles(Encoder &e, const ObstacleCatalogue &c)
 {
     for (int k = 0; k < kCategoryCount; ++k) {
         if (k > 0)
@@ -129,7 +129,7 @@ void encodeObstacles(Encoder& e, const ObstacleCatalogue& c)
     }
     e.endLine();
     for (int k = 0; k < kCategoryCount; ++k) {
-        const auto& entries = c.obstacles[k];
+        const auto &entries = c.obstacles[k];
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const int entry = static_cast<int>(i);
             e.number(entries[i].checked ? 1 : 0);
@@ -192,7 +192,7 @@ std::string describeToken(std::string_view bytes)
 
 class Decoder {
 public:
-    Decoder(std::string_view bytes, const CalendarDate& today, std::vector<std::string>& warnings)
+    Decoder(std::string_view bytes, const CalendarDate &today, std::vector<std::string> &warnings)
         : today_(today)
         , warnings_(warnings)
     {
@@ -225,9 +225,9 @@ public:
         return toInteger(tokens_[pos_++].bytes);
     }
 
-    std::string text(const Field& field, Empty empty = Empty::Refuse)
+    std::string text(const Field &field, Empty empty = Empty::Refuse)
     {
-        const Token& t = next([&] { return fieldName(field); });
+        const Token &t = next([&] { return fieldName(field); });
         std::string utf8 = decode(t, field);
         if (empty == Empty::Marker && utf8 == kEmptyMarker)
             return {};
@@ -235,13 +235,13 @@ public:
     }
 
     // The last value of the file: missing means "not computed yet", and the default stays.
-    void lastText(std::string& value, const Field& field)
+    void lastText(std::string &value, const Field &field)
     {
         if (pos_ < tokens_.size())
             value = text(field);
     }
 
-    long long integer(const Field& field, long long low, long long high)
+    long long integer(const Field &field, long long low, long long high)
     {
         // Messages are made only when needed: reading a good file builds none.
         const auto expected = [&] {
@@ -249,16 +249,16 @@ public:
                        { fieldName(field), std::to_string(low), std::to_string(high) })
                               : fillMessage(::ped::text("Document.form.integer"), { fieldName(field) });
         };
-        const Token& t = next(expected);
+        const Token &t = next(expected);
         const std::optional<long long> n = toInteger(t.bytes);
         if (!n || (high > low && (*n < low || *n > high)))
             throw malformedAt(t, expected());
         return *n;
     }
 
-    CalendarDate date(const Field& field)
+    CalendarDate date(const Field &field)
     {
-        const Token& t = next([&] { return fieldName(field); });
+        const Token &t = next([&] { return fieldName(field); });
         const std::string utf8 = decode(t, field);
         if (std::optional<CalendarDate> d = parseDate(utf8))
             return *d;
@@ -269,7 +269,7 @@ public:
     void expectEnd()
     {
         if (pos_ < tokens_.size()) {
-            const Token& t = tokens_[pos_];
+            const Token &t = tokens_[pos_];
             const std::string found = describeToken(t.bytes);
             throw Malformed { t.line, {}, found,
                 fillMessage(::ped::text("Document.read.extra"), { std::to_string(t.line), found }) };
@@ -291,7 +291,7 @@ private:
         return n;
     }
 
-    template <typename Expected> const Token& next(const Expected& expected)
+    template <typename Expected> const Token &next(const Expected &expected)
     {
         if (pos_ >= tokens_.size()) {
             const std::string what = expected();
@@ -301,7 +301,7 @@ private:
         return tokens_[pos_++];
     }
 
-    std::string decode(const Token& t, const Field& field)
+    std::string decode(const Token &t, const Field &field)
     {
         std::optional<std::string> utf8 = fromCp950(t.bytes);
         if (!utf8) {
@@ -313,7 +313,7 @@ private:
         return shownForm(*utf8);
     }
 
-    static Malformed malformedAt(const Token& t, const std::string& expected)
+    static Malformed malformedAt(const Token &t, const std::string &expected)
     {
         const std::string found = describeToken(t.bytes);
         return Malformed { t.line, expected, found,
@@ -324,14 +324,14 @@ private:
     std::size_t pos_ = 0;
     int lastLine_ = 1;
     CalendarDate today_;
-    std::vector<std::string>& warnings_;
+    std::vector<std::string> &warnings_;
 };
 
-template <typename Case> void decodeHeading(Decoder& d, Case& c)
+template <typename Case> void decodeHeading(Decoder &d, Case &c)
 {
     c.title = d.text({ "Document.field.title" });
-    BasicData& b = c.basic;
-    std::string* values[]
+    BasicData &b = c.basic;
+    std::string *values[]
         = { &b.anaman, &b.compan, nullptr, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript };
     for (int i = 0; i < 9; ++i) {
         if (values[i])
@@ -342,13 +342,13 @@ template <typename Case> void decodeHeading(Decoder& d, Case& c)
     c.noObstacles = d.integer({ "Document.field.obstacleFlag" }, 0, 0) == 0;
 }
 
-void decodeObstacles(Decoder& d, ObstacleCatalogue& c)
+void decodeObstacles(Decoder &d, ObstacleCatalogue &c)
 {
     long long counts[kCategoryCount];
     for (int k = 0; k < kCategoryCount; ++k)
         counts[k] = d.integer({ "Document.field.obstacleCount", k }, 0, 1'000'000);
     for (int k = 0; k < kCategoryCount; ++k) {
-        auto& entries = c.obstacles[k];
+        auto &entries = c.obstacles[k];
         entries.clear();
         for (long long i = 0; i < counts[k]; ++i) {
             const int entry = static_cast<int>(i);
@@ -364,7 +364,7 @@ void decodeObstacles(Decoder& d, ObstacleCatalogue& c)
         c.categoryTotals[k] = d.text({ "Document.field.categoryTotal", k });
 }
 
-OperationalCase decodeOperational(Decoder& d)
+OperationalCase decodeOperational(Decoder &d)
 {
     OperationalCase c;
     decodeHeading(d, c);
@@ -385,7 +385,7 @@ OperationalCase decodeOperational(Decoder& d)
     return c;
 }
 
-PlanningCase decodePlanning(Decoder& d)
+PlanningCase decodePlanning(Decoder &d)
 {
     PlanningCase c;
     decodeHeading(d, c);
@@ -480,7 +480,7 @@ std::string WriteResult::message() const
     return {};
 }
 
-WriteResult encodeProject(const OperationalCase& c)
+WriteResult encodeProject(const OperationalCase &c)
 {
     Encoder e;
     encodeHeading(e, 0, c);
@@ -512,7 +512,7 @@ WriteResult encodeProject(const OperationalCase& c)
     return e.finish();
 }
 
-WriteResult encodeProject(const PlanningCase& c)
+WriteResult encodeProject(const PlanningCase &c)
 {
     Encoder e;
     encodeHeading(e, 1, c);
@@ -534,14 +534,14 @@ WriteResult encodeProject(const PlanningCase& c)
     return e.finish();
 }
 
-WriteResult encodeProject(const Project& project)
+WriteResult encodeProject(const Project &project)
 {
-    return std::visit([](const auto& c) { return encodeProject(c); }, project);
+    return std::visit([](const auto &c) { return encodeProject(c); }, project);
 }
 
 namespace {
 
-template <typename Case> WriteResult writeCase(const Case& c, const std::string& path)
+template <typename Case> WriteResult writeCase(const Case &c, const std::string &path)
 {
     WriteResult result = encodeProject(c);
     if (!result.ok())
@@ -557,17 +557,17 @@ template <typename Case> WriteResult writeCase(const Case& c, const std::string&
 
 } // namespace
 
-WriteResult writeProject(const OperationalCase& c, const std::string& path)
+WriteResult writeProject(const OperationalCase &c, const std::string &path)
 {
     return writeCase(c, path);
 }
-WriteResult writeProject(const PlanningCase& c, const std::string& path)
+WriteResult writeProject(const PlanningCase &c, const std::string &path)
 {
     return writeCase(c, path);
 }
-WriteResult writeProject(const Project& project, const std::string& path)
+WriteResult writeProject(const Project &project, const std::string &path)
 {
-    return std::visit([&](const auto& c) { return writeCase(c, path); }, project);
+    return std::visit([&](const auto &c) { return writeCase(c, path); }, project);
 }
 
 std::string ReadResult::message() const
@@ -585,7 +585,7 @@ std::string ReadResult::message() const
     return {};
 }
 
-ReadResult parseProject(std::string_view bytes, const CalendarDate& today)
+ReadResult parseProject(std::string_view bytes, const CalendarDate &today)
 {
     ReadResult result;
     Decoder d(bytes, today, result.warnings);
@@ -600,7 +600,7 @@ ReadResult parseProject(std::string_view bytes, const CalendarDate& today)
         else
             result.project = decodePlanning(d);
         result.status = ReadStatus::Ok;
-    } catch (const Malformed& m) {
+    } catch (const Malformed &m) {
         result.status = ReadStatus::Malformed;
         result.project.reset();
         result.warnings.clear();
@@ -612,7 +612,7 @@ ReadResult parseProject(std::string_view bytes, const CalendarDate& today)
     return result;
 }
 
-ReadResult readProject(const std::string& path, const CalendarDate& today)
+ReadResult readProject(const std::string &path, const CalendarDate &today)
 {
     const FileContents file = readWholeFile(path, kMaxFileBytes);
     if (file.tooLarge) {

@@ -44,15 +44,15 @@ struct WriteResult {
 };
 
 // The bytes of the project file of the case, or the reason it cannot be written.
-WriteResult encodeProject(const OperationalCase& project);
-WriteResult encodeProject(const PlanningCase& project);
-WriteResult encodeProject(const Project& project);
+WriteResult encodeProject(const OperationalCase &project);
+WriteResult encodeProject(const PlanningCase &project);
+WriteResult encodeProject(const Project &project);
 
 // Encodes and writes through a temporary file renamed into place: on any failure the file at
 // `path` keeps its old contents. `path` is UTF-8.
-WriteResult writeProject(const OperationalCase& project, const std::string& path);
-WriteResult writeProject(const PlanningCase& project, const std::string& path);
-WriteResult writeProject(const Project& project, const std::string& path);
+WriteResult writeProject(const OperationalCase &project, const std::string &path);
+WriteResult writeProject(const PlanningCase &project, const std::string &path);
+WriteResult writeProject(const Project &project, const std::string &path);
 
 // ---- reading
 
@@ -76,9 +76,9 @@ struct ReadResult {
 };
 
 // Reads the bytes of a project file. `today` replaces a date that cannot be read.
-ReadResult parseProject(std::string_view bytes, const CalendarDate& today);
+ReadResult parseProject(std::string_view bytes, const CalendarDate &today);
 // Reads the file at `path` (UTF-8).
-ReadResult readProject(const std::string& path, const CalendarDate& today);
+ReadResult readProject(const std::string &path, const CalendarDate &today);
 
 // A date token as the files hold it: year/month/day ("2026/1/5", leading zeros allowed) or
 // ISO ("2026-01-05"); nullopt for anything else or a day that does not exist.

@@ -7,7 +7,7 @@
 
 namespace ped {
 
-Recomputation recomputeOperational(OperationalCase& c, const LevelTables* tables)
+Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables)
 {
     // A result that cannot be given is shown as this mark rather than left at a stale value.
     static const std::string kNoValue = "-";
@@ -45,7 +45,7 @@ Recomputation recomputeOperational(OperationalCase& c, const LevelTables* tables
     return outcome;
 }
 
-Recomputation recomputePlanning(PlanningCase& c)
+Recomputation recomputePlanning(PlanningCase &c)
 {
     Recomputation outcome;
     const MinimumWidthResult r = computeMinimumDesignWidth(c.flow, c.flowStandard, c.lostWidth);
@@ -65,7 +65,7 @@ Recomputation recomputePlanning(PlanningCase& c)
     return outcome;
 }
 
-std::vector<std::string> recomputationWarnings(const Recomputation& r)
+std::vector<std::string> recomputationWarnings(const Recomputation &r)
 {
     if (r.divisionByZero)
         return { text("Document.compute.divisionByZero") };
@@ -76,12 +76,12 @@ std::vector<std::string> recomputationWarnings(const Recomputation& r)
 
 namespace {
 
-ReadResult recompute(ReadResult result, const LevelTables* tables)
+ReadResult recompute(ReadResult result, const LevelTables *tables)
 {
     if (!result.project)
         return result;
     std::vector<std::string> warnings = std::visit(
-        [&](auto& c) {
+        [&](auto &c) {
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, OperationalCase>)
                 return recomputationWarnings(recomputeOperational(c, tables));
             else
@@ -94,12 +94,12 @@ ReadResult recompute(ReadResult result, const LevelTables* tables)
 
 } // namespace
 
-ReadResult openProject(const std::string& path, const LevelTables* tables, const CalendarDate& today)
+ReadResult openProject(const std::string &path, const LevelTables *tables, const CalendarDate &today)
 {
     return recompute(readProject(path, today), tables);
 }
 
-ReadResult openProjectBytes(std::string_view bytes, const LevelTables* tables, const CalendarDate& today)
+ReadResult openProjectBytes(std::string_view bytes, const LevelTables *tables, const CalendarDate &today)
 {
     return recompute(parseProject(bytes, today), tables);
 }

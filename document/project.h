@@ -25,16 +25,16 @@ struct Recomputation {
 // effective width above 0, or without a usable threshold table (`tables` null), the results that
 // cannot be given become "-" and the description says why; `losIndex` and `losDescIndex` keep
 // their values.
-Recomputation recomputeOperational(OperationalCase& project, const LevelTables* tables);
+Recomputation recomputeOperational(OperationalCase &project, const LevelTables *tables);
 // Planning: the minimum design width from the flow, the stored flow standard and the lost width.
-Recomputation recomputePlanning(PlanningCase& project);
+Recomputation recomputePlanning(PlanningCase &project);
 // The user-facing warnings of a recomputation, as opening a project reports them.
-std::vector<std::string> recomputationWarnings(const Recomputation& r);
+std::vector<std::string> recomputationWarnings(const Recomputation &r);
 
 // Reads `path` and, when it holds a project, recomputes it as above. The warnings of the
 // recomputation are added to those of the reading.
-ReadResult openProject(const std::string& path, const LevelTables* tables, const CalendarDate& today);
+ReadResult openProject(const std::string &path, const LevelTables *tables, const CalendarDate &today);
 // The same for bytes already in memory.
-ReadResult openProjectBytes(std::string_view bytes, const LevelTables* tables, const CalendarDate& today);
+ReadResult openProjectBytes(std::string_view bytes, const LevelTables *tables, const CalendarDate &today);
 
 } // namespace ped

@@ -43,7 +43,7 @@ bool endsWith(std::string_view token, std::string_view tail)
     return token.size() >= tail.size() && token.substr(token.size() - tail.size()) == tail;
 }
 
-std::optional<QString> decodeEntry(const std::string& bytes)
+std::optional<QString> decodeEntry(const std::string &bytes)
 {
     if (std::optional<std::string> utf8 = fromCp950(bytes))
         return QString::fromStdString(*utf8);
@@ -96,7 +96,7 @@ QStringList parseRecentFile(std::string_view bytes)
     return entries;
 }
 
-RecentFileRead readRecentFile(const QString& iniPath)
+RecentFileRead readRecentFile(const QString &iniPath)
 {
     RecentFileRead result;
     QFile file(iniPath);
@@ -114,7 +114,7 @@ RecentFileRead readRecentFile(const QString& iniPath)
     return result;
 }
 
-bool isStorableRecentPath(const QString& path)
+bool isStorableRecentPath(const QString &path)
 {
     const std::string utf8 = path.toStdString();
     if (path.isEmpty() || !isCp950Encodable(utf8))
@@ -125,10 +125,10 @@ bool isStorableRecentPath(const QString& path)
     return true;
 }
 
-std::string encodeRecentFile(const QStringList& entries, const std::function<bool(const QString&)>& written)
+std::string encodeRecentFile(const QStringList &entries, const std::function<bool(const QString &)> &written)
 {
     std::vector<std::string> lines;
-    for (const QString& path : entries) {
+    for (const QString &path : entries) {
         if (lines.size() == std::size_t(kRecentCapacity))
             break;
         if (!isStorableRecentPath(path) || !written(path))
@@ -145,17 +145,17 @@ std::string encodeRecentFile(const QStringList& entries, const std::function<boo
     return out;
 }
 
-std::string encodeRecentForExit(const QStringList& entries)
+std::string encodeRecentForExit(const QStringList &entries)
 {
-    return encodeRecentFile(entries, [](const QString& path) { return !path.isEmpty(); });
+    return encodeRecentFile(entries, [](const QString &path) { return !path.isEmpty(); });
 }
 
-std::string encodeRecentForClosing(const QStringList& entries, const std::function<bool(const QString&)>& fileExists)
+std::string encodeRecentForClosing(const QStringList &entries, const std::function<bool(const QString &)> &fileExists)
 {
     return encodeRecentFile(entries, fileExists);
 }
 
-std::optional<QString> writeRecentFile(const QString& iniPath, const std::string& bytes)
+std::optional<QString> writeRecentFile(const QString &iniPath, const std::string &bytes)
 {
     // A linked pedfile.ini is written where it points, so the link stays.
     const QFileInfo info(iniPath);
@@ -165,7 +165,7 @@ std::optional<QString> writeRecentFile(const QString& iniPath, const std::string
     return std::nullopt;
 }
 
-std::optional<QDateTime> fileModificationTime(const QString& path)
+std::optional<QDateTime> fileModificationTime(const QString &path)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || !info.isReadable())
@@ -176,12 +176,12 @@ std::optional<QDateTime> fileModificationTime(const QString& path)
     return time.toLocalTime();
 }
 
-bool recentFileExists(const QString& path)
+bool recentFileExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-void sortRecent(QStringList& entries, const RecentTimeSource& timeOf)
+void sortRecent(QStringList &entries, const RecentTimeSource &timeOf)
 {
     struct Keyed {
         QString path;
@@ -190,14 +190,14 @@ void sortRecent(QStringList& entries, const RecentTimeSource& timeOf)
         int twoSeconds;
     };
     std::vector<Keyed> keyed;
-    for (const QString& path : entries) {
+    for (const QString &path : entries) {
         const std::optional<QDateTime> time = timeOf(path);
         if (time)
             keyed.push_back({ path, true, time->date().toJulianDay(), time->time().msecsSinceStartOfDay() / 2000 });
         else
             keyed.push_back({ path, false, 0, 0 });
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         if (a.hasTime != b.hasTime)
             return a.hasTime;
         if (a.day != b.day)
@@ -205,21 +205,21 @@ void sortRecent(QStringList& entries, const RecentTimeSource& timeOf)
         return a.twoSeconds > b.twoSeconds;
     });
     entries.clear();
-    for (const Keyed& k : keyed)
+    for (const Keyed &k : keyed)
         entries << k.path;
 }
 
-bool hasProjectExtension(const QString& path)
+bool hasProjectExtension(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     const int dot = int(name.lastIndexOf('.'));
     return dot >= 0 && name.mid(dot) == QLatin1String(".PFF");
 }
 
-void RecentList::assign(const QStringList& entries)
+void RecentList::assign(const QStringList &entries)
 {
     entries_.clear();
-    for (const QString& path : entries) {
+    for (const QString &path : entries) {
         if (entries_.size() == kRecentCapacity)
             break;
         if (!path.isEmpty())
@@ -227,7 +227,7 @@ void RecentList::assign(const QStringList& entries)
     }
 }
 
-bool RecentList::add(const QString& path)
+bool RecentList::add(const QString &path)
 {
     if (path.isEmpty() || entries_.contains(path))
         return false;

@@ -31,38 +31,38 @@ struct RecentFileRead {
     QStringList entries; // in file order
     QString error; // the system's reason when it could not be read
 };
-RecentFileRead readRecentFile(const QString& iniPath);
+RecentFileRead readRecentFile(const QString &iniPath);
 
 // Whether pedfile.ini can hold the path so that it reads back as one entry: code page 950 holds
 // every character, and no piece of it between white space ends with "?".
-bool isStorableRecentPath(const QString& path);
+bool isStorableRecentPath(const QString &path);
 
 // The bytes of pedfile.ini holding those of `entries` (in order) that `written` accepts and that
 // the file can hold. The first written entry starts the file, every later one follows a line
 // end; the last written one ends with "??", every other with "?". Nothing written: empty.
-std::string encodeRecentFile(const QStringList& entries, const std::function<bool(const QString&)>& written);
+std::string encodeRecentFile(const QStringList &entries, const std::function<bool(const QString &)> &written);
 // The Exit command's form: every entry.
-std::string encodeRecentForExit(const QStringList& entries);
+std::string encodeRecentForExit(const QStringList &entries);
 // The form at the end of the program: the entries whose file exists at that moment.
-std::string encodeRecentForClosing(const QStringList& entries, const std::function<bool(const QString&)>& fileExists);
+std::string encodeRecentForClosing(const QStringList &entries, const std::function<bool(const QString &)> &fileExists);
 
 // Replaces the file's contents (through a temporary file, so a failure leaves it as it was).
 // Returns the system's reason on failure.
-std::optional<QString> writeRecentFile(const QString& iniPath, const std::string& bytes);
+std::optional<QString> writeRecentFile(const QString &iniPath, const std::string &bytes);
 
 // ---- the list
 
 // The time a file was last changed, local time; nullopt when it is not a readable file.
-using RecentTimeSource = std::function<std::optional<QDateTime>(const QString& path)>;
-std::optional<QDateTime> fileModificationTime(const QString& path);
-bool recentFileExists(const QString& path);
+using RecentTimeSource = std::function<std::optional<QDateTime>(const QString &path)>;
+std::optional<QDateTime> fileModificationTime(const QString &path);
+bool recentFileExists(const QString &path);
 
 // Newest file first, comparing year, month, day and the time of day at a resolution of two
 // seconds; equal times keep their order; entries without a time (a missing file) come last.
-void sortRecent(QStringList& entries, const RecentTimeSource& timeOf);
+void sortRecent(QStringList &entries, const RecentTimeSource &timeOf);
 
 // True when the path's extension is exactly ".PFF" (case counts).
-bool hasProjectExtension(const QString& path);
+bool hasProjectExtension(const QString &path);
 
 class RecentList {
 public:
@@ -71,17 +71,17 @@ public:
     {
     }
 
-    const QStringList& entries() const { return entries_; }
+    const QStringList &entries() const { return entries_; }
     int count() const { return int(entries_.size()); }
-    bool contains(const QString& path) const { return entries_.contains(path); }
+    bool contains(const QString &path) const { return entries_.contains(path); }
 
     // Takes the first ten non-empty paths, in their order.
-    void assign(const QStringList& entries);
+    void assign(const QStringList &entries);
     void sort() { sortRecent(entries_, timeOf_); }
     // A path already listed (exact comparison) changes nothing and gives false. Otherwise the
     // path follows the last entry, or replaces the tenth when all ten are used, and the list
     // is sorted.
-    bool add(const QString& path);
+    bool add(const QString &path);
 
 private:
     RecentTimeSource timeOf_;

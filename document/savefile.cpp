@@ -11,7 +11,7 @@
 
 namespace ped {
 
-std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view bytes)
+std::optional<std::string> writeFileAtomically(const std::string &path, std::string_view bytes)
 {
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
@@ -27,7 +27,7 @@ std::optional<std::string> writeFileAtomically(const std::string& path, std::str
     return std::nullopt;
 }
 
-FileContents readWholeFile(const std::string& path, std::size_t maxBytes)
+FileContents readWholeFile(const std::string &path, std::size_t maxBytes)
 {
     // Plain system calls: the batch program reads thousands of small files, and this is its
     // largest cost after the parsing.

@@ -12,7 +12,7 @@ namespace ped {
 
 QString findDataFile(const DataFolders &folders, const QString &name)
 {
-    for (const QString &dir : {folders.working, folders.program, folders.installed}) {
+    for (const QString &dir : { folders.working, folders.program, folders.installed }) {
         if (dir.isEmpty())
             continue;
         const QFileInfo info(QDir(dir), name);
@@ -93,7 +93,7 @@ QString defaultReportDir()
 bool prepareReportDir(const QString &dir)
 {
     const QByteArray native = QFile::encodeName(dir);
-    struct stat st {};
+    struct stat st { };
     if (lstat(native.constData(), &st) != 0) {
         if (!QDir().mkpath(dir))
             return false;
@@ -107,7 +107,7 @@ bool prepareReportDir(const QString &dir)
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QByteArray path = QFile::encodeName(folder.filePath(name));
-        struct stat entry {};
+        struct stat entry { };
         if (lstat(path.constData(), &entry) == 0 && S_ISREG(entry.st_mode))
             ::unlink(path.constData());
     }

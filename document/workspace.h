@@ -7,19 +7,19 @@
 namespace ped {
 
 struct DataFolders {
-    QString working;   // the process's current folder at start-up
-    QString program;   // the folder of the executable
+    QString working; // the process's current folder at start-up
+    QString program; // the folder of the executable
     QString installed; // <prefix>/share/pedestrian
 };
 
 struct Workspace {
-    QString pedfileIni;       // the recent list; empty when there is none
-    QString flowLevelIni;     // PFFflowlevel.ini; empty when not found
-    QString denLosIni;        // PFFDenLOS.ini; located, never read
-    QString logoPicture;      // <data>/Varo/Img/Orq.gif when the picture was delivered
+    QString pedfileIni; // the recent list; empty when there is none
+    QString flowLevelIni; // PFFflowlevel.ini; empty when not found
+    QString denLosIni; // PFFDenLOS.ini; located, never read
+    QString logoPicture; // <data>/Varo/Img/Orq.gif when the picture was delivered
     QString smallLogoPicture; // <data>/Varo/Img/orq_logo_s.gif likewise
-    QString helpFile;         // MeltorHELP help file beside the program
-    QString reportDir;        // where every report is written
+    QString helpFile; // MeltorHELP help file beside the program
+    QString reportDir; // where every report is written
 };
 
 // The first of working, program and installed folder holding `name`; empty when none does.

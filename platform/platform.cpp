@@ -10,15 +10,24 @@ Platform &current()
 }
 } // namespace
 
-Platform &platform() { return current(); }
+Platform &platform()
+{
+    return current();
+}
 
-void installPlatform(Platform p) { current() = std::move(p); }
+void installPlatform(Platform p)
+{
+    current() = std::move(p);
+}
 
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
 {
     return platform().messages->show(parent, text, caption, icon, buttons);
 }
 
-void beep(BeepKind kind) { platform().messages->beep(kind); }
+void beep(BeepKind kind)
+{
+    platform().messages->beep(kind);
+}
 
 } // namespace ped

@@ -23,15 +23,16 @@ enum class BeepKind { Default, Warning, Error, Exclamation };
 class Messages {
 public:
     virtual ~Messages() = default;
-    virtual MsgAnswer show(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
-                           MsgButtons buttons) = 0;
+    virtual MsgAnswer show(
+        QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
+        = 0;
     virtual void beep(BeepKind kind) = 0;
 };
 
 struct FileDialogRequest {
     QString caption;
-    QString filter;        // "Description (*.EXT)|*.EXT|..." pairs as the menus give them
-    QString initialName;   // file name (or pattern) proposed
+    QString filter; // "Description (*.EXT)|*.EXT|..." pairs as the menus give them
+    QString initialName; // file name (or pattern) proposed
     QString defaultSuffix; // added to a name typed without one
     // Save dialogs: asked before a name that exists is accepted; false keeps the dialog open.
     std::function<bool(const QString &path)> confirmExisting;
@@ -49,8 +50,9 @@ public:
 class InputBox {
 public:
     virtual ~InputBox() = default;
-    virtual std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
-                                         const QString &initial) = 0;
+    virtual std::optional<QString> input(
+        QWidget *parent, const QString &caption, const QString &prompt, const QString &initial)
+        = 0;
 };
 
 class Clipboard {
@@ -73,7 +75,7 @@ class Shell {
 public:
     virtual ~Shell() = default;
     virtual bool open(const QString &pathOrUrl) = 0; // the associated program
-    virtual bool find(const QString &folder) = 0;     // the desktop's file search
+    virtual bool find(const QString &folder) = 0; // the desktop's file search
 };
 
 class Display {
@@ -121,8 +123,8 @@ Platform makeQtPlatform();
 QString singleInstanceLockPath(const QString &title);
 
 // Shorthands for the messages every window shows.
-MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
-                  MsgButtons buttons = MsgButtons::Ok);
+MsgAnswer message(
+    QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok);
 void beep(BeepKind kind);
 
 } // namespace ped

@@ -25,32 +25,52 @@ namespace {
 
 class QtMessages final : public Messages {
 public:
-    MsgAnswer show(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
-                   MsgButtons buttons) override
+    MsgAnswer show(
+        QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
     {
         QMessageBox box(parent);
         box.setText(text);
         box.setWindowTitle(caption);
         switch (icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MsgIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
         }
         switch (buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case MsgButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case MsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
         switch (box.exec()) {
-        case QMessageBox::Ok: return MsgAnswer::Ok;
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        default: return MsgAnswer::Cancel;
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        default:
+            return MsgAnswer::Cancel;
         }
     }
     void beep(BeepKind) override { QApplication::beep(); }
@@ -137,8 +157,8 @@ public:
 
 class QtInputBox final : public InputBox {
 public:
-    std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
-                                 const QString &initial) override
+    std::optional<QString> input(
+        QWidget *parent, const QString &caption, const QString &prompt, const QString &initial) override
     {
         bool ok = false;
         const QString value = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
@@ -158,9 +178,9 @@ public:
 // The help viewer comes with the help window; until then help requests show nothing.
 class QtHelp final : public Help {
 public:
-    void contents() override {}
-    void index() override {}
-    void context(int) override {}
+    void contents() override { }
+    void index() override { }
+    void context(int) override { }
 };
 
 class QtShell final : public Shell {
@@ -188,7 +208,7 @@ public:
     bool canSwitch() const override
     {
         return QGuiApplication::platformName() == QLatin1String("xcb")
-               && !QStandardPaths::findExecutable("xrandr").isEmpty();
+            && !QStandardPaths::findExecutable("xrandr").isEmpty();
     }
     bool switchTo(QSize size) override
     {
@@ -210,7 +230,7 @@ private:
     static bool runXrandr(QSize size)
     {
         const QString mode = QString::number(size.width()) + 'x' + QString::number(size.height());
-        return QProcess::execute("xrandr", {"-s", mode}) == 0;
+        return QProcess::execute("xrandr", { "-s", mode }) == 0;
     }
     QSize original_;
 };

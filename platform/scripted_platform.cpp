@@ -5,13 +5,27 @@
 namespace ped {
 namespace {
 
+// The next scripted answer of a queue; an empty queue means the dialog was cancelled.
+// (GCC 12 wrongly sees the moved optional's string as possibly uninitialised.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+std::optional<QString> takeAnswer(std::deque<std::optional<QString>> &queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    std::optional<QString> answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+#pragma GCC diagnostic pop
+
 ScriptedPlatform *g_script = nullptr;
 
 class ScriptedMessages final : public Messages {
 public:
     MsgAnswer show(QWidget *, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
     {
-        RecordedEvent e{RecordedEvent::Message, text, caption};
+        RecordedEvent e { RecordedEvent::Message, text, caption };
         e.icon = icon;
         e.buttons = buttons;
         g_script->events.push_back(e);
@@ -23,7 +37,7 @@ public:
     }
     void beep(BeepKind kind) override
     {
-        RecordedEvent e{RecordedEvent::Beep, {}, {}};
+        RecordedEvent e { RecordedEvent::Beep, {}, {} };
         e.beep = kind;
         g_script->events.push_back(e);
     }
@@ -33,16 +47,12 @@ class ScriptedFileDialogs final : public FileDialogs {
 public:
     std::optional<QString> openFile(QWidget *, const FileDialogRequest &r) override
     {
-        g_script->events.push_back({RecordedEvent::OpenDialog, r.initialName, r.filter});
-        if (g_script->openAnswers.empty())
-            return std::nullopt;
-        auto a = g_script->openAnswers.front();
-        g_script->openAnswers.pop_front();
-        return a;
+        g_script->events.push_back({ RecordedEvent::OpenDialog, r.initialName, r.filter });
+        return takeAnswer(g_script->openAnswers);
     }
     std::optional<QString> saveFile(QWidget *, const FileDialogRequest &r) override
     {
-        g_script->events.push_back({RecordedEvent::SaveDialog, r.initialName, r.filter});
+        g_script->events.push_back({ RecordedEvent::SaveDialog, r.initialName, r.filter });
         while (!g_script->saveAnswers.empty()) {
             auto a = g_script->saveAnswers.front();
             g_script->saveAnswers.pop_front();
@@ -62,16 +72,13 @@ public:
 
 class ScriptedInputBox final : public InputBox {
 public:
-    std::optional<QString> input(QWidget *, const QString &caption, const QString &prompt, const QString &initial) override
+    std::optional<QString> input(
+        QWidget *, const QString &caption, const QString &prompt, const QString &initial) override
     {
-        RecordedEvent e{RecordedEvent::Input, prompt, caption};
+        RecordedEvent e { RecordedEvent::Input, prompt, caption };
         e.number = initial.size();
         g_script->events.push_back(e);
-        if (g_script->inputAnswers.empty())
-            return std::nullopt;
-        auto a = g_script->inputAnswers.front();
-        g_script->inputAnswers.pop_front();
-        return a;
+        return takeAnswer(g_script->inputAnswers);
     }
 };
 
@@ -91,7 +98,7 @@ public:
 private:
     static void record(int n)
     {
-        RecordedEvent e{RecordedEvent::HelpRequest, {}, {}};
+        RecordedEvent e { RecordedEvent::HelpRequest, {}, {} };
         e.number = n;
         g_script->events.push_back(e);
     }
@@ -101,12 +108,12 @@ class ScriptedShell final : public Shell {
 public:
     bool open(const QString &path) override
     {
-        g_script->events.push_back({RecordedEvent::ShellOpen, path, {}});
+        g_script->events.push_back({ RecordedEvent::ShellOpen, path, {} });
         return true;
     }
     bool find(const QString &folder) override
     {
-        g_script->events.push_back({RecordedEvent::ShellFind, folder, {}});
+        g_script->events.push_back({ RecordedEvent::ShellFind, folder, {} });
         return true;
     }
 };
@@ -119,7 +126,8 @@ public:
     {
         if (!original_.isValid())
             original_ = g_script->displayMode;
-        g_script->events.push_back({RecordedEvent::DisplaySwitch, QString("%1x%2").arg(size.width()).arg(size.height()), {}});
+        g_script->events.push_back(
+            { RecordedEvent::DisplaySwitch, QString("%1x%2").arg(size.width()).arg(size.height()), {} });
         g_script->displayMode = size;
         return true;
     }

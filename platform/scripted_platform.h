@@ -13,7 +13,7 @@ namespace ped {
 
 struct RecordedEvent {
     enum Kind { Message, Beep, OpenDialog, SaveDialog, Input, HelpRequest, ShellOpen, ShellFind, DisplaySwitch } kind;
-    QString text;    // message text, dialog initial name, input prompt, opened path
+    QString text; // message text, dialog initial name, input prompt, opened path
     QString caption; // message caption, dialog filter, input caption
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
@@ -27,14 +27,14 @@ public:
     static ScriptedPlatform &install();
 
     std::vector<RecordedEvent> events;
-    std::deque<MsgAnswer> messageAnswers;          // empty: the first button (Ok or Yes)
+    std::deque<MsgAnswer> messageAnswers; // empty: the first button (Ok or Yes)
     std::deque<std::optional<QString>> openAnswers; // empty: cancelled
     // Save dialog: names tried in turn; a name refused by the existing-file question is
     // followed by the next; running out means cancelled.
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QString>> inputAnswers; // empty: cancelled
     QString clipboard;
-    QSize displayMode{1280, 1024};
+    QSize displayMode { 1280, 1024 };
     bool displayCanSwitch = false;
     bool otherInstanceRunning = false;
     int activationRequestsSent = 0;

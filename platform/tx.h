@@ -7,9 +7,18 @@
 
 namespace ped {
 
-inline QString tx(std::string_view key) { return QString::fromStdString(text(key)); }
-inline QString qs(const std::string &s) { return QString::fromStdString(s); }
-inline std::string ss(const QString &s) { return s.toStdString(); }
+inline QString tx(std::string_view key)
+{
+    return QString::fromStdString(text(key));
+}
+inline QString qs(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+inline std::string ss(const QString &s)
+{
+    return s.toStdString();
+}
 
 // Applies a "short|long" hint: the tool tip takes the short part, the status bar the long one.
 // A hint without a bar is both.

@@ -22,7 +22,8 @@ QWebEngineProfile *sharedProfile()
 
 class EngineView final : public QWebEngineView, public ped::WebView {
 public:
-    explicit EngineView(QWidget *parent) : QWebEngineView(sharedProfile(), parent)
+    explicit EngineView(QWidget *parent)
+        : QWebEngineView(sharedProfile(), parent)
     {
         connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
             if (onNavigationComplete)
@@ -40,4 +41,7 @@ public:
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT ped::WebView *pedCreateWebView(QWidget *parent) { return new EngineView(parent); }
+extern "C" Q_DECL_EXPORT ped::WebView *pedCreateWebView(QWidget *parent)
+{
+    return new EngineView(parent);
+}

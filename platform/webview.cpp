@@ -35,8 +35,8 @@ Factory loadFactory(QString *error)
         if (!flags.contains("--process-per-site"))
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --process-per-site").trimmed());
         const QString app = QCoreApplication::applicationDirPath();
-        const QStringList candidates = {app + "/libpedwebengine.so", app + "/../lib/pedestrian/libpedwebengine.so",
-                                        QStringLiteral(PED_MODULE_DIR "/libpedwebengine.so")};
+        const QStringList candidates = { app + "/libpedwebengine.so", app + "/../lib/pedestrian/libpedwebengine.so",
+            QStringLiteral(PED_MODULE_DIR "/libpedwebengine.so") };
         for (const QString &path : candidates) {
             if (!QFile::exists(path))
                 continue;
@@ -64,6 +64,9 @@ WebView *createWebView(QWidget *parent, QString *error)
     return factory ? factory(parent) : nullptr;
 }
 
-bool webEngineLoaded() { return module().factory != nullptr; }
+bool webEngineLoaded()
+{
+    return module().factory != nullptr;
+}
 
 } // namespace ped

@@ -18,24 +18,24 @@ public:
     {
     }
 
-    Page& operator<<(std::string_view fixed)
+    Page &operator<<(std::string_view fixed)
     {
         html_ += fixed;
         return *this;
     }
     // A text of the table in the report's language.
-    Page& t(std::string_view key)
+    Page &t(std::string_view key)
     {
         html_ += text(key, language_);
         return *this;
     }
     // A value of the case, escaped.
-    Page& v(std::string_view value)
+    Page &v(std::string_view value)
     {
         html_ += htmlEscape(value);
         return *this;
     }
-    Page& breaks(int n)
+    Page &breaks(int n)
     {
         for (int i = 0; i < n; ++i)
             html_ += kBreak;
@@ -50,7 +50,7 @@ private:
     std::string html_;
 };
 
-void writeHeading(Page& p, std::string_view headingKey, std::string_view logoPath, std::string_view smallLogoPath)
+void writeHeading(Page &p, std::string_view headingKey, std::string_view logoPath, std::string_view smallLogoPath)
 {
     p << "<html><meta charset=\"big5\"><style>table{font:12pt 標楷體}</style><body><img id=\"layer\" src=\""
       << fileUrl(logoPath)
@@ -64,7 +64,7 @@ void writeHeading(Page& p, std::string_view headingKey, std::string_view logoPat
     p.breaks(2);
 }
 
-void writeBasicData(Page& p, const std::string& title, const BasicData& b)
+void writeBasicData(Page &p, const std::string &title, const BasicData &b)
 {
     p << kTable;
     p.breaks(1);
@@ -72,11 +72,11 @@ void writeBasicData(Page& p, const std::string& title, const BasicData& b)
     p.v(title) << "----------------</th></tr>";
     p.breaks(2);
     struct Row {
-        const char* opening;
-        const char* label;
-        const char* middle;
+        const char *opening;
+        const char *label;
+        const char *middle;
         std::string value;
-        const char* closing;
+        const char *closing;
     };
     const Row rows[] = {
         { "<tr><td width=150 align=\"center\">", "Report.label.anaman", "</td><td width=300>", b.anaman, "</td>" },
@@ -92,7 +92,7 @@ void writeBasicData(Page& p, const std::string& title, const BasicData& b)
         { "<tr><td width=150 align=\"center\">", "Report.label.prodescript", "</td><td colspan=3>", b.prodescript,
             "</td></tr>" },
     };
-    for (const Row& row : rows) {
+    for (const Row &row : rows) {
         p << row.opening;
         p.t(row.label) << row.middle;
         p.v(row.value) << row.closing;
@@ -103,7 +103,7 @@ void writeBasicData(Page& p, const std::string& title, const BasicData& b)
 }
 
 // A value followed by four blanks and its unit (the English grade has an empty unit).
-void valueWithUnit(Page& p, std::string_view value, std::string_view unitKey)
+void valueWithUnit(Page &p, std::string_view value, std::string_view unitKey)
 {
     p.v(value) << kFourBlanks;
     p.t(unitKey);
@@ -115,7 +115,7 @@ std::string facilityClassKey(FacilityClass facilityClass)
 }
 
 // The ticked entries of the first three categories; the fourth is never listed.
-void writeObstacles(Page& p, const ObstacleCatalogue& c, std::string_view headerKey)
+void writeObstacles(Page &p, const ObstacleCatalogue &c, std::string_view headerKey)
 {
     p << kTable;
     p.breaks(1);
@@ -128,7 +128,7 @@ void writeObstacles(Page& p, const ObstacleCatalogue& c, std::string_view header
         p << "</th><td width=220></td><td width=220></td><td width=220></td></tr>";
         p.breaks(1);
         int cells = 0;
-        for (const Obstacle& o : c.obstacles[k]) {
+        for (const Obstacle &o : c.obstacles[k]) {
             if (!o.checked)
                 continue;
             p << "<td width=220 align=\"center\">";
@@ -224,7 +224,7 @@ std::string pageBytes(std::string_view utf8)
 }
 
 std::string operationalReport(
-    const OperationalCase& c, std::string_view logoPath, std::string_view smallLogoPath, Language language)
+    const OperationalCase &c, std::string_view logoPath, std::string_view smallLogoPath, Language language)
 {
     Page p(language);
     writeHeading(p, "Report.operational.heading", logoPath, smallLogoPath);
@@ -295,7 +295,7 @@ std::string operationalReport(
 }
 
 std::string planningReport(
-    const PlanningCase& c, std::string_view logoPath, std::string_view smallLogoPath, Language language)
+    const PlanningCase &c, std::string_view logoPath, std::string_view smallLogoPath, Language language)
 {
     Page p(language);
     writeHeading(p, "Report.planning.heading", logoPath, smallLogoPath);
@@ -354,10 +354,10 @@ std::string planningReport(
 }
 
 std::string projectReport(
-    const Project& project, std::string_view logoPath, std::string_view smallLogoPath, Language language)
+    const Project &project, std::string_view logoPath, std::string_view smallLogoPath, Language language)
 {
     return std::visit(
-        [&](const auto& c) {
+        [&](const auto &c) {
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, OperationalCase>)
                 return operationalReport(c, logoPath, smallLogoPath, language);
             else

@@ -14,11 +14,11 @@ namespace ped {
 // `logoPath` is the faint background picture, `smallLogoPath` the picture of the heading row;
 // either may be empty (the page then has no picture there).
 std::string operationalReport(
-    const OperationalCase& project, std::string_view logoPath, std::string_view smallLogoPath, Language language);
+    const OperationalCase &project, std::string_view logoPath, std::string_view smallLogoPath, Language language);
 std::string planningReport(
-    const PlanningCase& project, std::string_view logoPath, std::string_view smallLogoPath, Language language);
+    const PlanningCase &project, std::string_view logoPath, std::string_view smallLogoPath, Language language);
 std::string projectReport(
-    const Project& project, std::string_view logoPath, std::string_view smallLogoPath, Language language);
+    const Project &project, std::string_view logoPath, std::string_view smallLogoPath, Language language);
 
 // "&", "<", ">" and the double quote as entities; everything else unchanged.
 std::string htmlEscape(std::string_view text);

@@ -11,7 +11,8 @@
 
 namespace ped {
 
-TChoForm::TChoForm(QWidget *parent) : QDialog(parent)
+TChoForm::TChoForm(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName("ChoForm");
     setWindowTitle(tx("ChoForm.caption"));
@@ -51,7 +52,10 @@ TChoForm::TChoForm(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TChoForm::radgro_anatypeClick(int item) { nextType_ = item; }
+void TChoForm::radgro_anatypeClick(int item)
+{
+    nextType_ = item;
+}
 
 int TChoForm::execChoice()
 {

@@ -23,7 +23,7 @@ namespace {
 // Texts of this many code page 950 bytes or more are shown in full in the list's hint.
 constexpr std::size_t kLongEntryBytes = 45;
 
-std::size_t hintLength(const QString& text)
+std::size_t hintLength(const QString &text)
 {
     const std::string utf8 = text.toStdString();
     return cp950ByteLength(utf8).value_or(utf8.size());
@@ -31,7 +31,7 @@ std::size_t hintLength(const QString& text)
 
 } // namespace
 
-TStartForm::TStartForm(TMainForm* mainForm)
+TStartForm::TStartForm(TMainForm *mainForm)
     : QDialog(mainForm)
     , mainForm_(mainForm)
 {
@@ -47,10 +47,10 @@ TStartForm::TStartForm(TMainForm* mainForm)
     item1 = new QRadioButton(tx("radgro_open.item1"), radgro_open);
     item0->setObjectName("radgro_open_0");
     item1->setObjectName("radgro_open_1");
-    auto* group = new QButtonGroup(this);
+    auto *group = new QButtonGroup(this);
     group->addButton(item0, 0);
     group->addButton(item1, 1);
-    auto* groupLayout = new QHBoxLayout(radgro_open);
+    auto *groupLayout = new QHBoxLayout(radgro_open);
     groupLayout->addWidget(item0);
     groupLayout->addWidget(item1);
     item0->setChecked(true);
@@ -79,11 +79,11 @@ TStartForm::TStartForm(TMainForm* mainForm)
     connect(bbtn_ok, &QPushButton::clicked, this, &TStartForm::bbtn_okClick);
     connect(bbtn_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
+    auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(bbtn_ok);
     buttons->addWidget(bbtn_cancel);
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->addWidget(radgro_open);
     layout->addWidget(lit_files);
     layout->addLayout(buttons);
@@ -146,13 +146,13 @@ void TStartForm::lit_filesDblClick()
 void TStartForm::lit_filesMouseMove()
 {
     for (int i = 0; i < lit_files->count(); ++i) {
-        const QListWidgetItem* item = lit_files->item(i);
+        const QListWidgetItem *item = lit_files->item(i);
         if (item->isSelected())
             lit_files->setToolTip(hintLength(item->text()) >= kLongEntryBytes ? item->text() : QString());
     }
 }
 
-bool TStartForm::eventFilter(QObject* watched, QEvent* event)
+bool TStartForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lit_files->viewport() && event->type() == QEvent::MouseMove)
         lit_filesMouseMove();
@@ -185,7 +185,7 @@ bool TStartForm::openEntry(int entry)
     const QString path = startList_.value(entry - 1);
     if (!hasProjectExtension(path)) {
         beep(BeepKind::Error);
-        message(isVisible() ? static_cast<QWidget*>(this) : mainForm_, tx("StartForm.formatError"),
+        message(isVisible() ? static_cast<QWidget *>(this) : mainForm_, tx("StartForm.formatError"),
             tx("StartForm.formatError.caption"), MsgIcon::Error);
         return false;
     }

@@ -18,13 +18,13 @@ class TStartForm : public QDialog {
     Q_OBJECT
 public:
     // LoadStartList runs here: the start list is pedfile.ini's entries in file order.
-    explicit TStartForm(TMainForm* mainForm);
+    explicit TStartForm(TMainForm *mainForm);
 
     // Shows the dialog modally and returns once it has closed. The dialog may hide itself while
     // the main window's Open command runs and show itself again afterwards.
     void showStart();
 
-    const QStringList& startList() const { return startList_; }
+    const QStringList &startList() const { return startList_; }
     // 0 new project, 1 browse for a file, 2..11 recent entry 1..10.
     int startChoice() const { return startChoice_; }
     // The main window's open result of the last browse: 1 a file passed the extension test.
@@ -37,15 +37,15 @@ public:
     void lit_filesMouseMove();
     void bbtn_okClick();
 
-    QGroupBox* radgro_open = nullptr;
-    QRadioButton* item0 = nullptr;
-    QRadioButton* item1 = nullptr;
-    QListWidget* lit_files = nullptr;
-    QPushButton* bbtn_ok = nullptr;
-    QPushButton* bbtn_cancel = nullptr;
+    QGroupBox *radgro_open = nullptr;
+    QRadioButton *item0 = nullptr;
+    QRadioButton *item1 = nullptr;
+    QListWidget *lit_files = nullptr;
+    QPushButton *bbtn_ok = nullptr;
+    QPushButton *bbtn_cancel = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void LoadStartList();
@@ -56,7 +56,7 @@ private:
     // After a try that did not open anything the dialog comes back.
     void closeOrReturn(bool opened);
 
-    TMainForm* mainForm_;
+    TMainForm *mainForm_;
     QStringList startList_;
     int startChoice_ = 0;
     int openResult_ = 0;

@@ -4,8 +4,8 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
-#include "shell/toolicons.h"
 #include "shell/recentmenu.h"
+#include "shell/toolicons.h"
 #include "texts/texts.h"
 #include "windows/Child_1form.h"
 #include "windows/Childform.h"
@@ -44,7 +44,8 @@ void setAvailable(QAction *a, bool enabled, bool visible)
 
 } // namespace
 
-TMainForm::TMainForm(const Options &options, QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(const Options &options, QWidget *parent)
+    : QMainWindow(parent)
 {
     setObjectName("MainForm");
     // The application title becomes the main window's caption; it also heads plain messages.
@@ -267,19 +268,17 @@ void TMainForm::createToolBar()
         return slot;
     };
     connect(button(sbtn_new, "sbtn_new", ToolIcon::New), &QAction::triggered, this, &TMainForm::FileNew);
-    connect(button(sbtn_open, "sbtn_open", ToolIcon::Open), &QAction::triggered, this,
-            [this] { FileOpen(); });
-    connect(button(sbtn_save, "sbtn_save", ToolIcon::Save), &QAction::triggered, this,
-            &TMainForm::FileSave);
+    connect(button(sbtn_open, "sbtn_open", ToolIcon::Open), &QAction::triggered, this, [this] { FileOpen(); });
+    connect(button(sbtn_save, "sbtn_save", ToolIcon::Save), &QAction::triggered, this, &TMainForm::FileSave);
     button(sbtn_cut, "sbtn_cut", ToolIcon::Cut);
     button(sbtn_copy, "sbtn_copy", ToolIcon::Copy);
     button(sbtn_paste, "sbtn_paste", ToolIcon::Paste);
     connect(button(sbtn_title, "sbtn_title", ToolIcon::TileVertical), &QAction::triggered, this,
-            [this] { tile(Qt::Vertical); });
+        [this] { tile(Qt::Vertical); });
     connect(button(sbtn_caste, "sbtn_caste", ToolIcon::Cascade), &QAction::triggered, mdiArea,
-            &QMdiArea::cascadeSubWindows);
+        &QMdiArea::cascadeSubWindows);
     connect(button(sbtn_arrange, "sbtn_arrange", ToolIcon::Arrange), &QAction::triggered, this,
-            &TMainForm::arrangeMinimized);
+        &TMainForm::arrangeMinimized);
     button(sbtn_print, "sbtn_print", ToolIcon::Print);
     button(sbtn_vbw, "sbtn_vbw", ToolIcon::Browser);
     button(sbtn_undo, "sbtn_undo", ToolIcon::Undo);
@@ -296,13 +295,13 @@ void TMainForm::createToolBar()
     cbo_url->setMinimumWidth(300);
     applyHint(cbo_url, tx("cbo_url.hint"));
     cbo_url_action = ToolBar->addWidget(cbo_url);
-    for (QAction *a : {sbtn_ff, sbtn_bb, sbtn_stop, sbtn_refresh, sbtn_uhome, sbtn_search, cbo_url_action})
+    for (QAction *a : { sbtn_ff, sbtn_bb, sbtn_stop, sbtn_refresh, sbtn_uhome, sbtn_search, cbo_url_action })
         setAvailable(a, false, false);
 }
 
 void TMainForm::createStatusBar()
 {
-    const int widths[] = {600, 50, 50, 50, 50};
+    const int widths[] = { 600, 50, 50, 50, 50 };
     for (int i = 0; i < 5; ++i) {
         auto *panel = new QLabel(statusBar());
         panel->setObjectName(QString("StatusPanel%1").arg(i));
@@ -314,7 +313,10 @@ void TMainForm::createStatusBar()
     }
 }
 
-QLabel *TMainForm::statusPanel(int index) const { return statusPanels_.value(index); }
+QLabel *TMainForm::statusPanel(int index) const
+{
+    return statusPanels_.value(index);
+}
 
 bool TMainForm::event(QEvent *e)
 {
@@ -343,24 +345,24 @@ void TMainForm::paintEvent(QPaintEvent *e)
 
 void TMainForm::setEmptyState()
 {
-    for (QAction *a : {FileSaveItem, FileSaveAsItem, FileClose, FilePreview, FilePrintItem})
+    for (QAction *a : { FileSaveItem, FileSaveAsItem, FileClose, FilePreview, FilePrintItem })
         setAvailable(a, false, false);
     setAvailable(EditMenu->menuAction(), false, false);
     setAvailable(WindowMenu->menuAction(), false, false);
-    for (QAction *a : {sbtn_save, sbtn_print, sbtn_undo, sbtn_cut, sbtn_copy, sbtn_paste, sbtn_title, sbtn_caste,
-                       sbtn_arrange})
+    for (QAction *a :
+        { sbtn_save, sbtn_print, sbtn_undo, sbtn_cut, sbtn_copy, sbtn_paste, sbtn_title, sbtn_caste, sbtn_arrange })
         a->setEnabled(false);
 }
 
 void TMainForm::setDocumentState()
 {
-    for (QAction *a : {FileSaveItem, FileSaveAsItem, FileClose, FilePreview, FilePrintItem})
+    for (QAction *a : { FileSaveItem, FileSaveAsItem, FileClose, FilePreview, FilePrintItem })
         setAvailable(a, true, true);
     setAvailable(EditMenu->menuAction(), true, true);
     setAvailable(WindowMenu->menuAction(), true, true);
-    for (QAction *a : {sbtn_save, sbtn_print, sbtn_title, sbtn_caste, sbtn_arrange})
+    for (QAction *a : { sbtn_save, sbtn_print, sbtn_title, sbtn_caste, sbtn_arrange })
         a->setEnabled(true);
-    for (QAction *a : {sbtn_cut, sbtn_copy, sbtn_undo, EditCutItem, EditCopyItem, EditUndoItem})
+    for (QAction *a : { sbtn_cut, sbtn_copy, sbtn_undo, EditCutItem, EditCopyItem, EditUndoItem })
         a->setEnabled(false);
     const bool paste = platform().clipboard->hasText();
     sbtn_paste->setEnabled(paste);
@@ -388,7 +390,7 @@ void TMainForm::updateActiveState()
     mergeWindowMenus(menuBar(), w);
     if (!w)
         return;
-    for (QAction *a : {FileSaveItem, sbtn_save, EditUndoItem, sbtn_undo})
+    for (QAction *a : { FileSaveItem, sbtn_save, EditUndoItem, sbtn_undo })
         a->setEnabled(w->dirty());
 }
 
@@ -396,7 +398,7 @@ void TMainForm::documentModified(AnalysisWindow *window)
 {
     if (window != activeAnalysisWindow() && activeAnalysisWindow())
         return;
-    for (QAction *a : {FileSaveItem, sbtn_save, EditUndoItem, sbtn_undo})
+    for (QAction *a : { FileSaveItem, sbtn_save, EditUndoItem, sbtn_undo })
         a->setEnabled(true);
 }
 
@@ -428,7 +430,10 @@ QList<QMdiSubWindow *> TMainForm::openSubWindows() const
     return out;
 }
 
-int TMainForm::childWindowCount() const { return int(openSubWindows().size()); }
+int TMainForm::childWindowCount() const
+{
+    return int(openSubWindows().size());
+}
 
 AnalysisWindow *TMainForm::createAnalysisWindow(int type, bool forOpening)
 {
@@ -491,9 +496,10 @@ bool TMainForm::loadProject(const QString &path)
 {
     opening = 1;
     const QDate today = platform().clock->now().date();
-    const ReadResult read = readProject(ss(path), {today.year(), today.month(), today.day()});
+    const ReadResult read = readProject(ss(path), { today.year(), today.month(), today.day() });
     switch (read.status) {
-    case ReadStatus::Ok: break;
+    case ReadStatus::Ok:
+        break;
     case ReadStatus::CannotOpen:
         beep(BeepKind::Error);
         message(this, tx("Loader.missing"), tx("Loader.missing.caption"), MsgIcon::Error);
@@ -506,7 +512,7 @@ bool TMainForm::loadProject(const QString &path)
         // Nothing is opened from a damaged file; the message names the file and the fault.
         beep(BeepKind::Error);
         message(this, tx("Loader.malformed").arg(path, qs(read.reason.empty() ? read.message() : read.reason)),
-                tx("Msg.errorCaption"), MsgIcon::Error);
+            tx("Msg.errorCaption"), MsgIcon::Error);
         return false;
     }
     const bool planning = std::holds_alternative<PlanningCase>(*read.project);
@@ -561,7 +567,10 @@ void TMainForm::saveDocument(AnalysisWindow *window)
     window->clearMarks();
 }
 
-void TMainForm::FileSave() { saveDocument(activeAnalysisWindow()); }
+void TMainForm::FileSave()
+{
+    saveDocument(activeAnalysisWindow());
+}
 
 void TMainForm::FileSaveAs()
 {
@@ -574,9 +583,9 @@ void TMainForm::FileSaveAs()
     request.defaultSuffix = QStringLiteral("PFF");
     request.initialName = window->windowTitle() + ".PFF";
     request.confirmExisting = [this](const QString &path) {
-        return message(this, tx("SaveDialog.exists.1") + path + tx("SaveDialog.exists.2"),
-                       tx("Msg.savePromptCaption"), MsgIcon::Question, MsgButtons::YesNo)
-               == MsgAnswer::Yes;
+        return message(this, tx("SaveDialog.exists.1") + path + tx("SaveDialog.exists.2"), tx("Msg.savePromptCaption"),
+                   MsgIcon::Question, MsgButtons::YesNo)
+            == MsgAnswer::Yes;
     };
     const std::optional<QString> chosen = platform().fileDialogs->saveFile(this, request);
     if (!chosen) {

@@ -122,11 +122,11 @@ public:
     QAction *WindowTiltleHor = nullptr, *WindowTitleVer = nullptr, *WindowCascadeItem = nullptr,
             *WindowArrangeItem = nullptr;
     QToolBar *ToolBar = nullptr;
-    QAction *sbtn_new = nullptr, *sbtn_open = nullptr, *sbtn_save = nullptr, *sbtn_cut = nullptr,
-            *sbtn_copy = nullptr, *sbtn_paste = nullptr, *sbtn_title = nullptr, *sbtn_caste = nullptr,
-            *sbtn_arrange = nullptr, *sbtn_print = nullptr, *sbtn_vbw = nullptr, *sbtn_undo = nullptr,
-            *sbtn_ff = nullptr, *sbtn_bb = nullptr, *sbtn_stop = nullptr, *sbtn_refresh = nullptr,
-            *sbtn_uhome = nullptr, *sbtn_search = nullptr, *cbo_url_action = nullptr;
+    QAction *sbtn_new = nullptr, *sbtn_open = nullptr, *sbtn_save = nullptr, *sbtn_cut = nullptr, *sbtn_copy = nullptr,
+            *sbtn_paste = nullptr, *sbtn_title = nullptr, *sbtn_caste = nullptr, *sbtn_arrange = nullptr,
+            *sbtn_print = nullptr, *sbtn_vbw = nullptr, *sbtn_undo = nullptr, *sbtn_ff = nullptr, *sbtn_bb = nullptr,
+            *sbtn_stop = nullptr, *sbtn_refresh = nullptr, *sbtn_uhome = nullptr, *sbtn_search = nullptr,
+            *cbo_url_action = nullptr;
     QComboBox *cbo_url = nullptr;
 };
 

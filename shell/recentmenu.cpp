@@ -8,7 +8,7 @@
 
 namespace ped {
 
-RecentMenu::RecentMenu(TMainForm& form, RecentTimeSource timeOf)
+RecentMenu::RecentMenu(TMainForm &form, RecentTimeSource timeOf)
     : QObject(&form)
     , form_(form)
     , list_(std::move(timeOf))
@@ -16,15 +16,15 @@ RecentMenu::RecentMenu(TMainForm& form, RecentTimeSource timeOf)
     setObjectName("RecentMenu");
     for (int i = 0; i < int(form_.File_history.size()); ++i)
         connect(form_.File_history[i], &QAction::triggered, this, [this, i] { OpenRecent(i + 1); });
-    form_.onRecentAdd = [this](const QString& path) { AddRecent(path); };
+    form_.onRecentAdd = [this](const QString &path) { AddRecent(path); };
     form_.onStoreRecentExit = [this] { StoreRecentExit(); };
     form_.onStoreRecentClosing = [this] { StoreRecentClosing(); };
     LoadRecent();
 }
 
-RecentMenu* RecentMenu::of(const TMainForm& form)
+RecentMenu *RecentMenu::of(const TMainForm &form)
 {
-    return form.findChild<RecentMenu*>(QStringLiteral("RecentMenu"), Qt::FindDirectChildrenOnly);
+    return form.findChild<RecentMenu *>(QStringLiteral("RecentMenu"), Qt::FindDirectChildrenOnly);
 }
 
 QString RecentMenu::itemPath(int item) const
@@ -48,9 +48,9 @@ void RecentMenu::LoadRecent()
     buildStartupMenu();
 }
 
-void RecentMenu::setItem(int index, const QString& path)
+void RecentMenu::setItem(int index, const QString &path)
 {
-    QAction* item = form_.File_history[index];
+    QAction *item = form_.File_history[index];
     // An "&" in a path is shown, not taken as an access key.
     item->setText(QString::number(index) + QString(path).replace('&', QLatin1String("&&")));
     itemPaths_[index] = path;
@@ -71,13 +71,13 @@ void RecentMenu::buildStartupMenu()
 void RecentMenu::buildLaterMenu()
 {
     itemPaths_ = QStringList(form_.File_history.size(), QString());
-    for (QAction* item : form_.File_history) {
+    for (QAction *item : form_.File_history) {
         item->setText(QString());
         item->setVisible(false);
     }
     // Only existing files get an item; each item opens the file its caption shows.
     int shown = 0;
-    for (const QString& path : list_.entries()) {
+    for (const QString &path : list_.entries()) {
         if (!recentFileExists(path))
             continue;
         setItem(shown, path);
@@ -87,7 +87,7 @@ void RecentMenu::buildLaterMenu()
     form_.RecentSeparator->setVisible(true);
 }
 
-void RecentMenu::AddRecent(const QString& path)
+void RecentMenu::AddRecent(const QString &path)
 {
     if (!list_.add(path))
         return;
@@ -119,7 +119,7 @@ void RecentMenu::StoreRecentClosing()
         store(encodeRecentForClosing(list_.entries(), recentFileExists));
 }
 
-void RecentMenu::store(const std::string& bytes)
+void RecentMenu::store(const std::string &bytes)
 {
     const std::optional<QString> error = writeRecentFile(iniPath_, bytes);
     if (!error || storeErrorShown_)

@@ -17,16 +17,16 @@ class RecentMenu : public QObject {
 public:
     // LoadRecent: reads pedfile.ini when the main window has one, sorts the list by file time
     // and shows it in the File menu. Takes over the main window's recent-list hooks and items.
-    explicit RecentMenu(TMainForm& form, RecentTimeSource timeOf = fileModificationTime);
+    explicit RecentMenu(TMainForm &form, RecentTimeSource timeOf = fileModificationTime);
     // The list of `form`, or null when it has none.
-    static RecentMenu* of(const TMainForm& form);
+    static RecentMenu *of(const TMainForm &form);
 
-    const QStringList& RecentFiles() const { return list_.entries(); }
+    const QStringList &RecentFiles() const { return list_.entries(); }
     // The path recent item `item` (1..10) opens; empty for an item without one.
     QString itemPath(int item) const;
 
     // After Open (whatever the reading's result) and after every Save.
-    void AddRecent(const QString& path);
+    void AddRecent(const QString &path);
     // Recent item `item` (1..10) of the File menu. Changes neither the list nor its order.
     void OpenRecent(int item);
     // Exit, before the main window closes: every entry.
@@ -38,10 +38,10 @@ private:
     void LoadRecent();
     void buildStartupMenu();
     void buildLaterMenu();
-    void setItem(int index, const QString& path);
-    void store(const std::string& bytes);
+    void setItem(int index, const QString &path);
+    void store(const std::string &bytes);
 
-    TMainForm& form_;
+    TMainForm &form_;
     RecentList list_;
     QString iniPath_; // empty: the list is neither read nor stored
     QStringList itemPaths_;

@@ -2,8 +2,8 @@
 
 #include "platform/platform.h"
 #include "platform/tx.h"
-#include "shell/mainform.h"
 #include "shell/Sttform.h"
+#include "shell/mainform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,8 +17,8 @@ void useDeliveredFontConfig(const char *argv0)
     if (qEnvironmentVariableIsSet("FONTCONFIG_FILE"))
         return;
     const QFileInfo program(QString::fromLocal8Bit(argv0));
-    for (const QString &candidate : {program.absolutePath() + "/fonts.conf",
-                                     program.absolutePath() + "/../share/pedestrian/fonts.conf"}) {
+    for (const QString &candidate :
+        { program.absolutePath() + "/fonts.conf", program.absolutePath() + "/../share/pedestrian/fonts.conf" }) {
         if (QFileInfo::exists(candidate)) {
             qputenv("FONTCONFIG_FILE", QFile::encodeName(QFileInfo(candidate).absoluteFilePath()));
             return;

@@ -50,7 +50,9 @@ QIcon toolIcon(ToolIcon kind)
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     const QColor blue(0x30, 0x70, 0xC0);
     switch (kind) {
-    case ToolIcon::New: page(p, {4.5, 2.5, 11, 15}); break;
+    case ToolIcon::New:
+        page(p, { 4.5, 2.5, 11, 15 });
+        break;
     case ToolIcon::Open:
         p.setBrush(QColor(0xE8, 0xC0, 0x50));
         p.drawRect(QRectF(2.5, 6.5, 15, 10));
@@ -69,32 +71,32 @@ QIcon toolIcon(ToolIcon kind)
         p.drawLine(QPointF(13, 13), QPointF(6, 2));
         break;
     case ToolIcon::Copy:
-        page(p, {3.5, 2.5, 9, 11});
-        page(p, {7.5, 6.5, 9, 11});
+        page(p, { 3.5, 2.5, 9, 11 });
+        page(p, { 7.5, 6.5, 9, 11 });
         break;
     case ToolIcon::Paste:
         p.setBrush(QColor(0xC0, 0x90, 0x50));
         p.drawRect(QRectF(3.5, 3.5, 11, 14));
-        page(p, {8.5, 7.5, 8, 10});
+        page(p, { 8.5, 7.5, 8, 10 });
         break;
     case ToolIcon::TileVertical:
-        page(p, {2.5, 3.5, 7, 13});
-        page(p, {10.5, 3.5, 7, 13});
+        page(p, { 2.5, 3.5, 7, 13 });
+        page(p, { 10.5, 3.5, 7, 13 });
         break;
     case ToolIcon::Cascade:
-        page(p, {2.5, 2.5, 10, 9});
-        page(p, {5.5, 5.5, 10, 9});
-        page(p, {8.5, 8.5, 9, 9});
+        page(p, { 2.5, 2.5, 10, 9 });
+        page(p, { 5.5, 5.5, 10, 9 });
+        page(p, { 8.5, 8.5, 9, 9 });
         break;
     case ToolIcon::Arrange:
-        page(p, {2.5, 13.5, 7, 4});
-        page(p, {10.5, 13.5, 7, 4});
+        page(p, { 2.5, 13.5, 7, 4 });
+        page(p, { 10.5, 13.5, 7, 4 });
         break;
     case ToolIcon::Print:
-        page(p, {5.5, 2.5, 9, 7});
+        page(p, { 5.5, 2.5, 9, 7 });
         p.setBrush(QColor(0x90, 0x90, 0x90));
         p.drawRect(QRectF(2.5, 8.5, 15, 7));
-        page(p, {5.5, 13.5, 9, 4});
+        page(p, { 5.5, 13.5, 9, 4 });
         break;
     case ToolIcon::Browser:
         p.setBrush(QColor(0xA0, 0xC8, 0xF0));
@@ -102,9 +104,15 @@ QIcon toolIcon(ToolIcon kind)
         p.drawLine(QPointF(2.5, 10), QPointF(17.5, 10));
         p.drawEllipse(QRectF(6.5, 2.5, 7, 15));
         break;
-    case ToolIcon::Undo: arrow(p, true); break;
-    case ToolIcon::Back: arrow(p, true); break;
-    case ToolIcon::Forward: arrow(p, false); break;
+    case ToolIcon::Undo:
+        arrow(p, true);
+        break;
+    case ToolIcon::Back:
+        arrow(p, true);
+        break;
+    case ToolIcon::Forward:
+        arrow(p, false);
+        break;
     case ToolIcon::Stop:
         p.setBrush(QColor(0xD0, 0x30, 0x30));
         p.drawEllipse(QRectF(3.5, 3.5, 13, 13));
@@ -121,7 +129,7 @@ QIcon toolIcon(ToolIcon kind)
         roof.closeSubpath();
         p.setBrush(QColor(0xC0, 0x50, 0x40));
         p.drawPath(roof);
-        page(p, {5.5, 10.5, 9, 7});
+        page(p, { 5.5, 10.5, 9, 7 });
         break;
     }
     case ToolIcon::Search:

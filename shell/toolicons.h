@@ -7,8 +7,24 @@
 namespace ped {
 
 enum class ToolIcon {
-    New, Open, Save, Cut, Copy, Paste, TileVertical, Cascade, Arrange, Print, Browser, Undo,
-    Back, Forward, Stop, Refresh, Home, Search,
+    New,
+    Open,
+    Save,
+    Cut,
+    Copy,
+    Paste,
+    TileVertical,
+    Cascade,
+    Arrange,
+    Print,
+    Browser,
+    Undo,
+    Back,
+    Forward,
+    Stop,
+    Refresh,
+    Home,
+    Search,
 };
 
 QIcon toolIcon(ToolIcon kind);

@@ -7,11 +7,11 @@ namespace {
 
 // Each area of the program keeps its rows in its own file: {key, Chinese, English}.
 const TextEntry kEntries[] = {
-#include "texts/shell.inc"
 #include "texts/core.inc"
 #include "texts/report.inc"
-#include "texts/windows.inc"
+#include "texts/shell.inc"
 #include "texts/start.inc"
+#include "texts/windows.inc"
 };
 
 Language g_language = Language::Chinese;
@@ -36,11 +36,23 @@ const Table &table()
 
 } // namespace
 
-void setLanguage(Language language) { g_language = language; }
-Language language() { return g_language; }
-bool isEnglish() { return g_language == Language::English; }
+void setLanguage(Language language)
+{
+    g_language = language;
+}
+Language language()
+{
+    return g_language;
+}
+bool isEnglish()
+{
+    return g_language == Language::English;
+}
 
-const std::string &text(std::string_view key) { return text(key, g_language); }
+const std::string &text(std::string_view key)
+{
+    return text(key, g_language);
+}
 
 const std::string &text(std::string_view key, Language lang)
 {
@@ -53,7 +65,10 @@ const std::string &text(std::string_view key, Language lang)
     return pos->second;
 }
 
-bool hasText(std::string_view key) { return table().chinese.count(key) != 0; }
+bool hasText(std::string_view key)
+{
+    return table().chinese.count(key) != 0;
+}
 
 const std::vector<TextEntry> &allTexts()
 {

@@ -17,7 +17,7 @@ using pedtest::fixture;
 using pedtest::readBytes;
 namespace fs = std::filesystem;
 
-extern char** environ;
+extern char **environ;
 
 namespace {
 
@@ -28,7 +28,7 @@ struct CalcRun {
 };
 
 // Runs the program in `folder` with the arguments, standard output and error into files.
-CalcRun calc(const std::vector<std::string>& args, const fs::path& folder = fs::current_path())
+CalcRun calc(const std::vector<std::string> &args, const fs::path &folder = fs::current_path())
 {
     const fs::path outPath = fs::current_path() / "calc.out";
     const fs::path errPath = fs::current_path() / "calc.err";
@@ -39,8 +39,8 @@ CalcRun calc(const std::vector<std::string>& args, const fs::path& folder = fs::
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> all { PED_CALC_PROGRAM };
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
+    std::vector<char *> argv;
+    for (std::string &a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -144,7 +144,7 @@ TEST(CalcFiles, ReportsAndResavedProjectsEqualTheLibraryBytes)
             (dir / "resaved").string(), "--lang", lang, "--logo", "/pics/Orq.gif", "--small-logo", "/pics/my small.gif",
             kOperational, kPlanning });
         ASSERT_EQ(run.status, 0) << run.err;
-        for (const std::string& file : { kOperational, kPlanning }) {
+        for (const std::string &file : { kOperational, kPlanning }) {
             setLanguage(language);
             const ReadResult opened = openProject(file, &levels.tables, { 2026, 1, 5 });
             setLanguage(Language::Chinese);
@@ -194,13 +194,13 @@ TEST(CalcErrors, ThresholdFileMustBeCompleteBeforeAnythingIsGraded)
     pedtest::writeBytes((dir / "short.ini").string(), "22 29 48\r\n");
     const struct {
         std::vector<std::string> args;
-        const char* message;
+        const char *message;
     } cases[] = {
         { { "--levels", (dir / "none.ini").string(), kOperational }, "cannot open the threshold file" },
         { { "--levels", (dir / "short.ini").string(), kOperational }, "incomplete: 3 of 18" },
         { { kOperational }, "PFFflowlevel.ini not found" },
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), { "--lang", "en" });
         const CalcRun run = calc(args, dir);
@@ -226,7 +226,7 @@ TEST(CalcErrors, BadUsageExitsWithTwoAndGradesNothing)
         { kOperational, "--report" },
         { "--report=", kOperational },
     };
-    for (const auto& args : cases) {
+    for (const auto &args : cases) {
         const CalcRun run = calc(args);
         EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]);
         EXPECT_EQ(run.out, "");

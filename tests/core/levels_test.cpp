@@ -21,13 +21,13 @@ TEST(ParseLevelTables, ReadsEighteenNumbersInAnyLayout)
         const char *name;
         std::string content;
     } layouts[] = {
-        {"one line", kDeliveredOnOneLine},
-        {"one per line", "22\n23\n16\n29\n33\n23\n48\n49\n33\n59\n66\n43\n72\n82\n56\n9999\n9999\n9999\n"},
-        {"rows with CR LF", "22 23 16\r\n29 33 23\r\n48 49 33\r\n59 66 43\r\n72 82 56\r\n9999 9999 9999\r\n"},
-        {"tabs and blank lines", "\n\n  22\t23\t16\r\n\t29 33\n23 48\n\n49 33 59 66 43 72 82 56 9999 9999 9999"},
-        {"signs, decimals and exponents", "+22 23.0 16 2.9e1 33 23 48 49 33 59 66 43 72 82 56 9999 9.999E3 9999"},
-        {"text after the eighteenth number", std::string(kDeliveredOnOneLine) + " 1 2 garbage [section]"},
-        {"byte-order mark", "\xEF\xBB\xBF" + std::string(kDeliveredOnOneLine)},
+        { "one line", kDeliveredOnOneLine },
+        { "one per line", "22\n23\n16\n29\n33\n23\n48\n49\n33\n59\n66\n43\n72\n82\n56\n9999\n9999\n9999\n" },
+        { "rows with CR LF", "22 23 16\r\n29 33 23\r\n48 49 33\r\n59 66 43\r\n72 82 56\r\n9999 9999 9999\r\n" },
+        { "tabs and blank lines", "\n\n  22\t23\t16\r\n\t29 33\n23 48\n\n49 33 59 66 43 72 82 56 9999 9999 9999" },
+        { "signs, decimals and exponents", "+22 23.0 16 2.9e1 33 23 48 49 33 59 66 43 72 82 56 9999 9.999E3 9999" },
+        { "text after the eighteenth number", std::string(kDeliveredOnOneLine) + " 1 2 garbage [section]" },
+        { "byte-order mark", "\xEF\xBB\xBF" + std::string(kDeliveredOnOneLine) },
     };
     for (const auto &layout : layouts) {
         const LevelTablesLoad load = parseLevelTables(layout.content);
@@ -45,15 +45,15 @@ TEST(ParseLevelTables, ReportsShortOrBrokenFiles)
         std::string content;
         int numbersRead;
     } cases[] = {
-        {"empty", "", 0},
-        {"blanks only", " \r\n\t ", 0},
-        {"seventeen numbers", "22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999", 17},
-        {"word in the third place", "22 23 abc 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 2},
-        {"decimal comma", "22,5 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 0},
-        {"nan", "22 23 16 nan 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 3},
-        {"hexadecimal", "22 0x17 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 1},
-        {"beyond single precision", "22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 1e39", 17},
-        {"ini section header", "[levels]\n22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 0},
+        { "empty", "", 0 },
+        { "blanks only", " \r\n\t ", 0 },
+        { "seventeen numbers", "22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999", 17 },
+        { "word in the third place", "22 23 abc 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 2 },
+        { "decimal comma", "22,5 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 0 },
+        { "nan", "22 23 16 nan 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 3 },
+        { "hexadecimal", "22 0x17 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 1 },
+        { "beyond single precision", "22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 1e39", 17 },
+        { "ini section header", "[levels]\n22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 9999", 0 },
     };
     for (const auto &c : cases) {
         const LevelTablesLoad load = parseLevelTables(c.content);
@@ -78,9 +78,9 @@ TEST(ParseLevelTables, FlagsAColumnThatDoesNotIncrease)
         const char *name;
         const char *content;
     } cases[] = {
-        {"class 0 row 3 below row 2", "22 23 16 29 33 23 48 49 33 40 66 43 72 82 56 9999 9999 9999"},
-        {"class 2 rows 4 and 5 equal", "22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 56"},
-        {"class 1 top row below row 4", "22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 80 9999"},
+        { "class 0 row 3 below row 2", "22 23 16 29 33 23 48 49 33 40 66 43 72 82 56 9999 9999 9999" },
+        { "class 2 rows 4 and 5 equal", "22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 9999 56" },
+        { "class 1 top row below row 4", "22 23 16 29 33 23 48 49 33 59 66 43 72 82 56 9999 80 9999" },
     };
     for (const auto &c : cases) {
         const LevelTablesLoad load = parseLevelTables(c.content);
@@ -133,31 +133,31 @@ struct GradeCase {
 TEST(GradeForFlow, GradesByTheUpperBoundaries)
 {
     const GradeCase cases[] = {
-        {0, -1.0f, 0},
-        {0, 0.0f, 0},
-        {0, 22.0f, 0},
-        {0, std::nextafter(22.0f, 100.0f), 1}, // the 32-bit value decides, not the text
-        {0, 22.01f, 1},
-        {0, 22.5f, 1},
-        {0, 29.0f, 1},
-        {0, 29.5f, 2},
-        {0, 46.666668f, 2},
-        {0, 48.0f, 2},
-        {0, 59.0f, 3},
-        {0, 72.0f, 4},
-        {0, 72.5f, 5},
-        {0, 9999.0f, 5},
-        {0, 10000.0f, 5},  // above the top row
-        {0, 300000.0f, 5}, // a flow a typed lost width can produce
-        {0, INFINITY, 5},
-        {1, 23.0f, 0},
-        {1, 23.5f, 1},
-        {1, 82.0f, 4},
-        {1, 82.5f, 5},
-        {2, 16.0f, 0},
-        {2, 33.0f, 2},
-        {2, 46.666668f, 4},
-        {2, 56.5f, 5},
+        { 0, -1.0f, 0 },
+        { 0, 0.0f, 0 },
+        { 0, 22.0f, 0 },
+        { 0, std::nextafter(22.0f, 100.0f), 1 }, // the 32-bit value decides, not the text
+        { 0, 22.01f, 1 },
+        { 0, 22.5f, 1 },
+        { 0, 29.0f, 1 },
+        { 0, 29.5f, 2 },
+        { 0, 46.666668f, 2 },
+        { 0, 48.0f, 2 },
+        { 0, 59.0f, 3 },
+        { 0, 72.0f, 4 },
+        { 0, 72.5f, 5 },
+        { 0, 9999.0f, 5 },
+        { 0, 10000.0f, 5 }, // above the top row
+        { 0, 300000.0f, 5 }, // a flow a typed lost width can produce
+        { 0, INFINITY, 5 },
+        { 1, 23.0f, 0 },
+        { 1, 23.5f, 1 },
+        { 1, 82.0f, 4 },
+        { 1, 82.5f, 5 },
+        { 2, 16.0f, 0 },
+        { 2, 33.0f, 2 },
+        { 2, 46.666668f, 4 },
+        { 2, 56.5f, 5 },
     };
     const LevelTables tables = deliveredTables();
     for (const auto &c : cases) {
@@ -172,7 +172,7 @@ TEST(GradeForFlow, KeepsThePreviousGradeWhereNoRowMatches)
 {
     LevelTables tables = deliveredTables();
     tables.rows[5][0] = 50; // class 0 top row below row 4
-    const float flows[] = {72.5f, 10000.0f, NAN};
+    const float flows[] = { 72.5f, 10000.0f, NAN };
     for (float v : flows) {
         for (LosGrade previous = 0; previous < kGradeCount; ++previous)
             EXPECT_EQ(gradeForFlow(tables, 0, v, previous), previous) << "v " << v;
@@ -190,7 +190,8 @@ TEST(GradeDescriptions, IndexFollowsWalkwayOrStairs)
         FacilityClass facilityClass;
         LosGrade grade;
         int index;
-    } cases[] = {{0, 0, 0}, {0, 5, 5}, {1, 0, 0}, {1, 3, 3}, {1, 5, 5}, {2, 0, 6}, {2, 2, 8}, {2, 5, 11}};
+    } cases[]
+        = { { 0, 0, 0 }, { 0, 5, 5 }, { 1, 0, 0 }, { 1, 3, 3 }, { 1, 5, 5 }, { 2, 0, 6 }, { 2, 2, 8 }, { 2, 5, 11 } };
     for (const auto &c : cases)
         EXPECT_EQ(gradeDescriptionIndex(c.facilityClass, c.grade), c.index) << c.facilityClass << "/" << c.grade;
 }
@@ -218,7 +219,7 @@ TEST(GradeDescriptions, TwelveTextsAndABlankInBothLanguages)
 
 TEST(GradeLetters, AToF)
 {
-    const char *const letters[] = {"A", "B", "C", "D", "E", "F"};
+    const char *const letters[] = { "A", "B", "C", "D", "E", "F" };
     for (int g = 0; g < kGradeCount; ++g)
         EXPECT_EQ(gradeLetter(g), letters[g]);
     EXPECT_EQ(gradeLetter(-1), "");
@@ -227,8 +228,8 @@ TEST(GradeLetters, AToF)
 
 TEST(GradeHints, ChineseHintsAndNoneInEnglish)
 {
-    const char *const hints[] = {"自由車流", "穩定車流(少許延滯)", "穩定車流(延滯可容忍)", "幾乎不穩定車流(延滯可容忍)",
-        "不穩定車流(延滯不可容忍)", "強迫車流(已阻塞)"};
+    const char *const hints[] = { "自由車流", "穩定車流(少許延滯)", "穩定車流(延滯可容忍)",
+        "幾乎不穩定車流(延滯可容忍)", "不穩定車流(延滯不可容忍)", "強迫車流(已阻塞)" };
     {
         testing::LanguageScope chinese(Language::Chinese);
         for (int g = 0; g < kGradeCount; ++g)

@@ -19,39 +19,39 @@ struct FormatCase {
 TEST(FormatG, GivesPrintfGeneralForm)
 {
     const FormatCase cases[] = {
-        {1.5, 3, "1.5"},
-        {50.0, 4, "50"},
-        {46.666668f, 4, "46.67"},
-        {0.30000001f, 3, "0.3"},
-        {233.33333f, 4, "233.3"},
-        {0.93333f, 3, "0.933"},
-        {100.5, 3, "100"}, // an exact tie rounds to even
-        {101.5, 3, "102"},
-        {10000, 3, "1e+04"},
-        {9999, 4, "9999"},
-        {9999, 3, "1e+04"},
-        {300000, 4, "3e+05"},
-        {1234, 3, "1.23e+03"},
-        {0.0001, 3, "0.0001"},
-        {0.00001, 3, "1e-05"},
-        {0.0, 3, "0"},
-        {0.0, 4, "0"},
-        {-2.5, 2, "-2.5"},
-        {-0.2f, 3, "-0.2"},
-        {16.4f, 4, "16.4"},
-        {16.4f, 15, "16.3999996185303"},
-        {72.4f, 3, "72.4"},
-        {72.4f, 2, "72"},
-        {1.2f, 4, "1.2"},
-        {14.836f, 3, "14.8"},
-        {4.9267f, 3, "4.93"},
-        {0.5, 0, "0.5"},  // precision 0 counts as 1
-        {0.25, 0, "0.2"}, // and still rounds ties to even
-        {1234567, 6, "1.23457e+06"},
-        {123456, 6, "123456"},
-        {1e-300, 3, "1e-300"},
-        {1.5, -1, "1.5"}, // a negative precision means printf's default of 6
-        {3.14159265, -1, "3.14159"},
+        { 1.5, 3, "1.5" },
+        { 50.0, 4, "50" },
+        { 46.666668f, 4, "46.67" },
+        { 0.30000001f, 3, "0.3" },
+        { 233.33333f, 4, "233.3" },
+        { 0.93333f, 3, "0.933" },
+        { 100.5, 3, "100" }, // an exact tie rounds to even
+        { 101.5, 3, "102" },
+        { 10000, 3, "1e+04" },
+        { 9999, 4, "9999" },
+        { 9999, 3, "1e+04" },
+        { 300000, 4, "3e+05" },
+        { 1234, 3, "1.23e+03" },
+        { 0.0001, 3, "0.0001" },
+        { 0.00001, 3, "1e-05" },
+        { 0.0, 3, "0" },
+        { 0.0, 4, "0" },
+        { -2.5, 2, "-2.5" },
+        { -0.2f, 3, "-0.2" },
+        { 16.4f, 4, "16.4" },
+        { 16.4f, 15, "16.3999996185303" },
+        { 72.4f, 3, "72.4" },
+        { 72.4f, 2, "72" },
+        { 1.2f, 4, "1.2" },
+        { 14.836f, 3, "14.8" },
+        { 4.9267f, 3, "4.93" },
+        { 0.5, 0, "0.5" }, // precision 0 counts as 1
+        { 0.25, 0, "0.2" }, // and still rounds ties to even
+        { 1234567, 6, "1.23457e+06" },
+        { 123456, 6, "123456" },
+        { 1e-300, 3, "1e-300" },
+        { 1.5, -1, "1.5" }, // a negative precision means printf's default of 6
+        { 3.14159265, -1, "3.14159" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(formatG(c.value, c.digits), c.expected) << c.value << " with " << c.digits << " digits";
@@ -60,9 +60,9 @@ TEST(FormatG, GivesPrintfGeneralForm)
 TEST(FormatG, MatchesSnprintfInTheCLocale)
 {
     // The test process runs in the C locale, so snprintf is the reference here.
-    const double values[] = {0.0, -0.0, 1.0, 0.1, 0.76, 1.22, 3.05, 22.01, 46.666668, 72.4, 99.95, 999.5, 1000.5,
+    const double values[] = { 0.0, -0.0, 1.0, 0.1, 0.76, 1.22, 3.05, 22.01, 46.666668, 72.4, 99.95, 999.5, 1000.5,
         9999.5, 12345, 0.000123, 1e-5, 1e100, -7.125, 2.675, 1.0 / 3, 123456789, 5e-324, 1.7e308, 0.045, 0.0455,
-        16.399999618530273};
+        16.399999618530273 };
     for (double v : values) {
         for (int digits = 0; digits <= 17; ++digits) {
             char expected[400];
@@ -87,26 +87,26 @@ struct ParseCase {
 TEST(ParseExtended, ReadsDecimalTexts)
 {
     const ParseCase cases[] = {
-        {"1.5", 1.5L},
-        {"0", 0.0L},
-        {"0.0", 0.0L},
-        {"70", 70.0L},
-        {"007", 7.0L},
-        {".5", 0.5L},
-        {"5.", 5.0L},
-        {"-0.5", -0.5L},
-        {"+3", 3.0L},
-        {"1e3", 1000.0L},
-        {"1E-2", 0.01L},
-        {"2.5e+1", 25.0L},
-        {" 2 ", 2.0L},
-        {"  1.2", 1.2L},
-        {"0.76", 0.76L},
-        {"0.1", 0.1L},
-        {"1.e2", 100.0L},
-        {"300", 300.0L},
-        {"1.499", 1.499L},
-        {"16.3999996185303", 16.3999996185303L},
+        { "1.5", 1.5L },
+        { "0", 0.0L },
+        { "0.0", 0.0L },
+        { "70", 70.0L },
+        { "007", 7.0L },
+        { ".5", 0.5L },
+        { "5.", 5.0L },
+        { "-0.5", -0.5L },
+        { "+3", 3.0L },
+        { "1e3", 1000.0L },
+        { "1E-2", 0.01L },
+        { "2.5e+1", 25.0L },
+        { " 2 ", 2.0L },
+        { "  1.2", 1.2L },
+        { "0.76", 0.76L },
+        { "0.1", 0.1L },
+        { "1.e2", 100.0L },
+        { "300", 300.0L },
+        { "1.499", 1.499L },
+        { "16.3999996185303", 16.3999996185303L },
     };
     for (const auto &c : cases) {
         const auto value = parseExtended(c.text);
@@ -130,7 +130,7 @@ TEST(ParseExtended, RejectsWhatIsNotADecimalNumber)
         "", " ", ".", "-", "+", "e5", "1e", "1e+", "1.2.3", "1a", "a1", "1,5", "1 2", "--1", "+-1", "\t1", "1\n", "nan",
         "NaN", "inf", "-inf", "Infinity", "0x10", "0x1p3", "1e99999", "-1e99999",
         "\xEF\xBC\x97", // full-width digit seven
-        "\xD9\xA1",     // Arabic-Indic digit one
+        "\xD9\xA1", // Arabic-Indic digit one
         "1\xEF\xBC\x8E"
         "5", // full-width full stop
     };
@@ -143,7 +143,7 @@ TEST(ParseFloat32, RoundsTheExtendedValueToSinglePrecision)
     const struct {
         const char *text;
         float expected;
-    } cases[] = {{"16.4", 16.4f}, {"0.3", 0.3f}, {"1.2", 1.2f}, {"48", 48.0f}, {"-0.76", -0.76f}};
+    } cases[] = { { "16.4", 16.4f }, { "0.3", 0.3f }, { "1.2", 1.2f }, { "48", 48.0f }, { "-0.76", -0.76f } };
     for (const auto &c : cases) {
         const auto value = parseFloat32(c.text);
         ASSERT_TRUE(value.has_value()) << c.text;
@@ -160,20 +160,20 @@ TEST(IsDigitsWithOnePoint, AcceptsAsciiDigitsAndOnePoint)
         const char *text;
         bool expected;
     } cases[] = {
-        {"", true},
-        {"12", true},
-        {"1.5", true},
-        {".", true},
-        {"5.", true},
-        {"1.2.3", false},
-        {"1..", false},
-        {"1a", false},
-        {"-1", false},
-        {"+1", false},
-        {" 1", false},
-        {"1e3", false},
-        {"1,5", false},
-        {"\xEF\xBC\x97", false},
+        { "", true },
+        { "12", true },
+        { "1.5", true },
+        { ".", true },
+        { "5.", true },
+        { "1.2.3", false },
+        { "1..", false },
+        { "1a", false },
+        { "-1", false },
+        { "+1", false },
+        { " 1", false },
+        { "1e3", false },
+        { "1,5", false },
+        { "\xEF\xBC\x97", false },
     };
     for (const auto &c : cases)
         EXPECT_EQ(isDigitsWithOnePoint(c.text), c.expected) << '"' << c.text << '"';

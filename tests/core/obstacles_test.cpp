@@ -20,55 +20,55 @@ struct DefaultEntry {
 
 const std::vector<std::vector<DefaultEntry>> kDefaults = {
     {
-        {"路燈", "Light Pole", "0.76"},
-        {"號誌控制箱", "Signal Traffic Controller", "0.94"},
-        {"火警警鈴箱", "Fire Alarm Boxes", "0.76"},
-        {"消防栓", "Fire Hydrants", "0.76"},
-        {"交通標誌", "Traffic Signs", "0.61"},
-        {"停車收費器", "Parking Meters", "0.61"},
-        {"郵筒", "Mailboxes", "0.98"},
-        {"電話亭", "Telephone Booths", "1.22"},
-        {"垃圾桶", "Waste Baskets", "0.91"},
-        {"休閒椅", "Benches", "1.52"},
+        { "路燈", "Light Pole", "0.76" },
+        { "號誌控制箱", "Signal Traffic Controller", "0.94" },
+        { "火警警鈴箱", "Fire Alarm Boxes", "0.76" },
+        { "消防栓", "Fire Hydrants", "0.76" },
+        { "交通標誌", "Traffic Signs", "0.61" },
+        { "停車收費器", "Parking Meters", "0.61" },
+        { "郵筒", "Mailboxes", "0.98" },
+        { "電話亭", "Telephone Booths", "1.22" },
+        { "垃圾桶", "Waste Baskets", "0.91" },
+        { "休閒椅", "Benches", "1.52" },
     },
     {
-        {"售報機", "Newsstands", "1.22"},
-        {"自動販賣機", "Vending Machines", "0.0"},
-        {"廣告招牌", "Advertising Displays", "0.0"},
-        {"商店招牌", "Store Displays", "0.0"},
-        {"路側人行道上的咖啡店", "Sidewalk Cafes", "0.0"},
-        {"柱子", "Columns", "0.76"},
-        {"門前的台階", "Stoops", "0.61"},
-        {"地下室的門", "Cellar Doors", "1.52"},
-        {"儲水塔的連接管", "Standpipe Connections", "3.05"},
-        {"布的支柱", "Awning Poles", "0.76"},
-        {"卡車的卸貨平台", "Truck Docks", "0.0"},
-        {"停車場的進出口", "Garage Entrance/Exit", "0.0"},
-        {"專用道", "Driveways", "0.0"},
+        { "售報機", "Newsstands", "1.22" },
+        { "自動販賣機", "Vending Machines", "0.0" },
+        { "廣告招牌", "Advertising Displays", "0.0" },
+        { "商店招牌", "Store Displays", "0.0" },
+        { "路側人行道上的咖啡店", "Sidewalk Cafes", "0.0" },
+        { "柱子", "Columns", "0.76" },
+        { "門前的台階", "Stoops", "0.61" },
+        { "地下室的門", "Cellar Doors", "1.52" },
+        { "儲水塔的連接管", "Standpipe Connections", "3.05" },
+        { "布的支柱", "Awning Poles", "0.76" },
+        { "卡車的卸貨平台", "Truck Docks", "0.0" },
+        { "停車場的進出口", "Garage Entrance/Exit", "0.0" },
+        { "專用道", "Driveways", "0.0" },
     },
     {
-        {"通往地下鐵車站的樓梯", "Subway Stairs", "1.68"},
-        {"地下鐵有柵欄的通風口", "Subway Ventilation Gratings", "1.83"},
-        {"繼電器的散熱口", "Transformer Vault Ventilation Gratings", "1.52"},
-        {"樹", "Trees", "0.61"},
-        {"花盆", "Planter Boxes", "1.52"},
+        { "通往地下鐵車站的樓梯", "Subway Stairs", "1.68" },
+        { "地下鐵有柵欄的通風口", "Subway Ventilation Gratings", "1.83" },
+        { "繼電器的散熱口", "Transformer Vault Ventilation Gratings", "1.52" },
+        { "樹", "Trees", "0.61" },
+        { "花盆", "Planter Boxes", "1.52" },
     },
     {
-        {"點選編輯以編輯欄位", "Click \"Edit\"", ""},
-        {"點選編輯以編輯欄位", "Click \"Edit\"", ""},
-        {"點選編輯以編輯欄位", "Click \"Edit\"", ""},
-        {"點選編輯以編輯欄位", "Click \"Edit\"", ""},
-        {"點選編輯以編輯欄位", "Click \"Edit\"", ""},
+        { "點選編輯以編輯欄位", "Click \"Edit\"", "" },
+        { "點選編輯以編輯欄位", "Click \"Edit\"", "" },
+        { "點選編輯以編輯欄位", "Click \"Edit\"", "" },
+        { "點選編輯以編輯欄位", "Click \"Edit\"", "" },
+        { "點選編輯以編輯欄位", "Click \"Edit\"", "" },
     },
 };
 
 // Indexes of the entries the cases below use.
-constexpr std::pair<int, int> kLampPost{0, 0};    // 0.76
-constexpr std::pair<int, int> kPhoneBooth{0, 7};  // 1.22
-constexpr std::pair<int, int> kVending{1, 1};     // 0.0
-constexpr std::pair<int, int> kColumns{1, 5};     // 0.76
-constexpr std::pair<int, int> kStandpipe{1, 8};   // 3.05
-constexpr std::pair<int, int> kPlaceholder{3, 0}; // empty
+constexpr std::pair<int, int> kLampPost { 0, 0 }; // 0.76
+constexpr std::pair<int, int> kPhoneBooth { 0, 7 }; // 1.22
+constexpr std::pair<int, int> kVending { 1, 1 }; // 0.0
+constexpr std::pair<int, int> kColumns { 1, 5 }; // 0.76
+constexpr std::pair<int, int> kStandpipe { 1, 8 }; // 3.05
+constexpr std::pair<int, int> kPlaceholder { 3, 0 }; // empty
 
 // What the obstacle editor does when a box is clicked: flip the tick, then validate the page.
 ToggleResult click(ObstacleCatalogue &catalogue, std::pair<int, int> entry)
@@ -80,7 +80,7 @@ ToggleResult click(ObstacleCatalogue &catalogue, std::pair<int, int> entry)
 
 TEST(ObstacleDefaults, EntriesInBothLanguages)
 {
-    for (Language language : {Language::Chinese, Language::English}) {
+    for (Language language : { Language::Chinese, Language::English }) {
         LanguageScope scope(language);
         for (int category = 0; category < kCategoryCount; ++category) {
             const std::vector<Obstacle> entries = defaultEntries(category);
@@ -118,14 +118,15 @@ TEST(ToggleObstacle, TotalsAndCappedLostWidth)
         std::string lostWidth;
         bool noObstacles;
     } cases[] = {
-        {"lamp post", {kLampPost}, {"0.76", "0.0", "0.0", "0.0"}, "0.76", false},
-        {"lamp post and phone booth", {kLampPost, kPhoneBooth}, {"1.22", "0.0", "0.0", "0.0"}, "1.2", false},
-        {"and the standpipe", {kLampPost, kPhoneBooth, kStandpipe}, {"1.22", "3.05", "0.0", "0.0"}, "1.2", false},
-        {"phone booth unticked again", {kLampPost, kPhoneBooth, kPhoneBooth}, {"0.76", "0.0", "0.0", "0.0"}, "0.76",
-            false},
-        {"last tick of a page removed", {kColumns, kLampPost, kLampPost}, {"0.0", "0.76", "0.0", "0.0"}, "0.76", false},
-        {"a width of 0.0", {kVending}, {"0.0", "0", "0.0", "0.0"}, "0", false},
-        {"all unticked again", {kLampPost, kLampPost}, {"0.0", "0.0", "0.0", "0.0"}, "0", true},
+        { "lamp post", { kLampPost }, { "0.76", "0.0", "0.0", "0.0" }, "0.76", false },
+        { "lamp post and phone booth", { kLampPost, kPhoneBooth }, { "1.22", "0.0", "0.0", "0.0" }, "1.2", false },
+        { "and the standpipe", { kLampPost, kPhoneBooth, kStandpipe }, { "1.22", "3.05", "0.0", "0.0" }, "1.2", false },
+        { "phone booth unticked again", { kLampPost, kPhoneBooth, kPhoneBooth }, { "0.76", "0.0", "0.0", "0.0" },
+            "0.76", false },
+        { "last tick of a page removed", { kColumns, kLampPost, kLampPost }, { "0.0", "0.76", "0.0", "0.0" }, "0.76",
+            false },
+        { "a width of 0.0", { kVending }, { "0.0", "0", "0.0", "0.0" }, "0", false },
+        { "all unticked again", { kLampPost, kLampPost }, { "0.0", "0.0", "0.0", "0.0" }, "0", true },
     };
     for (const auto &c : cases) {
         ObstacleCatalogue catalogue = defaultCatalogue();
@@ -156,17 +157,17 @@ TEST(ToggleObstacle, RejectsABadWidth)
         const char *width;
         ToggleOutcome outcome;
     } cases[] = {
-        {"", ToggleOutcome::EmptyWidth},
-        {"1a", ToggleOutcome::BadCharacter},
-        {"a1", ToggleOutcome::BadCharacter},
-        {"-1", ToggleOutcome::BadCharacter},
-        {" 1", ToggleOutcome::BadCharacter},
-        {"1,5", ToggleOutcome::BadCharacter},
-        {"\xEF\xBC\x97", ToggleOutcome::BadCharacter}, // full-width seven
-        {"1.a.2", ToggleOutcome::BadCharacter},        // the first fault found decides
-        {".", ToggleOutcome::BadCharacter},
-        {"1.2.3", ToggleOutcome::SecondPoint},
-        {"1..a", ToggleOutcome::SecondPoint},
+        { "", ToggleOutcome::EmptyWidth },
+        { "1a", ToggleOutcome::BadCharacter },
+        { "a1", ToggleOutcome::BadCharacter },
+        { "-1", ToggleOutcome::BadCharacter },
+        { " 1", ToggleOutcome::BadCharacter },
+        { "1,5", ToggleOutcome::BadCharacter },
+        { "\xEF\xBC\x97", ToggleOutcome::BadCharacter }, // full-width seven
+        { "1.a.2", ToggleOutcome::BadCharacter }, // the first fault found decides
+        { ".", ToggleOutcome::BadCharacter },
+        { "1.2.3", ToggleOutcome::SecondPoint },
+        { "1..a", ToggleOutcome::SecondPoint },
     };
     for (const auto &c : cases) {
         ObstacleCatalogue catalogue = defaultCatalogue();
@@ -225,7 +226,7 @@ TEST(NoObstacles, FollowsEveryCategory)
     EXPECT_TRUE(catalogue.noObstacles);
 
     // A changed catalogue from elsewhere (a deleted or added entry) is derived on request.
-    catalogue.obstacles[1].push_back({true, "新增項目", "0.0"});
+    catalogue.obstacles[1].push_back({ true, "新增項目", "0.0" });
     catalogue.noObstacles = true;
     deriveNoObstacles(catalogue);
     EXPECT_FALSE(catalogue.noObstacles);
@@ -241,7 +242,7 @@ TEST(RestoreCategory, ResetsOnePageAndRecomputesFromTheOthers)
     click(catalogue, kColumns);
     catalogue.obstacles[0][1].name = "renamed";
     catalogue.obstacles[0][2].lostWidth = "2.5";
-    catalogue.obstacles[0].push_back({false, "新增項目", "0.0"});
+    catalogue.obstacles[0].push_back({ false, "新增項目", "0.0" });
     ASSERT_EQ(catalogue.lostWidth, "1.2");
 
     restoreCategory(catalogue, 0);
@@ -262,7 +263,7 @@ TEST(RestoreAll, EveryPageToItsDefaults)
     ObstacleCatalogue catalogue = defaultCatalogue();
     click(catalogue, kPhoneBooth);
     click(catalogue, kStandpipe);
-    catalogue.obstacles[3][0] = {true, "my kiosk", "0.5"};
+    catalogue.obstacles[3][0] = { true, "my kiosk", "0.5" };
     catalogue.obstacles[2].clear();
 
     restoreAll(catalogue);
@@ -272,10 +273,10 @@ TEST(RestoreAll, EveryPageToItsDefaults)
 TEST(ClearAll, UnticksButKeepsNamesAndWidths)
 {
     ObstacleCatalogue catalogue = defaultCatalogue();
-    catalogue.obstacles[3][0] = {false, "my kiosk", "0.5"};
+    catalogue.obstacles[3][0] = { false, "my kiosk", "0.5" };
     click(catalogue, kPhoneBooth);
     click(catalogue, kStandpipe);
-    click(catalogue, {3, 0});
+    click(catalogue, { 3, 0 });
     ASSERT_FALSE(catalogue.noObstacles);
 
     clearAll(catalogue);
@@ -297,16 +298,16 @@ TEST(AggregateLostWidth, LargestTotalCappedAtOnePointTwo)
         std::array<std::string, kCategoryCount> totals;
         const char *lostWidth;
     } cases[] = {
-        {{"0.76", "0.0", "0.0", "0.0"}, "0.76"},
-        {{"0.0", "0.61", "0.94", "0.0"}, "0.94"},
-        {{"1.19", "0.0", "0.0", "0.0"}, "1.19"},
-        {{"1.2", "0.0", "0.0", "0.0"}, "1.2"},
-        {{"0.0", "0.0", "0.0", "1.22"}, "1.2"},
-        {{"0.0", "3.05", "10.5", "0.0"}, "1.2"},
-        {{"1.19999", "0.0", "0.0", "0.0"}, "1.2"},
-        {{"1.1234", "0.0", "0.0", "0.0"}, "1.123"},
-        {{"0.0", "0.0", "0.0", "0.0"}, "0"},
-        {{"damaged", "0.5", "", "0.0"}, "0.5"},
+        { { "0.76", "0.0", "0.0", "0.0" }, "0.76" },
+        { { "0.0", "0.61", "0.94", "0.0" }, "0.94" },
+        { { "1.19", "0.0", "0.0", "0.0" }, "1.19" },
+        { { "1.2", "0.0", "0.0", "0.0" }, "1.2" },
+        { { "0.0", "0.0", "0.0", "1.22" }, "1.2" },
+        { { "0.0", "3.05", "10.5", "0.0" }, "1.2" },
+        { { "1.19999", "0.0", "0.0", "0.0" }, "1.2" },
+        { { "1.1234", "0.0", "0.0", "0.0" }, "1.123" },
+        { { "0.0", "0.0", "0.0", "0.0" }, "0" },
+        { { "damaged", "0.5", "", "0.0" }, "0.5" },
     };
     for (const auto &c : cases) {
         ObstacleCatalogue catalogue = defaultCatalogue();

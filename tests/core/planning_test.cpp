@@ -20,13 +20,13 @@ TEST(FormatFlowStandard, FourDigitsOrFullPrecision)
         const char *fourDigits;
         const char *fullPrecision;
     } cases[] = {
-        {0, 2, "48", "48"},
-        {0, 0, "22", "22"},
-        {1, 1, "22.5", "22.5"},
-        {2, 2, "16.4", "16.3999996185303"},
-        {0, 3, "1234", "1234.5"}, // the tie rounds to even
-        {0, 5, "9999", "9999"},   // F takes the top row
-        {2, 5, "9999", "9999"},
+        { 0, 2, "48", "48" },
+        { 0, 0, "22", "22" },
+        { 1, 1, "22.5", "22.5" },
+        { 2, 2, "16.4", "16.3999996185303" },
+        { 0, 3, "1234", "1234.5" }, // the tie rounds to even
+        { 0, 5, "9999", "9999" }, // F takes the top row
+        { 2, 5, "9999", "9999" },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(formatFlowStandard(tables, c.facilityClass, c.grade, FlowStandardStyle::FourDigits), c.fourDigits)
@@ -47,22 +47,22 @@ TEST(ComputeMinimumDesignWidth, WorkedValues)
         const char *lostWidth;
         const char *minWidth;
     } cases[] = {
-        {"70", "48", "0", "1.5"},
-        {"100", "48", "0", "2.08"},
-        {"120", "48", "0", "2.5"},
-        {"200", "48", "0.76", "4.93"},
-        {"150", "22", "0.94", "7.76"},
-        {"300", "22", "1.2", "14.8"},
-        {"72", "48", "0", "1.5"}, // exactly the floor
-        {"0", "48", "0", "1.5"},
-        {"0", "48", "1.2", "1.5"},
-        {"0", "48", "1.5", "1.5"},
-        {"0", "48", "2", "2"},
-        {"300", "9999", "0.0", "1.5"},
-        {"70", "16.4", "0", "4.27"},
-        {"70", "16.3999996185303", "0", "4.27"},
-        {"300", "16.3999996185303", "9.9", "28.2"},
-        {"300", "16.4", "9.9", "28.2"},
+        { "70", "48", "0", "1.5" },
+        { "100", "48", "0", "2.08" },
+        { "120", "48", "0", "2.5" },
+        { "200", "48", "0.76", "4.93" },
+        { "150", "22", "0.94", "7.76" },
+        { "300", "22", "1.2", "14.8" },
+        { "72", "48", "0", "1.5" }, // exactly the floor
+        { "0", "48", "0", "1.5" },
+        { "0", "48", "1.2", "1.5" },
+        { "0", "48", "1.5", "1.5" },
+        { "0", "48", "2", "2" },
+        { "300", "9999", "0.0", "1.5" },
+        { "70", "16.4", "0", "4.27" },
+        { "70", "16.3999996185303", "0", "4.27" },
+        { "300", "16.3999996185303", "9.9", "28.2" },
+        { "300", "16.4", "9.9", "28.2" },
     };
     for (const auto &c : cases) {
         const MinimumWidthResult r = computeMinimumDesignWidth(c.flow, c.flowStandard, c.lostWidth);
@@ -92,13 +92,13 @@ TEST(ComputeMinimumDesignWidth, FailuresChangeNothing)
         MinimumWidthResult::Status status;
         const char *offending;
     } cases[] = {
-        {"", "48", "0", MinimumWidthResult::NotANumber, ""},
-        {"70", "abc", "0", MinimumWidthResult::NotANumber, "abc"},
-        {"70", "48", "1,5", MinimumWidthResult::NotANumber, "1,5"},
-        {"7x", "", "0", MinimumWidthResult::NotANumber, "7x"},
-        {"70", "inf", "0", MinimumWidthResult::NotANumber, "inf"},
-        {"70", "0", "0", MinimumWidthResult::DivisionByZero, ""},
-        {"0", "0.0", "0", MinimumWidthResult::DivisionByZero, ""},
+        { "", "48", "0", MinimumWidthResult::NotANumber, "" },
+        { "70", "abc", "0", MinimumWidthResult::NotANumber, "abc" },
+        { "70", "48", "1,5", MinimumWidthResult::NotANumber, "1,5" },
+        { "7x", "", "0", MinimumWidthResult::NotANumber, "7x" },
+        { "70", "inf", "0", MinimumWidthResult::NotANumber, "inf" },
+        { "70", "0", "0", MinimumWidthResult::DivisionByZero, "" },
+        { "0", "0.0", "0", MinimumWidthResult::DivisionByZero, "" },
     };
     for (const auto &c : cases) {
         const MinimumWidthResult r = computeMinimumDesignWidth(c.flow, c.flowStandard, c.lostWidth);

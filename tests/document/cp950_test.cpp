@@ -16,8 +16,8 @@ std::string utf8Of(char32_t c)
 }
 
 struct Pair {
-    const char* utf8;
-    const char* cp950;
+    const char *utf8;
+    const char *cp950;
 };
 
 // Ordinary characters, the full-width forms the files and reports use, and both ends of every
@@ -41,7 +41,7 @@ const Pair kPairs[] = {
 
 TEST(Cp950, KnownCharactersConvertBothWays)
 {
-    for (const Pair& p : kPairs) {
+    for (const Pair &p : kPairs) {
         SCOPED_TRACE(p.utf8);
         EXPECT_EQ(toCp950(p.utf8), std::optional<std::string>(p.cp950));
         EXPECT_EQ(fromCp950(p.cp950), std::optional<std::string>(p.utf8));
@@ -87,13 +87,13 @@ TEST(Cp950, EveryDoubleByteCodeThatReadsWritesBackToACodeOfTheSameCharacter)
 TEST(Cp950, CharactersOutsideTheCodePageAreRefusedAndNamed)
 {
     const struct {
-        const char* utf8;
-        const char* bad;
+        const char *utf8;
+        const char *bad;
     } cases[] = {
         { "Café", "é" }, { "路燈한", "한" }, { "a😀b", "😀" }, { "x\xFFy", "\\xFF" }, // not UTF-8 at all
         { "x\xE8\xB7", "\\xE8" }, // a cut-off UTF-8 sequence
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.utf8);
         std::string bad;
         EXPECT_EQ(toCp950(c.utf8, &bad), std::nullopt);
@@ -119,7 +119,7 @@ TEST(Cp950, BytesThatAreNotCodePage950AreRefusedWithTheirOffset)
         { "a\xFF", 1 }, // never a lead byte
         { "\xC8\x80", 0 }, // trail byte out of range
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::size_t offset = 99;
         EXPECT_EQ(fromCp950(c.bytes, &offset), std::nullopt);
         EXPECT_EQ(offset, c.offset);
@@ -134,7 +134,7 @@ TEST(Cp950, Utf8HelpersRoundTripTheWholeRange)
         EXPECT_EQ(decodeUtf8(s, pos), std::optional<char32_t>(c));
         EXPECT_EQ(pos, s.size());
     }
-    for (const char* bad : { "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80" }) {
+    for (const char *bad : { "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80" }) {
         std::size_t pos = 0;
         EXPECT_EQ(decodeUtf8(bad, pos), std::nullopt) << "overlong, surrogate, too large or stray";
         EXPECT_EQ(pos, 0u);

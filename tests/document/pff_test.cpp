@@ -16,7 +16,7 @@ using pedtest::readBytes;
 namespace {
 
 const CalendarDate kToday { 2026, 1, 5 };
-const char* const kGoldenFiles[] = {
+const char *const kGoldenFiles[] = {
     "operational_default",
     "planning_default",
     "operational_edited",
@@ -26,7 +26,7 @@ const char* const kGoldenFiles[] = {
     "planning_new",
 };
 
-std::string golden(const std::string& name)
+std::string golden(const std::string &name)
 {
     return readBytes(fixture("pff/" + name + ".PFF"));
 }
@@ -47,7 +47,7 @@ BasicData filledBasicData()
 }
 
 // The results of flow 70 on 1.5 m with nothing lost, class 0: grade C.
-void setGradeC(OperationalCase& c)
+void setGradeC(OperationalCase &c)
 {
     c.losIndex = 2;
     c.losDescIndex = 2;
@@ -59,11 +59,11 @@ void setGradeC(OperationalCase& c)
 }
 
 // Two street entries deleted, seven entries added to the fourth category, eight ticks.
-void editObstacles(ObstacleCatalogue& c)
+void editObstacles(ObstacleCatalogue &c)
 {
-    auto& street = c.obstacles[0];
+    auto &street = c.obstacles[0];
     street.erase(street.begin() + 7, street.begin() + 9);
-    auto& other = c.obstacles[3];
+    auto &other = c.obstacles[3];
     other[0] = { true, "攤販", "0.9" };
     other[1] = { false, "機車停放", "1.1" };
     for (int i = 0; i < 7; ++i)
@@ -76,7 +76,7 @@ void editObstacles(ObstacleCatalogue& c)
 }
 
 // The case each golden file holds, built from the new-document defaults.
-Project expectedCase(const std::string& name)
+Project expectedCase(const std::string &name)
 {
     if (name == "operational_default") {
         OperationalCase c = newOperationalCase(kToday);
@@ -153,7 +153,7 @@ Project expectedCase(const std::string& name)
     return newPlanningCase(kToday);
 }
 
-int lineCount(const std::string& bytes)
+int lineCount(const std::string &bytes)
 {
     return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
@@ -162,7 +162,7 @@ int lineCount(const std::string& bytes)
 
 TEST(PffGolden, EachFileReadsIntoItsCaseAndTheCaseWritesTheFile)
 {
-    for (const char* name : kGoldenFiles) {
+    for (const char *name : kGoldenFiles) {
         SCOPED_TRACE(name);
         const std::string bytes = golden(name);
         const ReadResult read = parseProject(bytes, { 1999, 9, 9 });
@@ -185,7 +185,7 @@ TEST(PffGolden, LineCountsFollowTheObstacleCounts)
     EXPECT_EQ(lineCount(golden("planning_default")), 50);
     EXPECT_EQ(lineCount(golden("operational_edited")), 21 + 8 + 13 + 5 + 12);
     EXPECT_EQ(lineCount(golden("planning_edited")), 17 + 8 + 13 + 5 + 12);
-    for (const char* name : kGoldenFiles) {
+    for (const char *name : kGoldenFiles) {
         const std::string bytes = golden(name);
         EXPECT_EQ(lineCount(bytes), static_cast<int>(std::count(bytes.begin(), bytes.end(), '\r'))) << name;
         EXPECT_TRUE(bytes.ends_with("\r\n")) << name;
@@ -202,7 +202,7 @@ TEST(PffGolden, PlaceholdersOfTheFourthCategorySurviveARoundTrip)
         << "an empty width is stored as ???";
     const ReadResult read = parseProject(written.bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    const auto& back = std::get<OperationalCase>(*read.project);
+    const auto &back = std::get<OperationalCase>(*read.project);
     EXPECT_EQ(back.obstacles, fresh.obstacles);
     ASSERT_EQ(back.obstacles[3].size(), 5u);
     EXPECT_EQ(back.obstacles[3][4].lostWidth, "");
@@ -219,7 +219,7 @@ TEST(PffGolden, NewPlanningProjectEndsWithTheStandardAndTwoBlanks)
 TEST(PffGolden, WriteProjectStoresTheSameBytesOnDisk)
 {
     const auto dir = pedtest::scratchDir("write_golden");
-    for (const char* name : kGoldenFiles) {
+    for (const char *name : kGoldenFiles) {
         const std::string path = (dir / (std::string(name) + ".PFF")).string();
         const WriteResult result = writeProject(expectedCase(name), path);
         ASSERT_TRUE(result.ok()) << result.message();
@@ -243,7 +243,7 @@ TEST(PffValues, BlanksTabsAndLineBreaksBecomeFullWidthSpacesAndComeBackAsBlanks)
         std::string::npos);
     const ReadResult read = parseProject(written.bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    const auto& back = std::get<OperationalCase>(*read.project);
+    const auto &back = std::get<OperationalCase>(*read.project);
     EXPECT_EQ(back.basic.anaman, "a b c  d");
     EXPECT_EQ(back.obstacles[1][0].name, " lead and trail ");
 }
@@ -282,7 +282,7 @@ TEST(PffValues, MarkerReadsAsEmptyOnlyWhereItIsWritten)
     c.losText = "???";
     const ReadResult read = parseProject(encodeProject(c).bytes, kToday);
     ASSERT_TRUE(read.ok());
-    const auto& back = std::get<OperationalCase>(*read.project);
+    const auto &back = std::get<OperationalCase>(*read.project);
     EXPECT_EQ(back.basic.compan, "");
     EXPECT_EQ(back.obstacles[0][0].name, "");
     EXPECT_EQ(back.title, "???");
@@ -292,7 +292,7 @@ TEST(PffValues, MarkerReadsAsEmptyOnlyWhereItIsWritten)
 TEST(PffValues, DatesReadInBothFormsAndOthersGiveTodayWithAWarning)
 {
     const struct {
-        const char* token;
+        const char *token;
         CalendarDate date;
         bool warned;
     } cases[] = {
@@ -308,7 +308,7 @@ TEST(PffValues, DatesReadInBothFormsAndOthersGiveTodayWithAWarning)
         { "昨天", { 1999, 9, 9 }, true },
     };
     const std::string bytes = golden("planning_default");
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.token);
         std::string edited = bytes;
         edited.replace(edited.find("2026/1/5"), 8, toCp950(c.token).value());
@@ -335,7 +335,7 @@ TEST(PffValues, FlagAndStateDigitsFollowTheirRules)
     bytes.replace(bytes.find(hydrant), hydrant.size(), "\r\n1 \xAE\xF8\xA8\xBE\xAE\xEA 0.76");
     const ReadResult read = parseProject(bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    const auto& c = std::get<OperationalCase>(*read.project);
+    const auto &c = std::get<OperationalCase>(*read.project);
     EXPECT_FALSE(c.noObstacles);
     EXPECT_FALSE(c.obstacles[0][0].checked);
     EXPECT_TRUE(c.obstacles[0][3].checked);
@@ -345,7 +345,7 @@ TEST(PffValues, FlagAndStateDigitsFollowTheirRules)
 
 TEST(PffReader, FirstValueOtherThanZeroOrOneIsNotAProject)
 {
-    for (const char* bytes : { "2\r\n", "2\r\ntitle\r\n", "-1", "abc", "", "  \r\n", "0x0", "1.0", "\xA4\xFD" }) {
+    for (const char *bytes : { "2\r\n", "2\r\ntitle\r\n", "-1", "abc", "", "  \r\n", "0x0", "1.0", "\xA4\xFD" }) {
         const ReadResult read = parseProject(bytes, kToday);
         EXPECT_EQ(read.status, ReadStatus::NotAProject) << bytes;
         EXPECT_FALSE(read.project);
@@ -356,7 +356,7 @@ TEST(PffReader, FirstValueOtherThanZeroOrOneIsNotAProject)
 TEST(PffReader, MissingFileOrFolderCannotBeOpened)
 {
     const auto dir = pedtest::scratchDir("missing");
-    for (const std::string& path : { (dir / "nothing.PFF").string(), dir.string() }) {
+    for (const std::string &path : { (dir / "nothing.PFF").string(), dir.string() }) {
         const ReadResult read = readProject(path, kToday);
         EXPECT_EQ(read.status, ReadStatus::CannotOpen) << path;
         EXPECT_FALSE(read.project);
@@ -365,7 +365,7 @@ TEST(PffReader, MissingFileOrFolderCannotBeOpened)
 
 TEST(PffReader, EveryTruncationIsMalformedUnlessOnlyTheLastValueIsMissing)
 {
-    for (const char* name : kGoldenFiles) {
+    for (const char *name : kGoldenFiles) {
         SCOPED_TRACE(name);
         const std::string bytes = golden(name);
         // Offsets of the tokens: a cut is harmless only after the second to last token has begun
@@ -394,12 +394,12 @@ TEST(PffReader, EveryTruncationIsMalformedUnlessOnlyTheLastValueIsMissing)
 }
 
 struct Broken {
-    const char* what;
-    const char* file;
+    const char *what;
+    const char *file;
     std::string from;
     std::string to;
     int line;
-    const char* expectedMentions; // part of the message, Chinese
+    const char *expectedMentions; // part of the message, Chinese
 };
 
 TEST(PffReader, BrokenFilesGiveTheLineAndWhatWasExpected)
@@ -428,7 +428,7 @@ TEST(PffReader, BrokenFilesGiveTheLineAndWhatWasExpected)
             "第1類第1項障礙物的名稱" },
         { "lone lead byte in the title", "planning_default", "\r\n\xA6\xE6", "\r\n\xFF", 2, "標題" },
     };
-    for (const Broken& b : cases) {
+    for (const Broken &b : cases) {
         SCOPED_TRACE(b.what);
         std::string bytes = golden(b.file);
         const std::size_t at = bytes.find(b.from);
@@ -468,27 +468,27 @@ TEST(PffWriter, RefusesValuesTheFileCannotCarryAndSaysWhich)
     for (int i = 0; i < 128; ++i)
         longChinese += "路";
     const struct {
-        const char* what;
-        void (*edit)(OperationalCase&);
+        const char *what;
+        void (*edit)(OperationalCase &);
         WriteStatus status;
-        const char* field;
+        const char *field;
     } cases[] = {
-        { "empty flow", [](OperationalCase& c) { c.flow.clear(); }, WriteStatus::EmptyValue, "行人流率" },
-        { "empty width", [](OperationalCase& c) { c.width.clear(); }, WriteStatus::EmptyValue, "設施寬度" },
-        { "empty title", [](OperationalCase& c) { c.title.clear(); }, WriteStatus::EmptyValue, "標題" },
-        { "empty total", [](OperationalCase& c) { c.categoryTotals[2].clear(); }, WriteStatus::EmptyValue,
+        { "empty flow", [](OperationalCase &c) { c.flow.clear(); }, WriteStatus::EmptyValue, "行人流率" },
+        { "empty width", [](OperationalCase &c) { c.width.clear(); }, WriteStatus::EmptyValue, "設施寬度" },
+        { "empty title", [](OperationalCase &c) { c.title.clear(); }, WriteStatus::EmptyValue, "標題" },
+        { "empty total", [](OperationalCase &c) { c.categoryTotals[2].clear(); }, WriteStatus::EmptyValue,
             "第3類的總計" },
-        { "empty letter", [](OperationalCase& c) { c.losLetter.clear(); }, WriteStatus::EmptyValue, "服務水準等級" },
-        { "character outside", [](OperationalCase& c) { c.basic.anaman = "Café"; }, WriteStatus::BadCharacter,
+        { "empty letter", [](OperationalCase &c) { c.losLetter.clear(); }, WriteStatus::EmptyValue, "服務水準等級" },
+        { "character outside", [](OperationalCase &c) { c.basic.anaman = "Café"; }, WriteStatus::BadCharacter,
             "分析人員" },
-        { "character in a name", [](OperationalCase& c) { c.obstacles[3][4].name = "한"; }, WriteStatus::BadCharacter,
+        { "character in a name", [](OperationalCase &c) { c.obstacles[3][4].name = "한"; }, WriteStatus::BadCharacter,
             "第4類第5項障礙物的名稱" },
-        { "256 bytes", [](OperationalCase& c) { c.basic.prodescript = std::string(255, 'a') + "b"; },
+        { "256 bytes", [](OperationalCase &c) { c.basic.prodescript = std::string(255, 'a') + "b"; },
             WriteStatus::TooLong, "計畫概述" },
-        { "a blank counts two bytes", [](OperationalCase& c) { c.basic.anayear = std::string(254, 'a') + " "; },
+        { "a blank counts two bytes", [](OperationalCase &c) { c.basic.anayear = std::string(254, 'a') + " "; },
             WriteStatus::TooLong, "分析年期" },
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         OperationalCase project = newOperationalCase(kToday);
         c.edit(project);
@@ -533,7 +533,7 @@ TEST(PffWriter, AFailedWriteLeavesTheOldFileAsItWas)
     EXPECT_TRUE(writeProject(newPlanningCase(kToday), path).ok());
     EXPECT_EQ(readBytes(path), golden("planning_new"));
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
 }

@@ -20,7 +20,7 @@ LevelTables tables()
     return load.tables;
 }
 
-std::string edited(const std::string& name, const std::string& from, const std::string& to)
+std::string edited(const std::string &name, const std::string &from, const std::string &to)
 {
     std::string bytes = readBytes(fixture("pff/" + name + ".PFF"));
     const std::size_t at = bytes.find(from);
@@ -36,7 +36,7 @@ TEST(OpenProject, OperationalResultsAreRecomputedFromTheInputs)
     const ReadResult opened = openProject(fixture("pff/operational_edited.PFF"), &t, kToday);
     ASSERT_TRUE(opened.ok()) << opened.message();
     EXPECT_TRUE(opened.warnings.empty());
-    const auto& c = std::get<OperationalCase>(*opened.project);
+    const auto &c = std::get<OperationalCase>(*opened.project);
     // The file says B; 120 people on 3.5 - 1.2 m of a commuter walkway grade C.
     EXPECT_EQ(c.effWidth, "2.3");
     EXPECT_EQ(c.flowPerWidth, "52.17");
@@ -54,7 +54,7 @@ TEST(OpenProject, StairsTakeTheStairsDescriptions)
     const std::string bytes = edited("operational_default", "\r\n0\r\n0\r\n2  2\r\n", "\r\n0\r\n2\r\n2  2\r\n");
     const ReadResult opened = openProjectBytes(bytes, &t, kToday);
     ASSERT_TRUE(opened.ok()) << opened.message();
-    const auto& c = std::get<OperationalCase>(*opened.project);
+    const auto &c = std::get<OperationalCase>(*opened.project);
     // 46.67 on stairs (33 < v <= 46 is D, 46 < v <= 56 is E).
     EXPECT_EQ(c.losLetter, "E");
     EXPECT_EQ(c.losDescIndex, 10);
@@ -64,23 +64,23 @@ TEST(OpenProject, StairsTakeTheStairsDescriptions)
 TEST(OpenProject, PlanningRecomputesOnlyTheMinimumWidthFromTheStoredStandard)
 {
     const struct {
-        const char* file;
-        const char* from;
-        const char* to;
-        const char* flowStandard;
-        const char* minWidth;
+        const char *file;
+        const char *from;
+        const char *to;
+        const char *flowStandard;
+        const char *minWidth;
     } cases[] = {
         { "planning_new", "", "", "48", "1.5" },
         { "planning_default", "", "", "48", "1.5" },
         { "planning_edited", "\r\n46  4.46\r\n", "\r\n40  4.46\r\n", "40", "4.95" },
         { "planning_edited", "\r\n150  1.2\r\n", "\r\n300  1.2\r\n", "46", "7.72" },
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.file + std::string(" ") + c.to);
         const ReadResult opened = openProjectBytes(edited(c.file, c.from, c.to), nullptr, kToday);
         ASSERT_TRUE(opened.ok()) << opened.message();
         EXPECT_TRUE(opened.warnings.empty());
-        const auto& p = std::get<PlanningCase>(*opened.project);
+        const auto &p = std::get<PlanningCase>(*opened.project);
         EXPECT_EQ(p.flowStandard, c.flowStandard);
         EXPECT_EQ(p.minWidth, c.minWidth);
     }
@@ -90,10 +90,10 @@ TEST(OpenProject, ResultsThatCannotBeComputedAreMarkedAndExplained)
 {
     const LevelTables t = tables();
     const struct {
-        const char* what;
+        const char *what;
         std::string bytes;
-        const LevelTables* tables;
-        const char* warning; // empty: no warning
+        const LevelTables *tables;
+        const char *warning; // empty: no warning
         const char *effWidth, *flowPerWidth, *density, *letter;
         int losIndex;
     } cases[] = {
@@ -105,13 +105,13 @@ TEST(OpenProject, ResultsThatCannotBeComputedAreMarkedAndExplained)
         { "no threshold table", readBytes(fixture("pff/operational_edited.PFF")), nullptr, "PFFflowlevel.ini", "2.3",
             "52.17", "0.652", "-", 1 },
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const ReadResult opened = openProjectBytes(c.bytes, c.tables, kToday);
         ASSERT_TRUE(opened.ok()) << opened.message();
         ASSERT_EQ(opened.warnings.size(), 1u);
         EXPECT_NE(opened.warnings[0].find(c.warning), std::string::npos) << opened.warnings[0];
-        const auto& p = std::get<OperationalCase>(*opened.project);
+        const auto &p = std::get<OperationalCase>(*opened.project);
         EXPECT_EQ(p.effWidth, c.effWidth);
         EXPECT_EQ(p.flowPerWidth, c.flowPerWidth);
         EXPECT_EQ(p.density, c.density);

@@ -16,11 +16,14 @@ void GuiTest::SetUp()
     script = &ScriptedPlatform::install();
     ASSERT_TRUE(work.isValid());
     // The program's data files as an installation delivers them.
-    for (const char *name : {"PFFflowlevel.ini", "PFFDenLOS.ini", "Orq.gif", "orq_logo_s.gif"})
+    for (const char *name : { "PFFflowlevel.ini", "PFFDenLOS.ini", "Orq.gif", "orq_logo_s.gif" })
         QFile::copy(QString(PED_DATA_DIR) + '/' + name, work.filePath(name));
 }
 
-void GuiTest::TearDown() { setLanguage(savedLanguage); }
+void GuiTest::TearDown()
+{
+    setLanguage(savedLanguage);
+}
 
 std::unique_ptr<TMainForm> GuiTest::startMainForm()
 {
@@ -58,8 +61,7 @@ std::string describe(const ScriptedPlatform &script)
 {
     std::string out;
     for (const RecordedEvent &e : script.events) {
-        out += "[" + std::to_string(int(e.kind)) + "] " + e.text.toStdString() + " / " + e.caption.toStdString()
-               + "\n";
+        out += "[" + std::to_string(int(e.kind)) + "] " + e.text.toStdString() + " / " + e.caption.toStdString() + "\n";
     }
     return out;
 }

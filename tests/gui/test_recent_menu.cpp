@@ -14,35 +14,35 @@ namespace {
 
 class RecentMenuTest : public GuiTest {
 protected:
-    QString path(const QString& name) const { return work.filePath(name); }
+    QString path(const QString &name) const { return work.filePath(name); }
     QString ini() const { return work.filePath("pedfile.ini"); }
 
     // Project files named `names`, the first oldest, a minute apart.
-    void projects(const QStringList& names, int firstMinute = 0)
+    void projects(const QStringList &names, int firstMinute = 0)
     {
         for (int i = 0; i < names.size(); ++i)
             writeProjectFile(path(names[i]), minute(firstMinute + i));
     }
 
-    QStringList paths(const QStringList& names) const
+    QStringList paths(const QStringList &names) const
     {
         QStringList out;
-        for (const QString& n : names)
+        for (const QString &n : names)
             out << path(n);
         return out;
     }
 
     // The captions of the visible recent items, in menu order.
-    static QStringList captions(const TMainForm& form)
+    static QStringList captions(const TMainForm &form)
     {
         QStringList out;
-        for (QAction* item : form.File_history)
+        for (QAction *item : form.File_history)
             if (item->isVisible())
                 out << item->text();
         return out;
     }
 
-    QStringList expectedCaptions(const QStringList& names) const
+    QStringList expectedCaptions(const QStringList &names) const
     {
         QStringList out;
         for (int i = 0; i < names.size(); ++i)
@@ -51,7 +51,7 @@ protected:
     }
 
     // Opens `name` through the Open command's dialog.
-    void open(TMainForm& form, const QString& name)
+    void open(TMainForm &form, const QString &name)
     {
         script->openAnswers = { path(name) };
         form.FileOpen();
@@ -63,7 +63,7 @@ TEST_F(RecentMenuTest, StartUpListsTheFileSortedByFileTimeWithDigitCaptions)
     projects({ "a.PFF", "c.PFF", "b.PFF", "R&D.PFF" });
     writeBytes(ini(), pedfileBytes(paths({ "gone.PFF", "a.PFF", "b.PFF", "c.PFF", "R&D.PFF" })));
     auto form = startMainForm();
-    RecentMenu* recent = RecentMenu::of(*form);
+    RecentMenu *recent = RecentMenu::of(*form);
     ASSERT_NE(recent, nullptr);
 
     // Newest file first; the missing file is still listed, after the others.
@@ -131,7 +131,7 @@ TEST_F(RecentMenuTest, TheEleventhFileReplacesTheOldestAndAnOlderFileGoesToTheEn
     std::reverse(newestFirst.begin(), newestFirst.end());
     writeBytes(ini(), pedfileBytes(paths(ten)));
     auto form = startMainForm();
-    RecentMenu* recent = RecentMenu::of(*form);
+    RecentMenu *recent = RecentMenu::of(*form);
     EXPECT_EQ(recent->RecentFiles(), paths(newestFirst));
 
     open(*form, "new.PFF");
@@ -166,7 +166,7 @@ TEST_F(RecentMenuTest, SavingAddsThePathLikeOpening)
     projects({ "a.PFF" });
     writeBytes(ini(), pedfileBytes(paths({ "a.PFF" })));
     auto form = startMainForm();
-    AnalysisWindow* w = newDocument(*form, 0);
+    AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
     script->saveAnswers = { path("saved.PFF") };
     form->FileSaveAs();
@@ -180,8 +180,8 @@ TEST_F(RecentMenuTest, AMenuItemRefusesAnythingButTheExactPffExtension)
 {
     struct Case {
         Language language;
-        const char* text;
-        const char* caption;
+        const char *text;
+        const char *caption;
     };
     const Case cases[] = {
         { Language::Chinese, "檔案格式錯誤或找不到檔案，無法開啟", "錯誤訊息視窗" },
@@ -189,7 +189,7 @@ TEST_F(RecentMenuTest, AMenuItemRefusesAnythingButTheExactPffExtension)
     };
     writeProjectFile(path("lower.pff"), minute(1));
     writeBytes(ini(), pedfileBytes(paths({ "lower.pff" })));
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(int(c.language));
         setLanguage(c.language);
         auto form = startMainForm();
@@ -232,7 +232,7 @@ TEST_F(RecentMenuTest, ExitStoresEveryEntryAndTheEndOnlyExistingFiles)
     projects({ "a.PFF", "b.PFF" });
     writeBytes(ini(), pedfileBytes(paths({ "a.PFF", "gone.PFF", "b.PFF" })));
     auto form = startMainForm();
-    AnalysisWindow* w = newDocument(*form, 0);
+    AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
     w->setFieldMark("flow");
     form->show();

@@ -16,7 +16,7 @@ using namespace ped;
 
 namespace {
 
-QString u(const char* utf8)
+QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
@@ -38,7 +38,7 @@ std::string tenPathsFile()
 }
 
 struct ReadCase {
-    const char* name;
+    const char *name;
     std::string bytes;
     QStringList entries;
 };
@@ -69,14 +69,14 @@ TEST(RecentFile, ReaderTakesTheEntriesOfTheFile)
         { "UTF-8 from another desktop", "/home/\xE8\xB3\x87\xE6\x96\x99/a.PFF??", { u("/home/資料/a.PFF") } },
         { "bytes of neither code page are left out", "/x/\x80\xFF.PFF?\r\n/y.PFF??", { "/y.PFF" } },
     };
-    for (const ReadCase& c : cases) {
+    for (const ReadCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(parseRecentFile(c.bytes), c.entries);
     }
 }
 
 struct WriteCase {
-    const char* name;
+    const char *name;
     QStringList entries;
     std::set<QString> existing; // closing form: the files that exist
     std::string exitForm;
@@ -110,10 +110,10 @@ TEST(RecentFile, WriterMarksEachEntryAndTheLastOneTwice)
         { "a path with a piece ending in ? is left out", { "/tmp/what? now.PFF", "b.PFF" },
             { "/tmp/what? now.PFF", "b.PFF" }, "b.PFF??", "b.PFF??" },
     };
-    for (const WriteCase& c : cases) {
+    for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(encodeRecentForExit(c.entries), c.exitForm);
-        EXPECT_EQ(encodeRecentForClosing(c.entries, [&](const QString& p) { return c.existing.count(p) != 0; }),
+        EXPECT_EQ(encodeRecentForClosing(c.entries, [&](const QString &p) { return c.existing.count(p) != 0; }),
             c.closingForm);
     }
 }
@@ -161,7 +161,7 @@ TEST(RecentFile, StorablePathsAndProjectExtensions)
         { u("/tmp/😀.PFF"), false },
         { "", false },
     };
-    for (const auto& [path, expected] : storable)
+    for (const auto &[path, expected] : storable)
         EXPECT_EQ(isStorableRecentPath(path), expected) << path.toStdString();
 
     const std::pair<QString, bool> extensions[] = {
@@ -176,14 +176,14 @@ TEST(RecentFile, StorablePathsAndProjectExtensions)
         { "/tmp/a.PFF ", false },
         { "", false },
     };
-    for (const auto& [path, expected] : extensions)
+    for (const auto &[path, expected] : extensions)
         EXPECT_EQ(hasProjectExtension(path), expected) << path.toStdString();
 }
 
 // A time source from a table; a path without a time has no file.
 RecentTimeSource timesOf(std::map<QString, QDateTime> times)
 {
-    return [times = std::move(times)](const QString& path) -> std::optional<QDateTime> {
+    return [times = std::move(times)](const QString &path) -> std::optional<QDateTime> {
         auto it = times.find(path);
         if (it == times.end())
             return std::nullopt;
@@ -197,7 +197,7 @@ QDateTime at(int y, int mo, int d, int h, int mi, int s)
 }
 
 struct SortCase {
-    const char* name;
+    const char *name;
     QStringList before;
     std::map<QString, QDateTime> times;
     QStringList after;
@@ -222,7 +222,7 @@ TEST(RecentFile, SortsNewestFileFirstAtTwoSecondResolution)
         { "missing files last, in their order", { "gone1", "a", "gone2", "b" },
             { { "a", at(2026, 1, 1, 10, 0, 0) }, { "b", at(2026, 1, 1, 11, 0, 0) } }, { "b", "a", "gone1", "gone2" } },
     };
-    for (const SortCase& c : cases) {
+    for (const SortCase &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList entries = c.before;
         sortRecent(entries, timesOf(c.times));

@@ -27,26 +27,29 @@ namespace {
 
 using Shell = GuiTest;
 
-bool shown(QAction *a) { return a->isVisible() && a->isEnabled(); }
+bool shown(QAction *a)
+{
+    return a->isVisible() && a->isEnabled();
+}
 
 TEST_F(Shell, StartsInTheEmptyStateWithItsMenusAndPanels)
 {
     auto form = startMainForm();
     ASSERT_TRUE(form->startedAlone());
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Vantor—行人設施分析"));
-    for (QAction *a : {form->FileSaveItem, form->FileSaveAsItem, form->FileClose, form->FilePreview,
-                       form->FilePrintItem, form->EditMenu->menuAction(), form->WindowMenu->menuAction()}) {
+    for (QAction *a : { form->FileSaveItem, form->FileSaveAsItem, form->FileClose, form->FilePreview,
+             form->FilePrintItem, form->EditMenu->menuAction(), form->WindowMenu->menuAction() }) {
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     }
-    for (QAction *a : {form->sbtn_save, form->sbtn_print, form->sbtn_undo, form->sbtn_cut, form->sbtn_copy,
-                       form->sbtn_paste, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange})
+    for (QAction *a : { form->sbtn_save, form->sbtn_print, form->sbtn_undo, form->sbtn_cut, form->sbtn_copy,
+             form->sbtn_paste, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : {form->FileNewItem, form->FileOpenItem, form->FileOutItem, form->FilePrintSetupItem,
-                       form->Compare, form->FileExitItem, form->sbtn_new, form->sbtn_open, form->sbtn_vbw})
+    for (QAction *a : { form->FileNewItem, form->FileOpenItem, form->FileOutItem, form->FilePrintSetupItem,
+             form->Compare, form->FileExitItem, form->sbtn_new, form->sbtn_open, form->sbtn_vbw })
         EXPECT_TRUE(shown(a)) << a->objectName().toStdString();
-    for (QAction *a : {form->sbtn_ff, form->sbtn_bb, form->sbtn_stop, form->sbtn_refresh, form->sbtn_uhome,
-                       form->sbtn_search, form->cbo_url_action}) {
+    for (QAction *a : { form->sbtn_ff, form->sbtn_bb, form->sbtn_stop, form->sbtn_refresh, form->sbtn_uhome,
+             form->sbtn_search, form->cbo_url_action }) {
         EXPECT_FALSE(a->isVisible());
         EXPECT_FALSE(a->isEnabled());
     }
@@ -69,12 +72,10 @@ TEST_F(Shell, FileMenuOrderPutsRecentItemsAndCompareBeforeExit)
     QStringList names;
     for (QAction *a : form->FileMenu->actions())
         names << (a->isSeparator() && a != form->RecentSeparator ? "-" : a->objectName());
-    const QStringList expected = {"FileNewItem",   "FileOpenItem",  "FileSaveItem",  "FileSaveAsItem",
-                                  "FileClose",     "-",             "FileOutItem",   "FilePreview",
-                                  "FilePrintItem", "FilePrintSetupItem", "-",        "File_history1",
-                                  "File_history2", "File_history3", "File_history4", "File_history5",
-                                  "File_history6", "File_history7", "File_history8", "File_history9",
-                                  "File_history10", "Compare",      "RecentSeparator", "FileExitItem"};
+    const QStringList expected = { "FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "FileClose", "-",
+        "FileOutItem", "FilePreview", "FilePrintItem", "FilePrintSetupItem", "-", "File_history1", "File_history2",
+        "File_history3", "File_history4", "File_history5", "File_history6", "File_history7", "File_history8",
+        "File_history9", "File_history10", "Compare", "RecentSeparator", "FileExitItem" };
     EXPECT_EQ(names, expected);
 }
 
@@ -112,21 +113,24 @@ struct ResolutionCase {
 TEST_F(Shell, AsksAboutTheResolutionOnlyWhenBothSidesDifferAndTheDisplayCanSwitch)
 {
     const ResolutionCase cases[] = {
-        {{1280, 1024}, true, true}, {{1280, 768}, true, false}, {{1024, 600}, true, false},
-        {{1024, 768}, true, false}, {{1280, 1024}, false, false},
+        { { 1280, 1024 }, true, true },
+        { { 1280, 768 }, true, false },
+        { { 1024, 600 }, true, false },
+        { { 1024, 768 }, true, false },
+        { { 1280, 1024 }, false, false },
     };
     for (const ResolutionCase &c : cases) {
         script = &ScriptedPlatform::install();
         script->displayMode = c.mode;
         script->displayCanSwitch = c.canSwitch;
-        script->messageAnswers = {MsgAnswer::Yes};
+        script->messageAnswers = { MsgAnswer::Yes };
         {
             auto form = startMainForm();
             const auto messages = script->messages();
             ASSERT_EQ(messages.size(), c.asked ? 1u : 0u) << c.mode.width() << "x" << c.mode.height();
             if (c.asked) {
                 EXPECT_EQ(messages[0].text,
-                          QString::fromUtf8("本軟體適用螢幕解析度為:1024*768，請問是否修改為適用螢幕解析度?"));
+                    QString::fromUtf8("本軟體適用螢幕解析度為:1024*768，請問是否修改為適用螢幕解析度?"));
                 EXPECT_EQ(messages[0].caption, QString("Warning"));
                 EXPECT_EQ(messages[0].buttons, MsgButtons::YesNo);
                 EXPECT_EQ(messages[0].icon, MsgIcon::Question);
@@ -141,7 +145,7 @@ TEST_F(Shell, AsksAboutTheResolutionOnlyWhenBothSidesDifferAndTheDisplayCanSwitc
 TEST_F(Shell, AnsweringNoLeavesTheDisplayAlone)
 {
     script->displayCanSwitch = true;
-    script->messageAnswers = {MsgAnswer::No};
+    script->messageAnswers = { MsgAnswer::No };
     auto form = startMainForm();
     EXPECT_EQ(script->displayMode, QSize(1280, 1024));
     for (const auto &e : script->events)
@@ -170,7 +174,7 @@ TEST_F(Shell, StartUpEmptiesTheReportFolderOfRegularFilesOnly)
     QDir().mkpath(reports + "/sub");
     QTemporaryDir outside;
     const QString victim = outside.filePath("victim.txt");
-    for (const QString &path : {reports + "/1111.htm", reports + "/sub/inner.htm", victim}) {
+    for (const QString &path : { reports + "/1111.htm", reports + "/sub/inner.htm", victim }) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
@@ -181,7 +185,7 @@ TEST_F(Shell, StartUpEmptiesTheReportFolderOfRegularFilesOnly)
     EXPECT_TRUE(QFileInfo::exists(reports + "/sub/inner.htm"));
     EXPECT_TRUE(QFileInfo(reports + "/link.htm").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(victim));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(QFile::encodeName(reports).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -190,7 +194,7 @@ TEST_F(Shell, ReportFolderIsCreatedOwnerOnlyWhenMissing)
 {
     QDir(defaultReportDir()).removeRecursively();
     auto form = startMainForm();
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(QFile::encodeName(defaultReportDir()).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -280,14 +284,14 @@ TEST_F(Shell, DocumentStateFollowsTheWindowsAndDirtyFlag)
     auto form = startMainForm();
     AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
-    for (QAction *a : {form->FileSaveAsItem, form->FileClose, form->FilePreview, form->FilePrintItem,
-                       form->EditMenu->menuAction(), form->WindowMenu->menuAction()})
+    for (QAction *a : { form->FileSaveAsItem, form->FileClose, form->FilePreview, form->FilePrintItem,
+             form->EditMenu->menuAction(), form->WindowMenu->menuAction() })
         EXPECT_TRUE(shown(a)) << a->objectName().toStdString();
     EXPECT_TRUE(form->FileSaveItem->isVisible());
     EXPECT_FALSE(form->FileSaveItem->isEnabled()); // a new document is not dirty
-    for (QAction *a : {form->sbtn_print, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange, form->sbtn_paste})
+    for (QAction *a : { form->sbtn_print, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange, form->sbtn_paste })
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : {form->sbtn_cut, form->sbtn_copy, form->sbtn_undo})
+    for (QAction *a : { form->sbtn_cut, form->sbtn_copy, form->sbtn_undo })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 
     w->markModified();
@@ -370,7 +374,7 @@ TEST_F(Shell, ClosingAChangedDocumentAsksAndCancelKeepsIt)
     ASSERT_NE(w, nullptr);
     w->setFieldMark("flow");
     script->clear();
-    script->messageAnswers = {MsgAnswer::Cancel};
+    script->messageAnswers = { MsgAnswer::Cancel };
     form->FileCloseClick();
     QApplication::processEvents();
     ASSERT_EQ(script->messages().size(), 1u);
@@ -383,7 +387,7 @@ TEST_F(Shell, ClosingAChangedDocumentAsksAndCancelKeepsIt)
     EXPECT_EQ(form->childWindowCount(), 1);
 
     // No closes without saving.
-    script->messageAnswers = {MsgAnswer::No};
+    script->messageAnswers = { MsgAnswer::No };
     form->FileCloseClick();
     QApplication::processEvents();
     EXPECT_EQ(form->childWindowCount(), 0);
@@ -396,7 +400,7 @@ TEST_F(Shell, YesOnANewDocumentProposesItsNameAndCancelledSaveAsKeepsItOpen)
     ASSERT_NE(w, nullptr);
     w->designLevelChanged = true;
     script->clear();
-    script->messageAnswers = {MsgAnswer::Yes};
+    script->messageAnswers = { MsgAnswer::Yes };
     form->FileCloseClick();
     QApplication::processEvents();
     bool sawDialog = false;
@@ -418,7 +422,7 @@ TEST_F(Shell, EnglishClosePromptHasNoDocumentName)
     ASSERT_NE(w, nullptr);
     w->setFieldMark("anaman");
     script->clear();
-    script->messageAnswers = {MsgAnswer::Cancel};
+    script->messageAnswers = { MsgAnswer::Cancel };
     form->FileCloseClick();
     ASSERT_EQ(script->messages().size(), 1u);
     EXPECT_EQ(script->messages()[0].text, QString::fromUtf8("The file has changed. Save Changes？"));
@@ -437,7 +441,7 @@ TEST_F(Shell, EndingWithThreeChangedDocumentsAsksForEachAndCancelKeepsTheProgram
     }
     form->show();
     script->clear();
-    script->messageAnswers = {MsgAnswer::No, MsgAnswer::Cancel, MsgAnswer::No};
+    script->messageAnswers = { MsgAnswer::No, MsgAnswer::Cancel, MsgAnswer::No };
     EXPECT_FALSE(form->close());
     QApplication::processEvents();
     EXPECT_EQ(script->messages().size(), 3u) << describe(*script);
@@ -445,7 +449,7 @@ TEST_F(Shell, EndingWithThreeChangedDocumentsAsksForEachAndCancelKeepsTheProgram
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(storedAtClosing, 0);
 
-    script->messageAnswers = {MsgAnswer::No};
+    script->messageAnswers = { MsgAnswer::No };
     EXPECT_TRUE(form->close());
     EXPECT_EQ(storedAtClosing, 1);
 }
@@ -455,7 +459,7 @@ TEST_F(Shell, OpenRefusesAnythingButTheExactPffExtension)
     auto form = startMainForm();
     QStringList added;
     form->onRecentAdd = [&](const QString &p) { added << p; };
-    script->openAnswers = {std::nullopt, QString(work.filePath("case.pff"))};
+    script->openAnswers = { std::nullopt, QString(work.filePath("case.pff")) };
     EXPECT_EQ(form->FileOpen(), 0); // cancelled
     EXPECT_TRUE(script->messages().empty());
     EXPECT_EQ(form->FileOpen(), 0);
@@ -463,7 +467,7 @@ TEST_F(Shell, OpenRefusesAnythingButTheExactPffExtension)
     EXPECT_EQ(script->messages()[0].text, QString::fromUtf8("檔案格式錯誤，無法開啟"));
     EXPECT_EQ(script->messages()[0].caption, QString::fromUtf8("錯誤訊息視窗"));
     EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
-    EXPECT_EQ(script->beeps(), std::vector<BeepKind>{BeepKind::Error});
+    EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Error });
     EXPECT_TRUE(added.isEmpty());
     EXPECT_EQ(form->opening, 1);
 }

@@ -24,31 +24,31 @@ namespace {
 
 class StartDialogTest : public GuiTest {
 protected:
-    QString path(const QString& name) const { return work.filePath(name); }
+    QString path(const QString &name) const { return work.filePath(name); }
     QString ini() const { return work.filePath("pedfile.ini"); }
 
-    void listFiles(const QStringList& names)
+    void listFiles(const QStringList &names)
     {
         QStringList paths;
-        for (const QString& n : names)
+        for (const QString &n : names)
             paths << path(n);
         writeBytes(ini(), pedfileBytes(paths));
     }
 
     // The dialog on screen, as the first paint shows it, but without blocking the test.
-    static void showDialog(TStartForm& start)
+    static void showDialog(TStartForm &start)
     {
         start.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&start));
     }
 
-    static void clickRow(TStartForm& start, int row)
+    static void clickRow(TStartForm &start, int row)
     {
         const QRect r = start.lit_files->visualItemRect(start.lit_files->item(row));
         QTest::mouseClick(start.lit_files->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    static void doubleClickRow(TStartForm& start, int row)
+    static void doubleClickRow(TStartForm &start, int row)
     {
         const QRect r = start.lit_files->visualItemRect(start.lit_files->item(row));
         // As the system delivers it: a click, then the double click and its release.
@@ -57,7 +57,7 @@ protected:
         QTest::mouseRelease(start.lit_files->viewport(), Qt::LeftButton, {}, r.center());
     }
 
-    static QStringList listTexts(const TStartForm& start)
+    static QStringList listTexts(const TStartForm &start)
     {
         QStringList out;
         for (int i = 0; i < start.lit_files->count(); ++i)
@@ -80,7 +80,7 @@ TEST_F(StartDialogTest, OpensWithItsControlsTextsAndTheStartListInFileOrder)
     writeProjectFile(path("a.PFF"), minute(1));
     writeProjectFile(path("b.PFF"), minute(2));
     listFiles({ "a.PFF", "gone.PFF", "b.PFF" });
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(int(c.language));
         setLanguage(c.language);
         auto form = startMainForm();
@@ -125,7 +125,7 @@ TEST_F(StartDialogTest, TheRadioGroupAndListClicksSetTheChoice)
     EXPECT_EQ(start.startChoice(), 1);
 
     const std::pair<int, int> rowsAndChoices[] = { { 2, 3 }, { 1, 2 }, { 0, 1 }, { 2, 3 } };
-    for (const auto& [row, choice] : rowsAndChoices) {
+    for (const auto &[row, choice] : rowsAndChoices) {
         clickRow(start, row);
         EXPECT_EQ(start.startChoice(), choice) << row;
     }
@@ -209,20 +209,20 @@ TEST_F(StartDialogTest, BrowseClosesTheDialogOnlyWhenAProjectOpened)
 TEST_F(StartDialogTest, NewProjectClosesTheDialogWhetherOrNotADocumentWasCreated)
 {
     struct Case {
-        const char* name;
+        const char *name;
         bool chooseOk;
         int windows;
     };
     const Case cases[] = { { "choice cancelled", false, 0 }, { "choice confirmed", true, 1 } };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto form = startMainForm();
         TStartForm start(form.get());
         QSignalSpy finished(&start, &QDialog::finished);
         showDialog(start);
         bool startHiddenDuringChoice = false;
-        answerNextDialog([&](QWidget* dialog) {
-            auto* choice = qobject_cast<TChoForm*>(dialog);
+        answerNextDialog([&](QWidget *dialog) {
+            auto *choice = qobject_cast<TChoForm *>(dialog);
             ASSERT_NE(choice, nullptr);
             startHiddenDuringChoice = !start.isVisible();
             (c.chooseOk ? choice->btn_ok : choice->btn_cancel)->click();

@@ -15,7 +15,7 @@
 namespace ped::test {
 
 // A real operational project at `path`, last changed at `time`.
-inline void writeProjectFile(const QString& path, const QDateTime& time)
+inline void writeProjectFile(const QString &path, const QDateTime &time)
 {
     const WriteResult written = writeProject(newOperationalCase(CalendarDate { 2026, 1, 5 }), path.toStdString());
     ASSERT_TRUE(written.ok()) << written.message();
@@ -24,7 +24,7 @@ inline void writeProjectFile(const QString& path, const QDateTime& time)
 }
 
 // pedfile.ini as the program writes it, for ASCII paths.
-inline QByteArray pedfileBytes(const QStringList& paths)
+inline QByteArray pedfileBytes(const QStringList &paths)
 {
     QByteArray out;
     for (int i = 0; i < paths.size(); ++i) {
@@ -35,14 +35,14 @@ inline QByteArray pedfileBytes(const QStringList& paths)
     return out;
 }
 
-inline void writeBytes(const QString& path, const QByteArray& bytes)
+inline void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-inline QByteArray readBytes(const QString& path)
+inline QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -15,14 +15,14 @@ using pedtest::readBytes;
 namespace {
 
 const CalendarDate kToday { 2026, 1, 5 };
-const char* const kLogo = "/usr/share/pedestrian/Varo/Img/Orq.gif";
-const char* const kSmallLogo = "/home/王 小明/Varo/Img/orq_logo_s.gif";
+const char *const kLogo = "/usr/share/pedestrian/Varo/Img/Orq.gif";
+const char *const kSmallLogo = "/home/王 小明/Varo/Img/orq_logo_s.gif";
 
 struct GoldenReport {
-    const char* name; // tests/fixtures/reports/<name>.PFF holds the case, <name>.htm the report
+    const char *name; // tests/fixtures/reports/<name>.PFF holds the case, <name>.htm the report
     Language language;
-    const char* logo;
-    const char* smallLogo;
+    const char *logo;
+    const char *smallLogo;
 };
 
 const GoldenReport kReports[] = {
@@ -40,21 +40,21 @@ const GoldenReport kReports[] = {
     { "planning_other_only_en", Language::English, kLogo, "" },
 };
 
-Project storedCase(const std::string& name)
+Project storedCase(const std::string &name)
 {
     const ReadResult read = readProject(fixture("reports/" + name + ".PFF"), kToday);
     EXPECT_TRUE(read.ok()) << name << ": " << read.message();
     return read.ok() ? *read.project : Project {};
 }
 
-std::string goldenReport(const std::string& name)
+std::string goldenReport(const std::string &name)
 {
     return readBytes(fixture("reports/" + name + ".htm"));
 }
 
 TEST(ReportGolden, EveryReportMatchesItsFileByteForByte)
 {
-    for (const GoldenReport& g : kReports) {
+    for (const GoldenReport &g : kReports) {
         SCOPED_TRACE(g.name);
         const std::string expected = goldenReport(g.name);
         ASSERT_FALSE(expected.empty());
@@ -115,8 +115,8 @@ TEST(ReportObstacles, NoObstaclesLeavesTheBlockOutEvenWithTicks)
 TEST(ReportValues, MarkupCharactersAreEscaped)
 {
     const struct {
-        const char* value;
-        const char* escaped;
+        const char *value;
+        const char *escaped;
     } cases[] = {
         { "a<b", "a&lt;b" },
         { "x>y", "x&gt;y" },
@@ -125,15 +125,15 @@ TEST(ReportValues, MarkupCharactersAreEscaped)
         { "&amp;", "&amp;amp;" },
         { "it's 路燈", "it's 路燈" },
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(htmlEscape(c.value), c.escaped);
 }
 
 TEST(ReportValues, PicturePathsBecomePercentEncodedFileUrls)
 {
     const struct {
-        const char* path;
-        const char* url;
+        const char *path;
+        const char *url;
     } cases[] = {
         { "", "" },
         { "/usr/share/pedestrian/Orq.gif", "file:///usr/share/pedestrian/Orq.gif" },
@@ -141,7 +141,7 @@ TEST(ReportValues, PicturePathsBecomePercentEncodedFileUrls)
         { "/tmp/王/l.gif", "file:///tmp/%E7%8E%8B/l.gif" },
         { "/t/100%.gif", "file:///t/100%25.gif" },
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(fileUrl(c.path), c.url);
     const std::string relative = fileUrl("pictures/Orq.gif");
     EXPECT_TRUE(relative.starts_with("file:///"));

@@ -548,7 +548,7 @@ void TMainForm::saveDocument(AnalysisWindow *window)
         return;
     window->commitPendingEdit();
     if (window->savePath().isEmpty()) {
-        FileSaveAs();
+        saveDocumentAs(window);
         return;
     }
     const QString path = window->savePath();
@@ -572,9 +572,10 @@ void TMainForm::FileSave()
     saveDocument(activeAnalysisWindow());
 }
 
-void TMainForm::FileSaveAs()
+void TMainForm::FileSaveAs() { saveDocumentAs(activeAnalysisWindow()); }
+
+void TMainForm::saveDocumentAs(AnalysisWindow *window)
 {
-    AnalysisWindow *window = activeAnalysisWindow();
     if (!window)
         return;
     window->commitPendingEdit();

@@ -98,6 +98,8 @@ private:
     void updateWindowMenu();
     QList<QMdiSubWindow *> openSubWindows() const;
     bool writeDocument(AnalysisWindow *window, const QString &path);
+    // Save As on this window (the close protocol saves the window being closed).
+    void saveDocumentAs(AnalysisWindow *window);
     void askResolution();
 
     Workspace workspace_;

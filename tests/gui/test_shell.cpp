@@ -414,6 +414,29 @@ TEST_F(Shell, YesOnANewDocumentProposesItsNameAndCancelledSaveAsKeepsItOpen)
     EXPECT_TRUE(w->dirty());
 }
 
+TEST_F(Shell, YesWhenClosingAWindowThatIsNotActiveSavesThatWindow)
+{
+    auto form = startMainForm();
+    AnalysisWindow *operational = newDocument(*form, 0);
+    AnalysisWindow *planning = newDocument(*form, 1);
+    ASSERT_NE(operational, nullptr);
+    ASSERT_NE(planning, nullptr);
+    ASSERT_EQ(form->activeAnalysisWindow(), planning);
+    operational->setFieldMark("flow");
+    const QString path = work.filePath("closed.PFF");
+    script->clear();
+    script->messageAnswers = { MsgAnswer::Yes };
+    script->saveAnswers = { path };
+    qobject_cast<QMdiSubWindow *>(operational->parentWidget())->close();
+    QApplication::processEvents();
+    ASSERT_EQ(form->childWindowCount(), 1);
+    EXPECT_EQ(form->analysisWindows().first(), planning);
+    EXPECT_TRUE(planning->savePath().isEmpty());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readLine().startsWith("0")); // an operational project
+}
+
 TEST_F(Shell, EnglishClosePromptHasNoDocumentName)
 {
     setLanguage(Language::English);

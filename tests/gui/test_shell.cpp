@@ -437,6 +437,35 @@ TEST_F(Shell, YesWhenClosingAWindowThatIsNotActiveSavesThatWindow)
     EXPECT_TRUE(saved.readLine().startsWith("0")); // an operational project
 }
 
+// A key missing from a text table shows as "<key>"; no widget or command of either build may
+// show one.
+TEST_F(Shell, EveryTextShownHasAnEntryInBothTables)
+{
+    const auto missing = [](const QString &t) { return t.startsWith('<') && t.endsWith('>') && t.contains('.'); };
+    for (Language lang : { Language::Chinese, Language::English }) {
+        setLanguage(lang);
+        script = &ScriptedPlatform::install();
+        auto form = startMainForm();
+        ASSERT_NE(newDocument(*form, 0), nullptr);
+        ASSERT_NE(newDocument(*form, 1), nullptr);
+        QStringList bad;
+        for (QWidget *w : form->findChildren<QWidget *>()) {
+            for (const QString &t : { w->toolTip(), w->statusTip(), w->accessibleName(), w->accessibleDescription(),
+                     w->windowTitle(), w->property("text").toString(), w->property("title").toString() })
+                if (missing(t))
+                    bad << w->objectName() + ": " + t;
+        }
+        for (QAction *a : form->findChildren<QAction *>())
+            for (const QString &t : { a->text(), a->toolTip(), a->statusTip() })
+                if (missing(t))
+                    bad << a->objectName() + ": " + t;
+        EXPECT_TRUE(bad.isEmpty()) << bad.join('\n').toStdString();
+        for (const RecordedEvent &e : script->events)
+            EXPECT_FALSE(missing(e.text) || missing(e.caption)) << e.text.toStdString();
+        script->messageAnswers = { MsgAnswer::No, MsgAnswer::No };
+    }
+}
+
 TEST_F(Shell, EnglishClosePromptHasNoDocumentName)
 {
     setLanguage(Language::English);

@@ -5,15 +5,8 @@
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 runs="${2:-10}"
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export QTWEBENGINE_DISABLE_SANDBOX=1
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-cp "$build"/PFFflowlevel.ini "$build"/PFFDenLOS.ini "$build"/Orq.gif "$build"/orq_logo_s.gif "$work"/
-cd "$work"
+. "$(dirname "$0")/workspace.sh"
 
 # Mean of the in-process times the programs print: from creating the view (or the window) to
 # the loaded page.

@@ -359,16 +359,7 @@ TEST_F(Obstacles, SaveThenOpenKeepsTheLists)
     EXPECT_EQ(fileBytes(opened->reportPath()), fileBytes(w->reportPath()));
 }
 
-class ObstaclesEnglish : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        startDeferred = true;
-        WindowTest::SetUp();
-        setLanguage(Language::English);
-        start();
-    }
-};
+using ObstaclesEnglish = EnglishWindowTest;
 
 TEST_F(ObstaclesEnglish, EachWindowKeepsItsOwnTexts)
 {

@@ -740,16 +740,7 @@ TEST_F(Operational, AThresholdFileThatCannotGradeSaysSoAtCreation)
     }
 }
 
-class OperationalEnglish : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        startDeferred = true;
-        WindowTest::SetUp();
-        setLanguage(Language::English);
-        start();
-    }
-};
+using OperationalEnglish = EnglishWindowTest;
 
 TEST_F(OperationalEnglish, UsesTheEnglishTextsHelpNumbersAndFirstPage)
 {

@@ -363,16 +363,7 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
         again->lab_levexp->text(), u("A：可自由地選擇步行速率，可穿越慢行的人，且不會產生衝突，可任意改變方向。"));
 }
 
-class PlanningEnglish : public WindowTest {
-protected:
-    void SetUp() override
-    {
-        startDeferred = true;
-        WindowTest::SetUp();
-        setLanguage(Language::English);
-        start();
-    }
-};
+using PlanningEnglish = EnglishWindowTest;
 
 TEST_F(PlanningEnglish, UsesTheEnglishTitleTextsAndHelpNumbers)
 {

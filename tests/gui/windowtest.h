@@ -118,6 +118,18 @@ protected:
     std::unique_ptr<TMainForm> form;
 };
 
+// The same, with the English build's texts.
+class EnglishWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        startDeferred = true;
+        WindowTest::SetUp();
+        setLanguage(Language::English);
+        start();
+    }
+};
+
 inline QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);

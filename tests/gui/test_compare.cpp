@@ -129,6 +129,11 @@ TEST_F(Compare, StartsEmptyWithTheOperationalGroupUnderTheFiles)
         EXPECT_EQ(b->text(), u("列印"));
     ASSERT_NE(cmp->CppWeb, nullptr);
     EXPECT_EQ(cmp->CppWeb->objectName(), QString("CppWeb"));
+    // Every text comes from the table (a missing key would show as "<key>").
+    for (QWidget *w : cmp->findChildren<QWidget *>())
+        for (const QString &t :
+            { w->property("text").toString(), w->property("title").toString(), w->accessibleName() })
+            EXPECT_FALSE(t.startsWith('<') && t.endsWith('>')) << w->objectName().toStdString();
     EXPECT_TRUE(script->events.empty()) << describe(*script);
 }
 

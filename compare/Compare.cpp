@@ -1,9 +1,8 @@
 #include "compare/Compare.h"
 
-#include "document/savefile.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
-#include "platform/webview.h"
+#include "windows/reportpane.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace ped {
@@ -167,23 +165,24 @@ QGroupBox *TCompareForm::createParameterGroup(ComparisonKind kind, const char *o
 
 void TCompareForm::createBrowser()
 {
-    if (CppWeb)
+    if (reportPane_)
         return;
     // The web engine is loaded with the first browser of the program; a window that is never
-    // shown never pays for it.
-    QString webError;
-    reportView_ = createWebView(gbox_result, &webError);
-    if (reportView_) {
-        CppWeb = reportView_->widget();
-    } else {
-        auto *missing = new QLabel(tx("Win.report.unavailable").arg(webError), gbox_result);
-        missing->setAlignment(Qt::AlignCenter);
-        missing->setWordWrap(true);
-        CppWeb = missing;
-    }
-    CppWeb->setObjectName("CppWeb");
+    // shown and never compares never pays for it.
+    reportPane_ = new ReportPane(gbox_result);
+    CppWeb = reportPane_->content();
     CppWeb->setAccessibleName(gbox_result->title());
-    gbox_result->layout()->addWidget(CppWeb);
+    gbox_result->layout()->addWidget(reportPane_);
+}
+
+QString TCompareForm::reportPath() const
+{
+    return reportPane_ ? reportPane_->path() : QString();
+}
+
+WebView *TCompareForm::reportView() const
+{
+    return reportPane_ ? reportPane_->view() : nullptr;
 }
 
 void TCompareForm::showEvent(QShowEvent *event)
@@ -259,8 +258,7 @@ void TCompareForm::browse(int slot)
             const QString name = QFileInfo(*chosen).fileName();
             const int dot = name.lastIndexOf('.');
             if (dot < 0 || name.mid(dot) != QLatin1String(".PFF")) {
-                beep(BeepKind::Error);
-                message(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"), MsgIcon::Error);
+                showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
                 edit->setText(previous);
             } else if (!readSlot(slot, *chosen)) {
                 edit->setText(previous);
@@ -281,17 +279,14 @@ bool TCompareForm::readSlot(int slot, const QString &path)
         readIntoSlot(slots_[slot], *read.project);
         return true;
     case ReadStatus::CannotOpen:
-        beep(BeepKind::Error);
-        message(this, tx("Loader.missing"), tx("Loader.missing.caption"), MsgIcon::Error);
+        showError(this, tx("Loader.missing"), tx("Loader.missing.caption"));
         return false;
     case ReadStatus::NotAProject:
-        beep(BeepKind::Error);
-        message(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"), MsgIcon::Error);
+        showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
         return false;
     case ReadStatus::Malformed:
-        beep(BeepKind::Error);
-        message(this, tx("Loader.malformed").arg(path, qs(read.reason.empty() ? read.message() : read.reason)),
-            tx("Msg.errorCaption"), MsgIcon::Error);
+        // The message names the file and the fault, as the main window's Open does.
+        showError(this, tx("Loader.malformed").arg(path, qs(read.reason.empty() ? read.message() : read.reason)));
         return false;
     }
     return false;
@@ -320,10 +315,8 @@ void TCompareForm::warnIfMixed(int slot)
         const int a = pair[0];
         const int b = pair[1];
         if (!fileEdits[a]->text().isEmpty() && !fileEdits[b]->text().isEmpty()
-            && slots_[a].analysisType != slots_[b].analysisType) {
-            beep(BeepKind::Warning);
-            message(this, tx("CompareForm.mixedTypes"), tx("Msg.warningCaption"), MsgIcon::Warning);
-        }
+            && slots_[a].analysisType != slots_[b].analysisType)
+            showWarning(this, tx("CompareForm.mixedTypes"));
     }
 }
 
@@ -340,34 +333,25 @@ void TCompareForm::compare(ComparisonKind kind)
     case ComparisonCheck::Ok:
         break;
     case ComparisonCheck::MixedTypes:
-        beep(BeepKind::Warning);
-        message(this, tx("CompareForm.mixedTypes"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        showWarning(this, tx("CompareForm.mixedTypes"));
         return;
     case ComparisonCheck::NoCase:
-        beep(BeepKind::Warning);
-        message(this, tx("CompareForm.noCase"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        showWarning(this, tx("CompareForm.noCase"));
         return;
     }
     const std::string bytes
         = comparisonReport(kind, cases, ticked(kind), ss(workspace_.logoPicture), ss(workspace_.smallLogoPicture));
-    // The same naming as the analysis windows' reports, so no report of another window is
-    // ever replaced.
-    const QString path = reportFileName(workspace_.reportDir, platform().clock->now().time());
-    if (const std::optional<std::string> error = writeFileAtomically(ss(path), bytes)) {
-        beep(BeepKind::Error);
-        message(this, tx("CompareForm.writeError").arg(path, qs(*error)), tx("Msg.errorCaption"), MsgIcon::Error);
-        return;
-    }
-    reportPath_ = path;
     createBrowser();
-    if (reportView_)
-        reportView_->navigate(QUrl::fromLocalFile(reportPath_));
+    // A new file each time, named as the analysis windows name theirs, so that no report of
+    // another window is ever replaced.
+    reportPane_->createFile(workspace_);
+    reportPane_->show(bytes);
 }
 
 void TCompareForm::printShownReport()
 {
     // Nothing is shown yet: nothing to print, and nothing to say.
-    if (!reportView_ || reportPath_.isEmpty())
+    if (!reportPane_ || reportPane_->path().isEmpty())
         return;
     // UNFINISHED: printing the shown page (the print dialog first, then the page) waits for the
     // print interface of the platform layer; until it is wired here this button prints nothing.

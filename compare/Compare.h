@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace ped {
 
+class ReportPane;
 class WebView;
 
 class TCompareForm : public QDialog {
@@ -49,10 +50,10 @@ public:
     // The ticks of one kind's boxes, in the order of comparisonBoxes(kind).
     std::vector<bool> ticked(ComparisonKind kind) const;
     // The last report written; empty before the first.
-    QString reportPath() const { return reportPath_; }
+    QString reportPath() const;
     // The browser of the result group; null until the window is first shown, or when the web
     // engine cannot be loaded.
-    WebView *reportView() const { return reportView_; }
+    WebView *reportView() const;
 
     QGroupBox *gbox_select_file = nullptr;
     std::array<QLabel *, 3> labels {}; // Label1 .. Label3
@@ -87,8 +88,7 @@ private:
     std::vector<QCheckBox *> operationalBoxes_;
     std::vector<QCheckBox *> planningBoxes_;
     QString lastFolder_; // the open dialog starts where it was last used in this window
-    QString reportPath_;
-    WebView *reportView_ = nullptr;
+    ReportPane *reportPane_ = nullptr; // the browser and the last report file
     bool framePressed_ = false;
 };
 

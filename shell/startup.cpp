@@ -44,7 +44,7 @@ int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> 
     TStartForm startForm(&mainForm);
     if (moreForms)
         moreForms(mainForm);
-    mainForm.onFirstPaint = [&startForm] { startForm.showStart(); };
+    QObject::connect(&mainForm, &TMainForm::firstPainted, &startForm, &TStartForm::showStart);
     mainForm.showMaximized();
     return app.exec();
 }

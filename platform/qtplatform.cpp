@@ -120,6 +120,8 @@ public:
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(qtFilter(r.filter));
         dialog.setSizeGripEnabled(true);
+        if (!r.directory.isEmpty())
+            dialog.setDirectory(r.directory);
         if (!r.initialName.isEmpty())
             dialog.selectFile(r.initialName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

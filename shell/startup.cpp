@@ -26,7 +26,7 @@ void useDeliveredFontConfig(const char *argv0)
     }
 }
 
-int runDesktopProgram(QApplication &app)
+int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms)
 {
     // The product display name is the application title until the main window takes over.
     QCoreApplication::setApplicationName(tx("App.productName"));
@@ -42,6 +42,8 @@ int runDesktopProgram(QApplication &app)
     // The choice dialog is created inside the main window; the start dialog follows it and
     // reads its list now. The main window's first paint shows it.
     TStartForm startForm(&mainForm);
+    if (moreForms)
+        moreForms(mainForm);
     QObject::connect(&mainForm, &TMainForm::firstPainted, &startForm, &TStartForm::showStart);
     mainForm.showMaximized();
     return app.exec();

@@ -479,12 +479,18 @@ int TMainForm::FileOpen()
     const std::optional<QString> chosen = platform().fileDialogs->openFile(this, request);
     if (!chosen || chosen->isEmpty())
         return 0;
-    const QString name = QFileInfo(*chosen).fileName();
+    return openFile(*chosen);
+}
+
+int TMainForm::openFile(const QString &path)
+{
+    opening = 1;
+    const QString name = QFileInfo(path).fileName();
     const int dot = name.lastIndexOf('.');
     if (dot >= 0 && name.mid(dot) == QLatin1String(".PFF")) {
-        loadProject(*chosen);
+        loadProject(path);
         if (onRecentAdd)
-            onRecentAdd(*chosen);
+            onRecentAdd(path);
         return 1;
     }
     beep(BeepKind::Error);

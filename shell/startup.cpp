@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Sttform.h"
+#include "shell/commandline.h"
 #include "shell/mainform.h"
 
 #include <QApplication>
@@ -26,24 +27,47 @@ void useDeliveredFontConfig(const char *argv0)
     }
 }
 
+DesktopWindows startDesktopWindows(const DataFolders &folders, const QStringList &files)
+{
+    // A start that finds another instance running hands its files over to it.
+    platform().singleInstance->filesToHandOver = files;
+    TMainForm::Options options;
+    options.folders = folders;
+    DesktopWindows windows;
+    windows.main = std::make_unique<TMainForm>(options);
+    if (!windows.main->startedAlone()) {
+        windows.main.reset();
+        return windows;
+    }
+    acceptHandedOverFiles(*windows.main);
+    // The choice dialog is created inside the main window; the start dialog follows it and
+    // reads its list now. The main window's first paint shows it, or opens the named files.
+    TMainForm &form = *windows.main;
+    windows.start = new TStartForm(&form);
+    if (files.isEmpty()) {
+        TStartForm &start = *windows.start;
+        form.onFirstPaint = [&start] { start.showStart(); };
+    } else {
+        form.onFirstPaint = [&form, files] { openFiles(form, files); };
+    }
+    return windows;
+}
+
 int runDesktopProgram(QApplication &app)
 {
     // The product display name is the application title until the main window takes over.
     QCoreApplication::setApplicationName(tx("App.productName"));
 
-    TMainForm::Options options;
-    options.folders.working = QDir::currentPath();
-    options.folders.program = QCoreApplication::applicationDirPath();
-    options.folders.installed = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../share/pedestrian");
+    DataFolders folders;
+    folders.working = QDir::currentPath();
+    folders.program = QCoreApplication::applicationDirPath();
+    folders.installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/pedestrian");
+    const QStringList files = commandLineFiles(app.arguments().mid(1), folders.working);
 
-    TMainForm mainForm(options);
-    if (!mainForm.startedAlone())
+    DesktopWindows windows = startDesktopWindows(folders, files);
+    if (!windows.main)
         return 0;
-    // The choice dialog is created inside the main window; the start dialog follows it and
-    // reads its list now. The main window's first paint shows it.
-    TStartForm startForm(&mainForm);
-    mainForm.onFirstPaint = [&startForm] { startForm.showStart(); };
-    mainForm.showMaximized();
+    windows.main->showMaximized();
     return app.exec();
 }
 

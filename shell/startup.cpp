@@ -44,12 +44,10 @@ DesktopWindows startDesktopWindows(const DataFolders &folders, const QStringList
     // reads its list now. The main window's first paint shows it, or opens the named files.
     TMainForm &form = *windows.main;
     windows.start = new TStartForm(&form);
-    if (files.isEmpty()) {
-        TStartForm &start = *windows.start;
-        form.onFirstPaint = [&start] { start.showStart(); };
-    } else {
-        form.onFirstPaint = [&form, files] { openFiles(form, files); };
-    }
+    if (files.isEmpty())
+        QObject::connect(&form, &TMainForm::firstPainted, windows.start, &TStartForm::showStart);
+    else
+        QObject::connect(&form, &TMainForm::firstPainted, &form, [&form, files] { openFiles(form, files); });
     return windows;
 }
 

@@ -8,6 +8,7 @@
 #include "report/report.h"
 #include "texts/texts.h"
 
+#include <QDir>
 #include <QString>
 
 #include <algorithm>
@@ -383,7 +384,9 @@ std::optional<LevelTables> loadThresholds(const Options &o, Messages &messages)
         DataFolders folders;
         folders.working = QString::fromStdString(std::filesystem::current_path().string());
         folders.program = QString::fromStdString(programFolder());
-        folders.installed = QString::fromUtf8(PED_INSTALLED_DATA);
+        // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
+        folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
+                                                      : QDir::cleanPath(folders.program + "/../share/pedestrian");
         path = findDataFile(folders, "PFFflowlevel.ini").toStdString();
         if (path.empty()) {
             messages.line(text("Calc.error.levelsNotFound"));

@@ -150,6 +150,7 @@ public:
     {
         if (g_script->otherInstanceRunning) {
             ++g_script->activationRequestsSent;
+            g_script->handedOverFiles = filesToHandOver;
             return false;
         }
         return true;

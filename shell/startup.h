@@ -1,7 +1,12 @@
 #pragma once
 // The start-up sequence shared by both desktop programs.
 
+#include "document/workspace.h"
+
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 
 class QApplication;
 

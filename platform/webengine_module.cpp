@@ -7,12 +7,20 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+// Qt's own set-up of the engine: a shared OpenGL context for the views and the engine. Qt runs it
+// when the application object is built in a program linked with the engine; this module is
+// loaded later, so it runs here, with the first view, and start-up loads no OpenGL.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
 namespace {
 
 QWebEngineProfile *sharedProfile()
 {
     // Off the record: the reports are local files; nothing needs a disk cache or cookies.
     static QWebEngineProfile *profile = [] {
+        QtWebEngineCore::initialize();
         auto *p = new QWebEngineProfile(QCoreApplication::instance());
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         return p;

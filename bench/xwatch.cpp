@@ -72,7 +72,7 @@ struct Watcher {
     pid_t pid = -1;
     bool exited = false;
     std::vector<Window> pendingMaps; // mapped, not yet drawn
-    Window lastShown = 0;
+    std::vector<Window> shownWindows; // in the order they were shown
     long long lastDrawn = 0; // time of the last drawing other than a caret
 
     // Reads what the display has to say, waiting at most `timeoutUs`. Returns the windows that
@@ -121,7 +121,7 @@ struct Watcher {
         while (nowUs() < deadline && !exited) {
             std::vector<Window> drawn = pump(std::min(5000LL, deadline - nowUs()));
             if (!drawn.empty()) {
-                lastShown = drawn.front();
+                shownWindows.push_back(drawn.front());
                 std::printf("%s %lld\n", label, nowUs() - origin);
                 return true;
             }
@@ -201,21 +201,24 @@ struct Watcher {
         return true;
     }
 
-    void pointInto(Window w)
+    void pointIntoLastShown()
     {
-        // No window manager here: give the focus to the window shown last, as a desktop does,
-        // and put the pointer over it.
-        XWindowAttributes a;
-        if (w && XGetWindowAttributes(dpy, w, &a)) {
-            XSetInputFocus(dpy, w, RevertToPointerRoot, CurrentTime);
-            XTestFakeMotionEvent(dpy, -1, a.x + a.width / 2, a.y + a.height / 2, 0);
+        // No window manager here: give the focus to the window shown last that is still on
+        // screen, as a desktop does, and put the pointer over it.
+        for (auto it = shownWindows.rbegin(); it != shownWindows.rend(); ++it) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy, *it, &a) && a.map_state == IsViewable) {
+                XSetInputFocus(dpy, *it, RevertToPointerRoot, CurrentTime);
+                XTestFakeMotionEvent(dpy, -1, a.x + a.width / 2, a.y + a.height / 2, 0);
+                return;
+            }
         }
     }
 
     void type(const std::string &keys, bool point)
     {
         if (point)
-            pointInto(lastShown);
+            pointIntoLastShown();
         std::istringstream in(keys);
         std::string key;
         while (in >> key) {

@@ -3,24 +3,38 @@
 #include "platform/webview.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 // Qt's own set-up of the engine: a shared OpenGL context for the views and the engine. Qt runs it
 // when the application object is built in a program linked with the engine; this module is
-// loaded later, so it runs here, with the first view, and start-up loads no OpenGL.
+// loaded later, so it runs here, with the engine, and start-up loads no OpenGL.
 namespace QtWebEngineCore {
 Q_DECL_IMPORT void initialize();
 }
 
 namespace {
 
+void initializeEngine()
+{
+    static bool done = false;
+    if (!done)
+        QtWebEngineCore::initialize();
+    done = true;
+}
+
+// Whether a pane has been created: warming up then has nothing left to do.
+bool paneCreated = false;
+
 QWebEngineProfile *sharedProfile()
 {
     // Off the record: the reports are local files; nothing needs a disk cache or cookies.
     static QWebEngineProfile *profile = [] {
-        QtWebEngineCore::initialize();
+        initializeEngine();
         auto *p = new QWebEngineProfile(QCoreApplication::instance());
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         return p;
@@ -28,12 +42,26 @@ QWebEngineProfile *sharedProfile()
     return profile;
 }
 
+// A hidden page on a local folder, started before the first pane: its renderer process serves
+// the reports (one site), so the first pane need not wait for one. Dropped once a pane has
+// loaded its page.
+QPointer<QWebEnginePage> warmPage;
+
+void dropWarmPage()
+{
+    if (warmPage)
+        warmPage->deleteLater();
+    warmPage = nullptr;
+}
+
 class EngineView final : public QWebEngineView, public ped::WebView {
 public:
     explicit EngineView(QWidget *parent)
         : QWebEngineView(sharedProfile(), parent)
     {
+        paneCreated = true;
         connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            dropWarmPage();
             if (onNavigationComplete)
                 onNavigationComplete(QWebEngineView::url(), ok);
         });
@@ -52,4 +80,21 @@ public:
 extern "C" Q_DECL_EXPORT ped::WebView *pedCreateWebView(QWidget *parent)
 {
     return new EngineView(parent);
+}
+
+extern "C" Q_DECL_EXPORT void pedWarmUpWebEngine()
+{
+    // One step per event-loop turn, so that the windows stay responsive in between.
+    QTimer::singleShot(0, qApp, [] {
+        initializeEngine();
+        QTimer::singleShot(0, qApp, [] {
+            QWebEngineProfile *profile = sharedProfile();
+            QTimer::singleShot(0, profile, [profile] {
+                if (paneCreated)
+                    return;
+                warmPage = new QWebEnginePage(profile, profile);
+                warmPage->load(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/"));
+            });
+        });
+    });
 }

@@ -32,7 +32,14 @@ WebView *createWebView(QWidget *parent, QString *error = nullptr);
 // Whether the web engine module has been loaded in this process.
 bool webEngineLoaded();
 
+// Starts the web engine in the background, so that the first report pane finds it ready: the
+// module is loaded on a worker thread, then the engine, its profile and a renderer process are
+// started on this thread one step per event-loop turn. Does nothing once the engine is loading or
+// loaded. The program waits for the worker when it ends.
+void warmUpWebEngine();
+
 } // namespace ped
 
-// The module's entry point.
+// The module's entry points.
 extern "C" ped::WebView *pedCreateWebView(QWidget *parent);
+extern "C" void pedWarmUpWebEngine();

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "platform/webview.h"
 #include "shell/Sttform.h"
 #include "shell/mainform.h"
 
@@ -9,8 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace ped {
+
+namespace {
+constexpr int kWarmUpDelayMs = 300;
+}
 
 void useDeliveredFontConfig(const char *argv0)
 {
@@ -42,7 +48,12 @@ int runDesktopProgram(QApplication &app)
     // The choice dialog is created inside the main window; the start dialog follows it and
     // reads its list now. The main window's first paint shows it.
     TStartForm startForm(&mainForm);
-    mainForm.onFirstPaint = [&startForm] { startForm.showStart(); };
+    mainForm.onFirstPaint = [&startForm] {
+        // While the user reads the start dialog, the web engine starts for the first report
+        // pane; a moment later, so that the dialog is drawn first.
+        QTimer::singleShot(kWarmUpDelayMs, qApp, [] { warmUpWebEngine(); });
+        startForm.showStart();
+    };
     mainForm.showMaximized();
     return app.exec();
 }

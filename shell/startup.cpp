@@ -15,7 +15,7 @@
 namespace ped {
 
 namespace {
-constexpr int kWarmUpDelayMs = 300;
+constexpr int kWarmUpDelayMs = 1000;
 }
 
 void useDeliveredFontConfig(const char *argv0)

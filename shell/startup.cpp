@@ -48,12 +48,12 @@ int runDesktopProgram(QApplication &app)
     // The choice dialog is created inside the main window; the start dialog follows it and
     // reads its list now. The main window's first paint shows it.
     TStartForm startForm(&mainForm);
-    mainForm.onFirstPaint = [&startForm] {
-        // While the user reads the start dialog, the web engine starts for the first report
-        // pane; a moment later, so that the dialog is drawn first.
-        QTimer::singleShot(kWarmUpDelayMs, qApp, [] { warmUpWebEngine(); });
-        startForm.showStart();
-    };
+    // While the user reads the start dialog, the web engine starts for the first report pane; a
+    // second later, so that the dialog is drawn first and closing at once costs nothing. Connected
+    // first: the start dialog's own loop runs inside the next handler.
+    QObject::connect(&mainForm, &TMainForm::firstPainted, qApp,
+        [] { QTimer::singleShot(kWarmUpDelayMs, qApp, [] { warmUpWebEngine(); }); });
+    QObject::connect(&mainForm, &TMainForm::firstPainted, &startForm, &TStartForm::showStart);
     mainForm.showMaximized();
     return app.exec();
 }

@@ -41,7 +41,7 @@ TEST_F(PaneRendering, DrawsTheReportTitleWithoutASharedContextAtStart)
     TChiForm *w = newOperational();
     ASSERT_TRUE(w);
     ASSERT_TRUE(showsReport(w)) << "the pane did not load its report";
-    QWidget *view = w->reportView()->widget();
+    QWidget *view = w->reportPane()->content();
     QImage shot;
     const bool drawn = waitFor(
         [&] {

@@ -1,6 +1,7 @@
 // Baseline for the report panes: a bare QWebEngineView loading a local page. Shows an empty
 // window; each Return creates a new view in place of the last one, loading the page named on the
-// command line (the first also starts the engine); F5 reloads the view. bench_xwatch types the
+// command line (the first also starts the engine); F5 reloads the view, F6 loads the
+// page again. bench_xwatch types the
 // keys and times the screen from outside.
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,6 +32,10 @@ protected:
         }
         if (key == Qt::Key_F5 && view) {
             view->reload();
+            return true;
+        }
+        if (key == Qt::Key_F6 && view) {
+            view->load(page);
             return true;
         }
         return QObject::eventFilter(watched, event);

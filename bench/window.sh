@@ -8,7 +8,8 @@
 # - the memory (proportional set size of the process and the engine's helpers) with one window
 #   and with ten.
 # Against a bare QWebEngineView loading a copy of the program's report: from its creation (a
-# key press) to the page on screen, a second view in its place, and F5 (the view's own reload).
+# key press) to the page on screen, a second view in its place, F5 (the view's own reload) and
+# F6 (the same page loaded again, as the program does after an entry).
 # "On screen" is seen from outside: the reports' small logo appears (bench_xwatch `report`).
 # Program and bare view take turns; medians and ratios are printed.
 # Usage: nice bench/window.sh [build-folder] [rounds]
@@ -27,7 +28,7 @@ program_steps=(shown main shown dialog wait 2000 key Return shown choice key Ret
 for n in 3 4 5 6 7 8 9 10; do program_steps+=(key ctrl+n shown choice key Return report "window$n"); done
 program_steps+=(wait 1000 pss ten)
 bare_steps=(shown main wait 2000 key Return report first wait 500 key F5 settled reload
-    key Return report second)
+    wait 500 key F6 settled again key Return report second)
 
 reports="$XDG_CACHE_HOME/Meltor Temp/F_temp"
 measure warm "${program_steps[@]:0:14}" -- "$build/pedestrian"
@@ -54,6 +55,9 @@ row "second window: OK to the report shown" "$b" "$z" "$(ratio "$z" "$b") (goal 
 b=$(median bare reload) z=$(median zh entry)
 d=$(awk -v a="$z" -v b="$b" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%+.1f ms", (a - b) / 1000 }')
 row "entry to the report shown / reload" "$b" "$z" "$d (goal <= +16 ms)"
+b=$(median bare again)
+d=$(awk -v a="$z" -v b="$b" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%+.1f ms", (a - b) / 1000 }')
+row "entry to the report shown / load again" "$b" "$z" "$d"
 one=$(median zh one) ten=$(median zh ten)
 printf "%-40s %10s %10s   %s\n" "memory, one window / ten windows (MiB)" "$(awk -v a="$one" 'BEGIN { printf "%.0f", a / 1024 }')" \
     "$(awk -v a="$ten" 'BEGIN { printf "%.0f", a / 1024 }')" "$(ratio "$ten" "$one") (goal <= 1.5)"

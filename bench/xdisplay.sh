@@ -24,7 +24,8 @@ cleanup_display() {
 }
 trap cleanup_display EXIT
 
-# measure NAME STEP... -- COMMAND...: one run; its "label value" lines go to $work/NAME.txt.
+# measure NAME STEP... -- COMMAND...: one run; its figures go to $work/figures.txt as
+# "NAME label value", its complaints to $work/stderr.txt.
 measure() {
     local name=$1
     shift

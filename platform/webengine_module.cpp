@@ -3,6 +3,8 @@
 #include "platform/webview.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -60,7 +62,9 @@ public:
         : QWebEngineView(sharedProfile(), parent)
     {
         paneCreated = true;
+        connect(this, &QWebEngineView::loadStarted, this, [this] { loaded_ = false; });
         connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            loaded_ = ok;
             dropWarmPage();
             if (onNavigationComplete)
                 onNavigationComplete(QWebEngineView::url(), ok);
@@ -73,6 +77,23 @@ public:
     void forward() override { QWebEngineView::forward(); }
     void stop() override { QWebEngineView::stop(); }
     void reload() override { QWebEngineView::reload(); }
+    bool replaceContent(const QUrl &url, const QString &html) override
+    {
+        // Only over a page of that address that has finished loading: a navigation under way
+        // would replace the new content with what it read.
+        if (!loaded_ || QWebEngineView::url() != url)
+            return false;
+        const QByteArray text = QJsonDocument(QJsonArray { html }).toJson(QJsonDocument::Compact);
+        // The document is rewritten in place: same address, no request, and the reader keeps
+        // the place where the report was scrolled to.
+        page()->runJavaScript(QStringLiteral("(function (html) { var x = scrollX, y = scrollY; document.open(); "
+                                             "document.write(html); document.close(); scrollTo(x, y); })(")
+            + QString::fromUtf8(text) + QStringLiteral("[0]);"));
+        return true;
+    }
+
+private:
+    bool loaded_ = false;
 };
 
 } // namespace

@@ -22,6 +22,10 @@ public:
     virtual void forward() = 0;
     virtual void stop() = 0;
     virtual void reload() = 0;
+    // Shows `html` in place of the page without a navigation, when the view shows the loaded
+    // page of `url`; false (nothing done) otherwise. For a page whose file now holds `html`:
+    // showing it then needs no reload.
+    virtual bool replaceContent(const QUrl &url, const QString &html) = 0;
     // Called when a navigation has finished (ok: the page loaded).
     std::function<void(const QUrl &url, bool ok)> onNavigationComplete;
 };

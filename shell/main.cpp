@@ -17,9 +17,6 @@ int main(int argc, char *argv[])
     ped::setLanguage(ped::Language::Chinese);
 #endif
     ped::useDeliveredFontConfig(argv[0]);
-    // The report panes load the web engine as a module later; it needs shared GL contexts,
-    // which can only be asked for before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ped::installPlatform(ped::makeQtPlatform());
 #ifdef PED_ENGLISH

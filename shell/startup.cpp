@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "platform/webview.h"
 #include "shell/Sttform.h"
 #include "shell/commandline.h"
 #include "shell/mainform.h"
@@ -10,8 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace ped {
+
+namespace {
+constexpr int kWarmUpDelayMs = 1000;
+}
 
 void useDeliveredFontConfig(const char *argv0)
 {
@@ -65,7 +71,16 @@ int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> 
     folders.installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/pedestrian");
     const QStringList files = commandLineFiles(app.arguments().mid(1), folders.working);
 
-    DesktopWindows windows = startDesktopWindows(folders, files, moreForms);
+    const auto forms = [&moreForms](TMainForm &form) {
+        // While the user reads the start dialog, the web engine starts for the first report
+        // pane; a second later, so that the dialog is drawn first and closing at once costs
+        // nothing. Connected before the start dialog: its own loop runs inside the next handler.
+        QObject::connect(&form, &TMainForm::firstPainted, qApp,
+            [] { QTimer::singleShot(kWarmUpDelayMs, qApp, [] { warmUpWebEngine(); }); });
+        if (moreForms)
+            moreForms(form);
+    };
+    DesktopWindows windows = startDesktopWindows(folders, files, forms);
     if (!windows.main)
         return 0;
     windows.main->showMaximized();

@@ -127,6 +127,8 @@ HelpViewer::HelpViewer(QHelpEngine *engine)
     layout->addLayout(bar);
     layout->addWidget(split, 1);
 
+    backButton->setShortcut(QKeySequence::Back);
+    forwardButton->setShortcut(QKeySequence::Forward);
     backButton->setEnabled(false);
     forwardButton->setEnabled(false);
     connect(backButton, &QToolButton::clicked, page, &QTextBrowser::backward);

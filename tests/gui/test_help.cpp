@@ -16,7 +16,14 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <ostream>
 #include <set>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace ped::test {
 namespace {

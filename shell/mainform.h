@@ -20,6 +20,7 @@ class QComboBox;
 
 namespace ped {
 
+class TAboutBox;
 class TChoForm;
 
 class TMainForm : public QMainWindow, public DocumentHost {
@@ -65,6 +66,8 @@ public:
     QString applicationTitle() const override { return applicationTitle_; }
 
     TChoForm *choForm() const { return choForm_; }
+    TAboutBox *aboutBox() const { return aboutBox_; }
+    void showAbout() override;
     QLabel *statusPanel(int index) const;
 
     // Hooks for the start dialog and the recent-file list.
@@ -107,6 +110,7 @@ private:
     bool startedAlone_ = true;
     bool firstPaintDone_ = false;
     TChoForm *choForm_ = nullptr;
+    TAboutBox *aboutBox_ = nullptr;
     QMdiArea *mdiArea = nullptr;
     QList<QLabel *> statusPanels_;
 

@@ -123,8 +123,8 @@ int main(int argc, char *argv[])
     // The basic data folded away, so that the results show beside the inputs.
     QTest::mouseClick(operational->panel_basdata->btn_hide, Qt::LeftButton);
     settle(operational, operational->gbox_result);
-    bool ok = save(form.screen()->grabWindow(form.winId()), out.filePath("operational.png"), 800);
-    ok = save(operational->gbox_obs->grab(), out.filePath("obstacles.png"), 700) && ok;
+    bool ok = save(form.screen()->grabWindow(form.winId()), out.filePath("operational.png"), 620);
+    ok = save(operational->gbox_obs->grab(), out.filePath("obstacles.png"), 620) && ok;
 
     // A planning design: grade B, 120 p/min.
     auto *planning = static_cast<TChiForm1 *>(form.createAnalysisWindow(1, false));
@@ -135,6 +135,6 @@ int main(int argc, char *argv[])
     tick(planning->gbox_obs, 0, 0);
     QTest::mouseClick(planning->panel_basdata->btn_hide, Qt::LeftButton);
     settle(planning, planning->gbox_result);
-    ok = save(form.screen()->grabWindow(form.winId()), out.filePath("planning.png"), 800) && ok;
+    ok = save(form.screen()->grabWindow(form.winId()), out.filePath("planning.png"), 620) && ok;
     return ok ? 0 : 1;
 }

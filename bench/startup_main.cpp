@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     ped::TMainForm form(options);
     if (!form.startedAlone())
         return 1;
-    form.onFirstPaint = [] { QTimer::singleShot(0, qApp, &QApplication::quit); };
+    QObject::connect(&form, &ped::TMainForm::firstPainted, qApp, &QApplication::quit, Qt::QueuedConnection);
     form.showMaximized();
     return app.exec();
 }

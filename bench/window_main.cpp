@@ -8,6 +8,7 @@
 #include "shell/mainform.h"
 #include "texts/texts.h"
 #include "windows/analysiswindow.h"
+#include "windows/reportpane.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,10 +66,10 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < count; ++i) {
-        ped::AnalysisWindow *w = form.createAnalysisWindow(0, false);
+        ped::AnalysisWindow *w = form.createAnalysisWindow(ped::AnalysisType::Operational, false);
         if (i == 0)
             std::printf("created %lld us\n", static_cast<long long>(clock.nsecsElapsed() / 1000));
-        ped::WebView *view = w->reportView();
+        ped::WebView *view = w->reportPane()->view();
         if (!view)
             return 1;
         auto previous = view->onNavigationComplete;

@@ -104,4 +104,9 @@ bool isDigitsWithOnePoint(std::string_view text)
     return true;
 }
 
+std::optional<long double> parseEntry(std::string_view text)
+{
+    return isDigitsWithOnePoint(text) ? parseExtended(text) : std::nullopt;
+}
+
 } // namespace ped

@@ -24,5 +24,7 @@ inline bool isAsciiDigit(char c)
 
 // The entry-check rule of the windows: only ASCII digits and at most one ".".
 bool isDigitsWithOnePoint(std::string_view text);
+// A typed entry's value: digits with at most one ".", then parsed; nullopt for anything else.
+std::optional<long double> parseEntry(std::string_view text);
 
 } // namespace ped

@@ -24,6 +24,11 @@ constexpr std::size_t kMaxValueBytes = 255;
 
 using Project = std::variant<OperationalCase, PlanningCase>;
 
+inline AnalysisType analysisType(const Project &project)
+{
+    return std::holds_alternative<PlanningCase>(project) ? AnalysisType::Planning : AnalysisType::Operational;
+}
+
 // ---- writing
 
 enum class WriteStatus {

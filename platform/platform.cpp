@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/tx.h"
+
 namespace ped {
 
 namespace {
@@ -28,6 +30,18 @@ MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, 
 void beep(BeepKind kind)
 {
     platform().messages->beep(kind);
+}
+
+void showWarning(QWidget *parent, const QString &text)
+{
+    beep(BeepKind::Warning);
+    message(parent, text, tx("Msg.warningCaption"), MsgIcon::Warning);
+}
+
+void showError(QWidget *parent, const QString &text, const QString &caption)
+{
+    beep(BeepKind::Error);
+    message(parent, text, caption.isEmpty() ? tx("Msg.errorCaption") : caption, MsgIcon::Error);
 }
 
 } // namespace ped

@@ -126,5 +126,10 @@ QString singleInstanceLockPath(const QString &title);
 MsgAnswer message(
     QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok);
 void beep(BeepKind kind);
+// A warning: the warning beep, then the message with the warning caption and icon.
+void showWarning(QWidget *parent, const QString &text);
+// An error: the error beep, then the message with the stop icon and `caption` (the error
+// caption when empty).
+void showError(QWidget *parent, const QString &text, const QString &caption = QString());
 
 } // namespace ped

@@ -184,9 +184,8 @@ bool TStartForm::openEntry(int entry)
 {
     const QString path = startList_.value(entry - 1);
     if (!hasProjectExtension(path)) {
-        beep(BeepKind::Error);
-        message(isVisible() ? static_cast<QWidget *>(this) : mainForm_, tx("StartForm.formatError"),
-            tx("StartForm.formatError.caption"), MsgIcon::Error);
+        showError(isVisible() ? static_cast<QWidget *>(this) : mainForm_, tx("StartForm.formatError"),
+            tx("StartForm.formatError.caption"));
         return false;
     }
     return mainForm_->loadProject(path);

@@ -1,6 +1,7 @@
 #include "shell/mainform.h"
 
 #include "document/pff.h"
+#include "document/recent.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
@@ -8,8 +9,6 @@
 #include "shell/recentmenu.h"
 #include "shell/toolicons.h"
 #include "texts/texts.h"
-#include "windows/Child_1form.h"
-#include "windows/Childform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,12 +34,6 @@ QAction *makeAction(QObject *parent, const char *name, const QString &caption)
     auto *a = new QAction(caption, parent);
     a->setObjectName(name);
     return a;
-}
-
-void setAvailable(QAction *a, bool enabled, bool visible)
-{
-    a->setEnabled(enabled);
-    a->setVisible(visible);
 }
 
 } // namespace
@@ -78,6 +71,7 @@ TMainForm::TMainForm(const Options &options, QWidget *parent)
     createActions();
     createMenus();
     createToolBar();
+    createCommands();
     createStatusBar();
     setEmptyState();
 
@@ -127,18 +121,13 @@ void TMainForm::createActions()
 {
     FileNewItem = makeAction(this, "FileNewItem", tx("FileNewItem.caption"));
     FileNewItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(FileNewItem, &QAction::triggered, this, &TMainForm::FileNew);
     FileOpenItem = makeAction(this, "FileOpenItem", tx("FileOpenItem.caption"));
     FileOpenItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(FileOpenItem, &QAction::triggered, this, [this] { FileOpen(); });
     FileSaveItem = makeAction(this, "FileSaveItem", tx("FileSaveItem.caption"));
     FileSaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(FileSaveItem, &QAction::triggered, this, &TMainForm::FileSave);
     FileSaveAsItem = makeAction(this, "FileSaveAsItem", tx("FileSaveAsItem.caption"));
-    connect(FileSaveAsItem, &QAction::triggered, this, &TMainForm::FileSaveAs);
     FileClose = makeAction(this, "FileClose", tx("FileClose.caption"));
     applyHint(FileClose, tx("FileClose.hint"));
-    connect(FileClose, &QAction::triggered, this, &TMainForm::FileCloseClick);
     FileOutItem = makeAction(this, "FileOutItem", tx("FileOutItem.caption"));
     FilePreview = makeAction(this, "FilePreview", tx("FilePreview.caption"));
     FilePrintItem = makeAction(this, "FilePrintItem", tx("FilePrintItem.caption"));
@@ -146,12 +135,10 @@ void TMainForm::createActions()
     applyHint(FilePrintItem, tx("FilePrintItem.hint"));
     FilePrintSetupItem = makeAction(this, "FilePrintSetupItem", tx("FilePrintSetupItem.caption"));
     applyHint(FilePrintSetupItem, tx("FilePrintSetupItem.hint"));
-    connect(FilePrintSetupItem, &QAction::triggered, this, [this] { platform().fileDialogs->printerSetup(this); });
     Compare = makeAction(this, "Compare", tx("Compare.caption"));
     FileExitItem = makeAction(this, "FileExitItem", tx("FileExitItem.caption"));
     FileExitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     applyHint(FileExitItem, tx("FileExitItem.hint"));
-    connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
     for (int i = 0; i < 10; ++i) {
         QAction *item = makeAction(this, ("File_history" + std::to_string(i + 1)).c_str(), QString());
         item->setVisible(false);
@@ -174,24 +161,18 @@ void TMainForm::createActions()
     ViewToolbar = makeAction(this, "ViewToolbar", tx("ViewToolbar.caption"));
     ViewToolbar->setCheckable(true);
     ViewToolbar->setChecked(true);
-    connect(ViewToolbar, &QAction::triggered, this, &TMainForm::ViewToolbarClick);
     ViewStatusbar = makeAction(this, "ViewStatusbar", tx("ViewStatusbar.caption"));
     ViewStatusbar->setCheckable(true);
     ViewStatusbar->setChecked(true);
-    connect(ViewStatusbar, &QAction::triggered, this, &TMainForm::ViewStatusbarClick);
     ViewBrowser = makeAction(this, "ViewBrowser", tx("ViewBrowser.caption"));
     ViewBrowser->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
 
     WindowTiltleHor = makeAction(this, "WindowTiltleHor", tx("WindowTiltleHor.caption"));
-    connect(WindowTiltleHor, &QAction::triggered, this, [this] { tile(Qt::Horizontal); });
     WindowTitleVer = makeAction(this, "WindowTitleVer", tx("WindowTitleVer.caption"));
-    connect(WindowTitleVer, &QAction::triggered, this, [this] { tile(Qt::Vertical); });
     WindowCascadeItem = makeAction(this, "WindowCascadeItem", tx("WindowCascadeItem.caption"));
     applyHint(WindowCascadeItem, tx("WindowCascadeItem.hint"));
-    connect(WindowCascadeItem, &QAction::triggered, mdiArea, &QMdiArea::cascadeSubWindows);
     WindowArrangeItem = makeAction(this, "WindowArrangeItem", tx("WindowArrangeItem.caption"));
     applyHint(WindowArrangeItem, tx("WindowArrangeItem.hint"));
-    connect(WindowArrangeItem, &QAction::triggered, this, &TMainForm::arrangeMinimized);
 }
 
 void TMainForm::createMenus()
@@ -273,20 +254,16 @@ void TMainForm::createToolBar()
         slot = ToolBar->addAction(toolIcon(icon), QString());
         slot->setObjectName(name);
         applyHint(slot, tx(std::string(name) + ".hint"));
-        return slot;
     };
-    connect(button(sbtn_new, "sbtn_new", ToolIcon::New), &QAction::triggered, this, &TMainForm::FileNew);
-    connect(button(sbtn_open, "sbtn_open", ToolIcon::Open), &QAction::triggered, this, [this] { FileOpen(); });
-    connect(button(sbtn_save, "sbtn_save", ToolIcon::Save), &QAction::triggered, this, &TMainForm::FileSave);
+    button(sbtn_new, "sbtn_new", ToolIcon::New);
+    button(sbtn_open, "sbtn_open", ToolIcon::Open);
+    button(sbtn_save, "sbtn_save", ToolIcon::Save);
     button(sbtn_cut, "sbtn_cut", ToolIcon::Cut);
     button(sbtn_copy, "sbtn_copy", ToolIcon::Copy);
     button(sbtn_paste, "sbtn_paste", ToolIcon::Paste);
-    connect(button(sbtn_title, "sbtn_title", ToolIcon::TileVertical), &QAction::triggered, this,
-        [this] { tile(Qt::Vertical); });
-    connect(button(sbtn_caste, "sbtn_caste", ToolIcon::Cascade), &QAction::triggered, mdiArea,
-        &QMdiArea::cascadeSubWindows);
-    connect(button(sbtn_arrange, "sbtn_arrange", ToolIcon::Arrange), &QAction::triggered, this,
-        &TMainForm::arrangeMinimized);
+    button(sbtn_title, "sbtn_title", ToolIcon::TileVertical);
+    button(sbtn_caste, "sbtn_caste", ToolIcon::Cascade);
+    button(sbtn_arrange, "sbtn_arrange", ToolIcon::Arrange);
     button(sbtn_print, "sbtn_print", ToolIcon::Print);
     button(sbtn_vbw, "sbtn_vbw", ToolIcon::Browser);
     button(sbtn_undo, "sbtn_undo", ToolIcon::Undo);
@@ -303,8 +280,60 @@ void TMainForm::createToolBar()
     cbo_url->setMinimumWidth(300);
     applyHint(cbo_url, tx("cbo_url.hint"));
     cbo_url_action = ToolBar->addWidget(cbo_url);
-    for (QAction *a : { sbtn_ff, sbtn_bb, sbtn_stop, sbtn_refresh, sbtn_uhome, sbtn_search, cbo_url_action })
-        setAvailable(a, false, false);
+}
+
+void TMainForm::createCommands()
+{
+    Commands &c = commands;
+    c.newDocument = { FileNewItem, sbtn_new };
+    c.open = { FileOpenItem, sbtn_open };
+    c.save = { FileSaveItem, sbtn_save };
+    c.saveAs = { FileSaveAsItem, nullptr };
+    c.close = { FileClose, nullptr };
+    c.exportFile = { FileOutItem, nullptr };
+    c.preview = { FilePreview, nullptr };
+    c.print = { FilePrintItem, sbtn_print };
+    c.printSetup = { FilePrintSetupItem, nullptr };
+    c.compare = { Compare, nullptr };
+    c.exit = { FileExitItem, nullptr };
+    c.undo = { EditUndoItem, sbtn_undo };
+    c.cut = { EditCutItem, sbtn_cut };
+    c.copy = { EditCopyItem, sbtn_copy };
+    c.paste = { EditPasteItem, sbtn_paste };
+    c.toolbar = { ViewToolbar, nullptr };
+    c.statusbar = { ViewStatusbar, nullptr };
+    c.browser = { ViewBrowser, sbtn_vbw };
+    c.tileHorizontal = { WindowTiltleHor, nullptr };
+    c.tileVertical = { WindowTitleVer, sbtn_title };
+    c.cascade = { WindowCascadeItem, sbtn_caste };
+    c.arrange = { WindowArrangeItem, sbtn_arrange };
+    c.editMenu = { EditMenu->menuAction(), nullptr };
+    c.windowMenu = { WindowMenu->menuAction(), nullptr };
+    c.back = { nullptr, sbtn_ff };
+    c.forward = { nullptr, sbtn_bb };
+    c.stop = { nullptr, sbtn_stop };
+    c.refresh = { nullptr, sbtn_refresh };
+    c.home = { nullptr, sbtn_uhome };
+    c.search = { nullptr, sbtn_search };
+    c.address = { nullptr, cbo_url_action };
+
+    c.newDocument.onTriggered(this, [this] { FileNew(); });
+    c.open.onTriggered(this, [this] { FileOpen(); });
+    c.save.onTriggered(this, [this] { FileSave(); });
+    c.saveAs.onTriggered(this, [this] { FileSaveAs(); });
+    c.close.onTriggered(this, [this] { FileCloseClick(); });
+    c.printSetup.onTriggered(this, [this] { platform().fileDialogs->printerSetup(this); });
+    c.exit.onTriggered(this, [this] { FileExit(); });
+    c.toolbar.onTriggered(this, [this] { ViewToolbarClick(); });
+    c.statusbar.onTriggered(this, [this] { ViewStatusbarClick(); });
+    c.tileHorizontal.onTriggered(this, [this] { tile(Qt::Horizontal); });
+    c.tileVertical.onTriggered(this, [this] { tile(Qt::Vertical); });
+    c.cascade.onTriggered(this, [this] { mdiArea->cascadeSubWindows(); });
+    c.arrange.onTriggered(this, [this] { arrangeMinimized(); });
+
+    setStates({ { c.back, CommandState::Hidden }, { c.forward, CommandState::Hidden }, { c.stop, CommandState::Hidden },
+        { c.refresh, CommandState::Hidden }, { c.home, CommandState::Hidden }, { c.search, CommandState::Hidden },
+        { c.address, CommandState::Hidden } });
 }
 
 void TMainForm::createStatusBar()
@@ -345,36 +374,29 @@ void TMainForm::paintEvent(QPaintEvent *e)
     firstPaintDone_ = true;
     startShown = true;
     // The start dialog runs after this paint has finished.
-    QTimer::singleShot(0, this, [this] {
-        if (onFirstPaint)
-            onFirstPaint();
-    });
+    QTimer::singleShot(0, this, &TMainForm::firstPainted);
 }
 
 void TMainForm::setEmptyState()
 {
-    for (QAction *a : { FileSaveItem, FileSaveAsItem, FileClose, FilePreview, FilePrintItem })
-        setAvailable(a, false, false);
-    setAvailable(EditMenu->menuAction(), false, false);
-    setAvailable(WindowMenu->menuAction(), false, false);
-    for (QAction *a :
-        { sbtn_save, sbtn_print, sbtn_undo, sbtn_cut, sbtn_copy, sbtn_paste, sbtn_title, sbtn_caste, sbtn_arrange })
-        a->setEnabled(false);
+    const Commands &c = commands;
+    setStates({ { c.save, CommandState::Off }, { c.saveAs, CommandState::Off }, { c.close, CommandState::Off },
+        { c.preview, CommandState::Off }, { c.print, CommandState::Off }, { c.editMenu, CommandState::Off },
+        { c.windowMenu, CommandState::Off }, { c.undo, CommandState::Disabled }, { c.cut, CommandState::Disabled },
+        { c.copy, CommandState::Disabled }, { c.paste, CommandState::Disabled },
+        { c.tileVertical, CommandState::Disabled }, { c.cascade, CommandState::Disabled },
+        { c.arrange, CommandState::Disabled } });
 }
 
 void TMainForm::setDocumentState()
 {
-    for (QAction *a : { FileSaveItem, FileSaveAsItem, FileClose, FilePreview, FilePrintItem })
-        setAvailable(a, true, true);
-    setAvailable(EditMenu->menuAction(), true, true);
-    setAvailable(WindowMenu->menuAction(), true, true);
-    for (QAction *a : { sbtn_save, sbtn_print, sbtn_title, sbtn_caste, sbtn_arrange })
-        a->setEnabled(true);
-    for (QAction *a : { sbtn_cut, sbtn_copy, sbtn_undo, EditCutItem, EditCopyItem, EditUndoItem })
-        a->setEnabled(false);
-    const bool paste = platform().clipboard->hasText();
-    sbtn_paste->setEnabled(paste);
-    EditPasteItem->setEnabled(paste);
+    const Commands &c = commands;
+    setStates({ { c.save, CommandState::On }, { c.saveAs, CommandState::On }, { c.close, CommandState::On },
+        { c.preview, CommandState::On }, { c.print, CommandState::On }, { c.editMenu, CommandState::On },
+        { c.windowMenu, CommandState::On }, { c.tileVertical, CommandState::On }, { c.cascade, CommandState::On },
+        { c.arrange, CommandState::On }, { c.undo, CommandState::Disabled }, { c.cut, CommandState::Disabled },
+        { c.copy, CommandState::Disabled },
+        { c.paste, platform().clipboard->hasText() ? CommandState::On : CommandState::Disabled } });
 }
 
 // The active analysis window's own menus ("模式切換", "說明(&H)") follow the main window's menus
@@ -398,24 +420,29 @@ void TMainForm::updateActiveState()
     mergeWindowMenus(menuBar(), w);
     if (!w)
         return;
-    for (QAction *a : { FileSaveItem, sbtn_save, EditUndoItem, sbtn_undo })
-        a->setEnabled(w->dirty());
+    commands.save.setEnabled(w->isModified());
+    commands.undo.setEnabled(w->isModified());
 }
 
-void TMainForm::documentModified(AnalysisWindow *window)
+void TMainForm::childModified(ChildWindow *window)
 {
-    if (window != activeAnalysisWindow() && activeAnalysisWindow())
+    if (window != activeChild() && activeChild())
         return;
-    for (QAction *a : { FileSaveItem, sbtn_save, EditUndoItem, sbtn_undo })
-        a->setEnabled(true);
+    commands.save.setEnabled(true);
+    commands.undo.setEnabled(true);
 }
 
-AnalysisWindow *TMainForm::activeAnalysisWindow() const
+ChildWindow *TMainForm::activeChild() const
 {
     QMdiSubWindow *sub = mdiArea ? mdiArea->activeSubWindow() : nullptr;
     if (!sub && mdiArea && !mdiArea->subWindowList().isEmpty())
         sub = mdiArea->currentSubWindow();
-    return sub ? qobject_cast<AnalysisWindow *>(sub->widget()) : nullptr;
+    return sub ? ChildWindow::of(sub->widget()) : nullptr;
+}
+
+AnalysisWindow *TMainForm::activeAnalysisWindow() const
+{
+    return qobject_cast<AnalysisWindow *>(activeChild());
 }
 
 QList<AnalysisWindow *> TMainForm::analysisWindows() const
@@ -443,24 +470,29 @@ int TMainForm::childWindowCount() const
     return int(openSubWindows().size());
 }
 
-AnalysisWindow *TMainForm::createAnalysisWindow(int type, bool forOpening)
+AnalysisWindow *TMainForm::createAnalysisWindow(AnalysisType type, bool forOpening)
 {
-    AnalysisWindow *w = type == 0 ? static_cast<AnalysisWindow *>(new TChiForm(this, forOpening))
-                                  : static_cast<AnalysisWindow *>(new TChiForm1(this, forOpening));
-    QMdiSubWindow *sub = mdiArea->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    AnalysisWindow *w = AnalysisWindow::create(*this, type, forOpening);
+    connect(w, &AnalysisWindow::aboutRequested, this, &TMainForm::showAbout);
     setDocumentState();
-    sub->show();
-    mdiArea->setActiveSubWindow(sub);
+    addChildWindow(w);
     updateActiveState();
     return w;
 }
 
-void TMainForm::documentClosed(AnalysisWindow *window)
+void TMainForm::addChildWindow(ChildWindow *window)
+{
+    connect(window, &ChildWindow::modified, this, &TMainForm::childModified);
+    connect(window, &ChildWindow::closed, this, &TMainForm::childClosed);
+    QMdiSubWindow *sub = mdiArea->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    mdiArea->setActiveSubWindow(sub);
+}
+
+void TMainForm::childClosed(ChildWindow *)
 {
     --closingCount;
-    // The sub-window is deleted after this event; until then it no longer counts.
-    window->setProperty("closing", true);
     if (childWindowCount() == 0)
         setEmptyState();
 }
@@ -472,7 +504,7 @@ void TMainForm::FileNew()
     if (choForm_->execChoice() != QDialog::Accepted)
         return;
     nextType = choForm_->nextType();
-    AnalysisWindow *w = createAnalysisWindow(nextType, false);
+    AnalysisWindow *w = createAnalysisWindow(AnalysisType(nextType), false);
     const QString name = tx("Document.newName") + QString::number(childWindowCount());
     w->setWindowTitle(name);
     w->setDocName(name);
@@ -487,16 +519,12 @@ int TMainForm::FileOpen()
     const std::optional<QString> chosen = platform().fileDialogs->openFile(this, request);
     if (!chosen || chosen->isEmpty())
         return 0;
-    const QString name = QFileInfo(*chosen).fileName();
-    const int dot = name.lastIndexOf('.');
-    if (dot >= 0 && name.mid(dot) == QLatin1String(".PFF")) {
+    if (hasProjectExtension(*chosen)) {
         loadProject(*chosen);
-        if (onRecentAdd)
-            onRecentAdd(*chosen);
+        emit recentFileUsed(*chosen);
         return 1;
     }
-    beep(BeepKind::Error);
-    message(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"), MsgIcon::Error);
+    showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
     return 0;
 }
 
@@ -509,88 +537,75 @@ bool TMainForm::loadProject(const QString &path)
     case ReadStatus::Ok:
         break;
     case ReadStatus::CannotOpen:
-        beep(BeepKind::Error);
-        message(this, tx("Loader.missing"), tx("Loader.missing.caption"), MsgIcon::Error);
+        showError(this, tx("Loader.missing"), tx("Loader.missing.caption"));
         return false;
     case ReadStatus::NotAProject:
-        beep(BeepKind::Error);
-        message(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"), MsgIcon::Error);
+        showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
         return false;
     case ReadStatus::Malformed:
         // Nothing is opened from a damaged file; the message names the file and the fault.
-        beep(BeepKind::Error);
-        message(this, tx("Loader.malformed").arg(path, qs(read.reason.empty() ? read.message() : read.reason)),
-            tx("Msg.errorCaption"), MsgIcon::Error);
+        showError(this, tx("Loader.malformed").arg(path, qs(read.reason.empty() ? read.message() : read.reason)));
         return false;
     }
-    const bool planning = std::holds_alternative<PlanningCase>(*read.project);
-    AnalysisWindow *window = createAnalysisWindow(planning ? 1 : 0, true);
+    AnalysisWindow *window = createAnalysisWindow(analysisType(*read.project), true);
     window->setSavePath(path);
     window->setDocName(path);
     lastOpenedName = QFileInfo(path).fileName();
     window->setWindowTitle(lastOpenedName);
-    FileSaveItem->setEnabled(false);
-    sbtn_save->setEnabled(false);
-    if (planning)
-        static_cast<TChiForm1 *>(window)->loadCase(std::get<PlanningCase>(*read.project));
-    else
-        static_cast<TChiForm *>(window)->loadCase(std::get<OperationalCase>(*read.project));
+    commands.save.setEnabled(false);
+    window->setProject(*read.project);
     for (const std::string &warning : read.warnings)
         message(this, qs(warning), applicationTitle_, MsgIcon::Information);
     return true;
 }
 
-bool TMainForm::writeDocument(AnalysisWindow *window, const QString &path)
+bool TMainForm::writeDocument(AnalysisWindow &window, const QString &path)
 {
-    QString error;
-    if (window->writeProject(path, &error))
+    const WriteResult written = window.writeProjectFile(path);
+    if (written.ok())
         return true;
-    beep(BeepKind::Error);
-    message(this, tx("SaveDialog.writeError").arg(path, error), tx("Msg.errorCaption"), MsgIcon::Error);
+    showError(this, tx("SaveDialog.writeError").arg(path, qs(written.message())));
+    // A failed write leaves the document as it was: unsaved, its marks kept.
+    window.setDirty(true);
     return false;
 }
 
-void TMainForm::saveDocument(AnalysisWindow *window)
+bool TMainForm::saveDocument(AnalysisWindow &window)
 {
-    if (!window)
-        return;
-    window->commitPendingEdit();
-    if (window->savePath().isEmpty()) {
-        saveDocumentAs(window);
-        return;
-    }
-    const QString path = window->savePath();
-    // A failed write leaves the document as it was: unsaved, its marks kept.
-    if (!writeDocument(window, path)) {
-        window->setDirty(true);
-        return;
-    }
-    window->setWindowTitle(path);
-    window->setDocName(path);
-    FileSaveItem->setEnabled(false);
-    sbtn_save->setEnabled(false);
-    window->setDirty(false);
-    if (onRecentAdd)
-        onRecentAdd(path);
-    window->clearMarks();
+    window.commitPendingEdit();
+    if (window.savePath().isEmpty())
+        return saveDocumentAs(window);
+    const QString path = window.savePath();
+    if (!writeDocument(window, path))
+        return false;
+    window.setWindowTitle(path);
+    window.setDocName(path);
+    commands.save.setEnabled(false);
+    window.setDirty(false);
+    emit recentFileUsed(path);
+    window.clearMarks();
+    return true;
 }
 
 void TMainForm::FileSave()
 {
-    saveDocument(activeAnalysisWindow());
+    if (AnalysisWindow *w = activeAnalysisWindow())
+        saveDocument(*w);
 }
 
-void TMainForm::FileSaveAs() { saveDocumentAs(activeAnalysisWindow()); }
-
-void TMainForm::saveDocumentAs(AnalysisWindow *window)
+void TMainForm::FileSaveAs()
 {
-    if (!window)
-        return;
-    window->commitPendingEdit();
+    if (AnalysisWindow *w = activeAnalysisWindow())
+        saveDocumentAs(*w);
+}
+
+bool TMainForm::saveDocumentAs(AnalysisWindow &window)
+{
+    window.commitPendingEdit();
     FileDialogRequest request;
     request.filter = tx("ProjectFilter");
     request.defaultSuffix = QStringLiteral("PFF");
-    request.initialName = window->windowTitle() + ".PFF";
+    request.initialName = window.windowTitle() + ".PFF";
     request.confirmExisting = [this](const QString &path) {
         return message(this, tx("SaveDialog.exists.1") + path + tx("SaveDialog.exists.2"), tx("Msg.savePromptCaption"),
                    MsgIcon::Question, MsgButtons::YesNo)
@@ -598,14 +613,15 @@ void TMainForm::saveDocumentAs(AnalysisWindow *window)
     };
     const std::optional<QString> chosen = platform().fileDialogs->saveFile(this, request);
     if (!chosen) {
-        window->setDirty(true);
-        return;
+        window.setDirty(true);
+        return false;
     }
-    const QString previous = window->savePath();
-    window->setSavePath(*chosen);
-    saveDocument(window);
-    if (window->dirty())
-        window->setSavePath(previous);
+    const QString previous = window.savePath();
+    window.setSavePath(*chosen);
+    if (saveDocument(window))
+        return true;
+    window.setSavePath(previous);
+    return false;
 }
 
 void TMainForm::FileCloseClick()
@@ -616,8 +632,7 @@ void TMainForm::FileCloseClick()
 
 void TMainForm::FileExit()
 {
-    if (onStoreRecentExit)
-        onStoreRecentExit();
+    emit exitRequested();
     close();
 }
 
@@ -636,8 +651,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (onStoreRecentClosing)
-        onStoreRecentClosing();
+    emit programEnding();
     event->accept();
 }
 

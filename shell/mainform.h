@@ -3,11 +3,10 @@
 // start-up sequence, the document commands and the end of the program.
 
 #include "document/workspace.h"
+#include "shell/command.h"
 #include "windows/analysiswindow.h"
 
 #include <QMainWindow>
-
-#include <functional>
 
 class QAction;
 class QLabel;
@@ -48,33 +47,30 @@ public:
     void ViewToolbarClick();
     void ViewStatusbarClick();
 
-    // Creates an analysis window of `type` (0 operational, 1 planning) as a child window.
-    // `forOpening` suppresses the new-document defaults (a file is about to fill it).
-    AnalysisWindow *createAnalysisWindow(int type, bool forOpening);
+    // Creates an analysis window of `type` as a child window. `forOpening` suppresses the
+    // new-document defaults (a file is about to fill it).
+    AnalysisWindow *createAnalysisWindow(AnalysisType type, bool forOpening);
+    // Puts a new child window into the document area and makes it the active one.
+    void addChildWindow(ChildWindow *window);
     // Reads a project file into a new window of its kind. True on success.
-    bool loadProject(const QString &path);
+    bool loadProject(const QString &path) override;
 
+    // The active child window, and the same when it is an analysis window.
+    ChildWindow *activeChild() const override;
     AnalysisWindow *activeAnalysisWindow() const;
     QList<AnalysisWindow *> analysisWindows() const;
     int childWindowCount() const;
 
     // DocumentHost
-    void saveDocument(AnalysisWindow *window) override;
-    void documentClosed(AnalysisWindow *window) override;
-    void documentModified(AnalysisWindow *window) override;
+    bool saveDocument(AnalysisWindow &window) override;
     const Workspace &workspace() const override { return workspace_; }
     QString applicationTitle() const override { return applicationTitle_; }
 
     TChoForm *choForm() const { return choForm_; }
     TAboutBox *aboutBox() const { return aboutBox_; }
-    void showAbout() override;
+    // Shows the about box (the Help menu of an analysis window).
+    void showAbout();
     QLabel *statusPanel(int index) const;
-
-    // Hooks for the start dialog and the recent-file list.
-    std::function<void()> onFirstPaint;
-    std::function<void(const QString &path)> onRecentAdd;
-    std::function<void()> onStoreRecentExit;
-    std::function<void()> onStoreRecentClosing;
 
     int nextType = 0;
     int opening = 0;
@@ -82,6 +78,16 @@ public:
     bool startShown = false;
     int browserCount = 0;
     QString lastOpenedName; // file name without folder of the last opened file
+
+signals:
+    // The main window's first paint has finished (the start dialog follows it).
+    void firstPainted();
+    // A project file was opened or saved: it joins the recent list.
+    void recentFileUsed(const QString &path);
+    // Exit, before the main window closes.
+    void exitRequested();
+    // The program ends: every child window has closed.
+    void programEnding();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,16 +99,21 @@ private:
     void createMenus();
     void createToolBar();
     void createStatusBar();
+    void createCommands();
     void setEmptyState();
     void setDocumentState();
     void updateActiveState();
+    void childModified(ChildWindow *window);
+    void childClosed(ChildWindow *window);
     void tile(Qt::Orientation orientation);
     void arrangeMinimized();
     void updateWindowMenu();
     QList<QMdiSubWindow *> openSubWindows() const;
-    bool writeDocument(AnalysisWindow *window, const QString &path);
-    // Save As on this window (the close protocol saves the window being closed).
-    void saveDocumentAs(AnalysisWindow *window);
+    // Save As on this window (the close protocol saves the window being closed). True when
+    // the document was saved.
+    bool saveDocumentAs(AnalysisWindow &window);
+    // Writes the window's project to `path`; a failure is reported and leaves it unsaved.
+    bool writeDocument(AnalysisWindow &window, const QString &path);
     void askResolution();
 
     Workspace workspace_;
@@ -134,6 +145,17 @@ public:
             *sbtn_stop = nullptr, *sbtn_refresh = nullptr, *sbtn_uhome = nullptr, *sbtn_search = nullptr,
             *cbo_url_action = nullptr;
     QComboBox *cbo_url = nullptr;
+
+    // The commands: each pairs its menu item with its tool button.
+    struct Commands {
+        Command newDocument, open, save, saveAs, close, exportFile, preview, print, printSetup, compare, exit;
+        Command undo, cut, copy, paste;
+        Command toolbar, statusbar, browser;
+        Command tileHorizontal, tileVertical, cascade, arrange;
+        Command editMenu, windowMenu;
+        // The browser strip.
+        Command back, forward, stop, refresh, home, search, address;
+    } commands;
 };
 
 } // namespace ped

@@ -16,9 +16,9 @@ RecentMenu::RecentMenu(TMainForm &form, RecentTimeSource timeOf)
     setObjectName("RecentMenu");
     for (int i = 0; i < int(form_.File_history.size()); ++i)
         connect(form_.File_history[i], &QAction::triggered, this, [this, i] { OpenRecent(i + 1); });
-    form_.onRecentAdd = [this](const QString &path) { AddRecent(path); };
-    form_.onStoreRecentExit = [this] { StoreRecentExit(); };
-    form_.onStoreRecentClosing = [this] { StoreRecentClosing(); };
+    connect(&form_, &TMainForm::recentFileUsed, this, &RecentMenu::AddRecent);
+    connect(&form_, &TMainForm::exitRequested, this, &RecentMenu::StoreRecentExit);
+    connect(&form_, &TMainForm::programEnding, this, &RecentMenu::StoreRecentClosing);
     LoadRecent();
 }
 
@@ -100,8 +100,7 @@ void RecentMenu::OpenRecent(int item)
     if (path.isEmpty())
         return;
     if (!hasProjectExtension(path)) {
-        beep(BeepKind::Error);
-        message(&form_, tx("Recent.formatError"), tx("Recent.formatError.caption"), MsgIcon::Error);
+        showError(&form_, tx("Recent.formatError"), tx("Recent.formatError.caption"));
         return;
     }
     form_.loadProject(path);
@@ -126,8 +125,7 @@ void RecentMenu::store(const std::string &bytes)
         return;
     // Exit and the end of the program both store: one message is enough.
     storeErrorShown_ = true;
-    beep(BeepKind::Error);
-    message(&form_, tx("Recent.storeError").arg(iniPath_, *error), tx("Msg.errorCaption"), MsgIcon::Error);
+    showError(&form_, tx("Recent.storeError").arg(iniPath_, *error));
 }
 
 } // namespace ped

@@ -42,7 +42,7 @@ int runDesktopProgram(QApplication &app)
     // The choice dialog is created inside the main window; the start dialog follows it and
     // reads its list now. The main window's first paint shows it.
     TStartForm startForm(&mainForm);
-    mainForm.onFirstPaint = [&startForm] { startForm.showStart(); };
+    QObject::connect(&mainForm, &TMainForm::firstPainted, &startForm, &TStartForm::showStart);
     mainForm.showMaximized();
     return app.exec();
 }

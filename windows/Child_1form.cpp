@@ -23,19 +23,6 @@ namespace ped {
 
 namespace {
 
-CalendarDate today()
-{
-    const QDate d = platform().clock->now().date();
-    return { d.year(), d.month(), d.day() };
-}
-
-QLabel *makeLabel(const char *name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 void setColours(QWidget *w, QPalette::ColorRole role, const QColor &background, const QColor &text = QColor())
 {
     QPalette p = w->palette();
@@ -47,45 +34,31 @@ void setColours(QWidget *w, QPalette::ColorRole role, const QColor &background, 
 
 } // namespace
 
-TChiForm1::TChiForm1(DocumentHost *host, bool forOpening, QWidget *parent)
-    : AnalysisWindow(host, 1, parent)
+TChiForm1::TChiForm1(DocumentHost &host, bool forOpening, QWidget *parent)
+    : CaseWindow(host, AnalysisType::Planning, parent)
 {
+    // FormCreate.
     setObjectName("ChiForm1");
-    FormCreate(forOpening);
-}
-
-void TChiForm1::FormCreate(bool forOpening)
-{
     case_ = newPlanningCase(today());
     // A new window shows the description of its class and target grade, and keeps its index.
     case_.losDescIndex = gradeDescriptionIndex(case_.facilityClass, case_.designLos);
-    setWindowTitle(tx("ChiForm1.caption"));
-    buildFrame(tx("ChiForm1.status.initial"));
-    buildGroups();
-    loadLevels();
-    finishFrame({ { tx("Win.gbox_geo"), gbox_geo }, { tx("ChiForm1.gbox_flow"), gbox_flow },
-        { tx("ChiForm1.gbox_lev"), gbox_lev }, { tx("Win.gbox_obs"), gbox_obs },
-        { tx("Win.gbox_result"), gbox_result } });
-    createReportFile();
+    createWindow(tx("ChiForm1.caption"), tx("ChiForm1.status.initial"), [this] {
+        buildGroups();
+        return QList<QuickEntry> { { tx("Win.gbox_geo"), gbox_geo }, { tx("ChiForm1.gbox_flow"), gbox_flow },
+            { tx("ChiForm1.gbox_lev"), gbox_lev }, { tx("Win.gbox_obs"), gbox_obs },
+            { tx("Win.gbox_result"), gbox_result } };
+    });
     case_.title = text("Document.title.planning");
     if (!forOpening)
         case_.noObstacles = true;
-    showCase();
-    writeReport();
-    clearMarks();
+    showNewCase();
 }
 
 void TChiForm1::buildGroups()
 {
     QWidget *area = dataArea();
-    const QColor inputYellow(0xFF, 0xFF, 0x80);
 
-    gbox_geo = new QGroupBox(tx("Win.gbox_geo"), area);
-    gbox_geo->setObjectName("gbox_geo");
-    cbo_class = new QComboBox(gbox_geo);
-    cbo_class->setObjectName("cbo_class");
-    for (int c = 0; c < kClassCount; ++c)
-        cbo_class->addItem(tx("Win.cbo_class." + std::to_string(c)));
+    gbox_geo = makeGeometryGroup(cbo_class);
     QLabel *classLabel = makeLabel(isEnglish() ? "Label3" : "Label6", tx("Win.lab_class"), gbox_geo);
     auto *geo = new QGridLayout(gbox_geo);
     geo->addWidget(classLabel, 0, 0);
@@ -97,7 +70,7 @@ void TChiForm1::buildGroups()
     edt_flow = new FieldEdit("edt_flow", gbox_flow);
     edt_flow->setMaxLength(5);
     edt_flow->setFixedWidth(80);
-    setColours(edt_flow, QPalette::Base, inputYellow);
+    styleInput(edt_flow);
     Up_flow = new UpDown("Up_flow", 0, 3000, 700, gbox_flow);
     setHint(edt_flow, tx("ChiForm1.edt_flow.hint"));
     setHint(Up_flow, tx("ChiForm1.edt_flow.hint"));
@@ -141,30 +114,19 @@ void TChiForm1::buildGroups()
     }
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
     connect(cbo_designlev, &QComboBox::currentIndexChanged, this, [this] { cbo_designlevChange(); });
-    setColours(gbox_obs->edt_loswid, QPalette::Base, inputYellow);
+    styleInput(gbox_obs->edt_loswid);
 
     gbox_result = new QGroupBox(tx("Win.gbox_result"), area);
     gbox_result->setObjectName("gbox_result");
     lab_reg = makeLabel("lab_reg", {}, gbox_result);
     lab_minwid2 = makeLabel("lab_minwid2", {}, gbox_result);
-    for (QLabel *l : { lab_reg, lab_minwid2 }) {
-        // Results: cream with bold dark-blue text.
-        l->setAutoFillBackground(true);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(120);
-        setColours(l, QPalette::Window, QColor(255, 251, 240), QColor(0, 0, 128));
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
+    for (QLabel *l : { lab_reg, lab_minwid2 })
+        styleResult(l, 120);
     auto *result = new QGridLayout(gbox_result);
-    result->addWidget(makeLabel("Label7", tx("ChiForm1.Label7"), gbox_result), 0, 0);
-    result->addWidget(lab_reg, 0, 1);
-    result->addWidget(makeLabel("Label8", tx("Win.unit.flow"), gbox_result), 0, 2);
-    result->addWidget(makeLabel("lab_minwid", tx("ChiForm1.lab_minwid"), gbox_result), 1, 0);
-    result->addWidget(lab_minwid2, 1, 1);
-    result->addWidget(makeLabel("Label1", tx("Win.unit.m"), gbox_result), 1, 2);
+    addResultRow(result, 0, makeLabel("Label7", tx("ChiForm1.Label7"), gbox_result), lab_reg,
+        makeLabel("Label8", tx("Win.unit.flow"), gbox_result));
+    addResultRow(result, 1, makeLabel("lab_minwid", tx("ChiForm1.lab_minwid"), gbox_result), lab_minwid2,
+        makeLabel("Label1", tx("Win.unit.m"), gbox_result));
     result->setColumnStretch(3, 1);
 
     for (auto [label, control] : { std::pair { classLabel, static_cast<QWidget *>(cbo_class) },
@@ -174,27 +136,7 @@ void TChiForm1::buildGroups()
         control->setAccessibleName(label->text());
     }
 
-    // The left groups take the width their labels need (the English ones are longer).
-    const int leftWidth = std::max({ 310, gbox_geo->sizeHint().width(), gbox_flow->sizeHint().width() });
-    const int rightX = 8 + leftWidth + 8;
-    const int rightWidth = kDataWidth - 8 - rightX;
-    gbox_geo->setGeometry(8, 0, leftWidth, gbox_geo->sizeHint().height());
-    gbox_flow->setGeometry(8, 0, leftWidth, gbox_flow->sizeHint().height());
-    gbox_lev->setGeometry(8, 0, leftWidth, qMax(110, gbox_lev->sizeHint().height()));
-    gbox_obs->setGeometry(rightX, 0, rightWidth, qMax(300, gbox_obs->sizeHint().height()));
-    btn_com->setGeometry(QRect(QPoint(rightX, 0), btn_com->sizeHint()));
-    gbox_result->setGeometry(8, 0, kDataWidth - 16, gbox_result->sizeHint().height());
-}
-
-void TChiForm1::restack()
-{
-    gbox_geo->move(gbox_geo->x(), anchorBottom() + 5);
-    gbox_obs->move(gbox_obs->x(), gbox_geo->y());
-    gbox_flow->move(gbox_flow->x(), gbox_geo->y() + gbox_geo->height() + 4);
-    gbox_lev->move(gbox_lev->x(), gbox_flow->y() + gbox_flow->height() + 11);
-    btn_com->move(btn_com->x(), gbox_obs->y() + gbox_obs->height() + 5);
-    gbox_result->move(gbox_result->x(), btn_com->y() + btn_com->height() + 5);
-    setContentBottom(qMax(gbox_result->y() + gbox_result->height(), gbox_lev->y() + gbox_lev->height()));
+    setGroupLayout({ { gbox_geo, 5, 0, true }, { gbox_flow, 4, 0, true }, { gbox_lev, 11, 110, false } }, gbox_result);
 }
 
 // ---- model and view
@@ -206,18 +148,6 @@ void TChiForm1::readView(PlanningCase &c) const
     c.designLos = cbo_designlev->currentIndex();
     c.flow = ss(edt_flow->text());
     c.lostWidth = ss(gbox_obs->edt_loswid->text());
-}
-
-void TChiForm1::syncFromView()
-{
-    readView(case_);
-}
-
-PlanningCase TChiForm1::currentCase() const
-{
-    PlanningCase c = case_;
-    readView(c);
-    return c;
 }
 
 void TChiForm1::showDescription()
@@ -245,23 +175,9 @@ void TChiForm1::showCase()
     lab_minwid2->setText(qs(case_.minWidth));
 }
 
-void TChiForm1::loadCase(const PlanningCase &loaded)
+QList<FieldEdit *> TChiForm1::ownEditTargets() const
 {
-    case_ = loaded;
-    showCase();
-    clearMarks();
-    recompute();
-    writeReport();
-    showRangeTexts(case_.facilityClass);
-}
-
-bool TChiForm1::writeProject(const QString &path, QString *error)
-{
-    syncFromView();
-    const WriteResult result = ped::writeProject(case_, ss(path));
-    if (!result.ok() && error)
-        *error = qs(result.message());
-    return result.ok();
+    return { edt_flow, gbox_obs->edt_loswid };
 }
 
 // ---- computation and report
@@ -272,23 +188,14 @@ void TChiForm1::recompute()
     const Recomputation r = recomputePlanning(case_);
     if (r.stopped) {
         // Nothing changes: no result, report or mark.
-        beep(BeepKind::Error);
-        const QString why = r.divisionByZero ? tx("Win.compute.divisionByZero")
-                                             : tx("Win.compute.notANumber").arg(qs(r.offendingText));
-        message(this, why, tx("Msg.errorCaption"), MsgIcon::Error);
+        showError(this,
+            r.divisionByZero ? tx("Win.compute.divisionByZero")
+                             : tx("Win.compute.notANumber").arg(qs(r.offendingText)));
         return;
     }
     lab_minwid2->setText(qs(case_.minWidth));
     writeReport();
     markModified();
-}
-
-void TChiForm1::writeReport()
-{
-    syncFromView();
-    const Workspace *ws = host_ ? &host_->workspace() : nullptr;
-    writeReportBytes(planningReport(
-        case_, ws ? ss(ws->logoPicture) : std::string(), ws ? ss(ws->smallLogoPicture) : std::string(), language()));
 }
 
 void TChiForm1::lookUpFlowStandard(bool fullPrecision)
@@ -338,12 +245,12 @@ void TChiForm1::edt_flowCheck()
         Up_flow->setPosition(700);
     };
     const auto reject = [&](const char *key) {
-        warn(tx(std::string("ChiForm1.flow.") + key));
+        showWarning(this, tx(std::string("ChiForm1.flow.") + key));
         reset();
     };
     if (typed.empty())
         return reject("empty");
-    const std::optional<long double> value = isDigitsWithOnePoint(typed) ? parseExtended(typed) : std::nullopt;
+    const std::optional<long double> value = parseEntry(typed);
     if (!value) {
         beep(BeepKind::Warning);
         reset();

@@ -2,7 +2,7 @@
 // TChiForm1: the planning-and-design window, a view over one PlanningCase.
 
 #include "document/cases.h"
-#include "windows/analysiswindow.h"
+#include "windows/casewindow.h"
 
 class QComboBox;
 class QGroupBox;
@@ -12,26 +12,13 @@ namespace ped {
 
 class UpDown;
 
-class TChiForm1 : public AnalysisWindow {
+class TChiForm1 : public CaseWindow<PlanningCase> {
     Q_OBJECT
 public:
-    TChiForm1(DocumentHost *host, bool forOpening, QWidget *parent = nullptr);
-
-    // The case as last synchronised with the view (every report write and save does so).
-    const PlanningCase &planningCase() const { return case_; }
-    // The case with the texts the view shows now.
-    PlanningCase currentCase() const;
-    bool writeProject(const QString &path, QString *error) override;
-    // Fills the window from a project file's case, clears the marks, computes the minimum
-    // width from the stored flow standard and rebuilds the reference table for the class.
-    void loadCase(const PlanningCase &loaded);
+    TChiForm1(DocumentHost &host, bool forOpening, QWidget *parent = nullptr);
 
     // The window's computation: minimum design width, report, mark.
     void recompute() override;
-    void writeReport() override;
-    void syncFromView() override;
-    ObstacleCatalogue &catalogue() override { return case_; }
-    BasicData &basicData() override { return case_.basic; }
     bool replacingClearsMark() const override { return false; }
     const char *textPrefix() const override { return "ChiForm1"; }
 
@@ -48,17 +35,14 @@ public:
     QLabel *lab_levexp = nullptr, *lab_reg = nullptr, *lab_minwid2 = nullptr;
 
 protected:
-    void restack() override;
+    QList<FieldEdit *> ownEditTargets() const override;
+    void showCase() override;
 
 private:
-    void FormCreate(bool forOpening);
     void buildGroups();
-    void showCase();
     void showDescription();
-    void readView(PlanningCase &c) const;
+    void readView(PlanningCase &c) const override;
     void lookUpFlowStandard(bool fullPrecision);
-
-    PlanningCase case_;
 };
 
 } // namespace ped

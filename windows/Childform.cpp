@@ -24,41 +24,6 @@ namespace ped {
 
 namespace {
 
-CalendarDate today()
-{
-    const QDate d = platform().clock->now().date();
-    return { d.year(), d.month(), d.day() };
-}
-
-QLabel *makeLabel(const char *name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-void styleInput(QWidget *w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0x80));
-    w->setPalette(p);
-}
-
-void styleResult(QLabel *l)
-{
-    l->setAutoFillBackground(true);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, QColor(255, 251, 240));
-    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    l->setPalette(p);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setMinimumWidth(80);
-}
-
 // The up-down position of an accepted or loaded value: tenths, rounded up.
 std::optional<int> tenths(const std::string &text)
 {
@@ -81,30 +46,22 @@ struct TChiForm::EntryRule {
     bool isWidth;
 };
 
-TChiForm::TChiForm(DocumentHost *host, bool forOpening, QWidget *parent)
-    : AnalysisWindow(host, 0, parent)
+TChiForm::TChiForm(DocumentHost &host, bool forOpening, QWidget *parent)
+    : CaseWindow(host, AnalysisType::Operational, parent)
 {
+    // FormCreate.
     setObjectName("ChiForm");
-    FormCreate(forOpening);
-}
-
-void TChiForm::FormCreate(bool forOpening)
-{
     case_ = newOperationalCase(today());
-    setWindowTitle(tx("ChiForm.caption"));
-    buildFrame(tx("ChiForm.status.initial"));
-    buildGroups();
-    loadLevels();
-    finishFrame({ { tx("Win.gbox_geo"), gbox_geo }, { tx("ChiForm.gbox_flow"), gbox_flow },
-        { tx("Win.gbox_obs"), gbox_obs }, { tx("Win.gbox_result"), gbox_result } });
-    createReportFile();
+    createWindow(tx("ChiForm.caption"), tx("ChiForm.status.initial"), [this] {
+        buildGroups();
+        return QList<QuickEntry> { { tx("Win.gbox_geo"), gbox_geo }, { tx("ChiForm.gbox_flow"), gbox_flow },
+            { tx("Win.gbox_obs"), gbox_obs }, { tx("Win.gbox_result"), gbox_result } };
+    });
     if (!forOpening) {
         case_.title = text("Document.title.operational");
         case_.noObstacles = true;
     }
-    showCase();
-    writeReport();
-    clearMarks();
+    showNewCase();
 }
 
 void TChiForm::buildGroups()
@@ -113,12 +70,7 @@ void TChiForm::buildGroups()
     const auto unit = [](const char *name, QWidget *parent) { return makeLabel(name, tx("Win.unit.m"), parent); };
     const int help = isEnglish() ? 80017 : 10015;
 
-    gbox_geo = new QGroupBox(tx("Win.gbox_geo"), area);
-    gbox_geo->setObjectName("gbox_geo");
-    cbo_class = new QComboBox(gbox_geo);
-    cbo_class->setObjectName("cbo_class");
-    for (int c = 0; c < kClassCount; ++c)
-        cbo_class->addItem(tx("Win.cbo_class." + std::to_string(c)));
+    gbox_geo = makeGeometryGroup(cbo_class);
     if (!isEnglish())
         new HelpKey(cbo_class, 10015);
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
@@ -182,14 +134,12 @@ void TChiForm::buildGroups()
         rule.edit->helpTopic = help;
         rule.edit->onMarkedKey = [this] { markModified(); };
         rule.edit->onCommit = [this, rule] { entryCheck(rule); };
+        connect(rule.upDown, &UpDown::clicked, this, [this, rule] { upDownClick(rule); });
     }
     registerField("flow", edt_flow);
     registerField("length", edt_length);
     registerField("width", edt_width);
     styleInput(gbox_obs->edt_loswid);
-    connect(Up_flow, &UpDown::clicked, this, &TChiForm::Up_flowClick);
-    connect(Up_length, &UpDown::clicked, this, &TChiForm::Up_lengthClick);
-    connect(Up_width, &UpDown::clicked, this, &TChiForm::Up_widthClick);
 
     gbox_result = new QGroupBox(tx("Win.gbox_result"), area);
     gbox_result->setObjectName("gbox_result");
@@ -198,18 +148,16 @@ void TChiForm::buildGroups()
     lab_levs = makeLabel("lab_levs", {}, gbox_result);
     lab_density2 = makeLabel("lab_density2", {}, gbox_result);
     for (QLabel *l : { lab_widthe2, lab_flow, lab_levs, lab_density2 })
-        styleResult(l);
+        styleResult(l, 80);
     lab_show = makeLabel("lab_show", {}, gbox_result);
     lab_show->setWordWrap(true);
     lab_show->setMinimumHeight(40);
     lab_show->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *result = new QGridLayout(gbox_result);
-    result->addWidget(makeLabel("lab_widthe", tx("ChiForm.lab_widthe"), gbox_result), 0, 0);
-    result->addWidget(lab_widthe2, 0, 1);
-    result->addWidget(makeLabel("Label9", tx("Win.unit.m"), gbox_result), 0, 2);
-    result->addWidget(makeLabel("Label2", tx("ChiForm.Label2"), gbox_result), 1, 0);
-    result->addWidget(lab_flow, 1, 1);
-    result->addWidget(makeLabel("Label3", tx("ChiForm.Label3"), gbox_result), 1, 2);
+    addResultRow(result, 0, makeLabel("lab_widthe", tx("ChiForm.lab_widthe"), gbox_result), lab_widthe2,
+        makeLabel("Label9", tx("Win.unit.m"), gbox_result));
+    addResultRow(result, 1, makeLabel("Label2", tx("ChiForm.Label2"), gbox_result), lab_flow,
+        makeLabel("Label3", tx("ChiForm.Label3"), gbox_result));
     result->addWidget(makeLabel("lab_lev", tx("ChiForm.lab_lev"), gbox_result), 2, 0);
     result->addWidget(lab_levs, 2, 1);
     if (!tx("ChiForm.Label6").isEmpty())
@@ -218,38 +166,13 @@ void TChiForm::buildGroups()
     // The density row is kept but not shown.
     QLabel *densityLabel = makeLabel("lab_density", tx("ChiForm.lab_density"), gbox_result);
     QLabel *densityUnit = makeLabel("Label10", tx("ChiForm.Label10"), gbox_result);
-    result->addWidget(densityLabel, 4, 0);
-    result->addWidget(lab_density2, 4, 1);
-    result->addWidget(densityUnit, 4, 2);
+    addResultRow(result, 4, densityLabel, lab_density2, densityUnit);
     for (QWidget *w : { static_cast<QWidget *>(densityLabel), static_cast<QWidget *>(lab_density2),
              static_cast<QWidget *>(densityUnit) })
         w->hide();
     result->setColumnStretch(3, 1);
 
-    // The left groups take the width their labels need (the English ones are longer).
-    const int leftWidth = std::max({ 310, gbox_geo->sizeHint().width(), gbox_flow->sizeHint().width() });
-    const int rightX = 8 + leftWidth + 8;
-    const int rightWidth = kDataWidth - 8 - rightX;
-    gbox_geo->resize(leftWidth, gbox_geo->sizeHint().height());
-    gbox_flow->resize(leftWidth, gbox_flow->sizeHint().height());
-    gbox_obs->resize(rightWidth, qMax(300, gbox_obs->sizeHint().height()));
-    btn_com->resize(btn_com->sizeHint());
-    gbox_result->resize(kDataWidth - 16, gbox_result->sizeHint().height());
-    gbox_geo->move(8, 0);
-    gbox_flow->move(8, 0);
-    gbox_obs->move(rightX, 0);
-    btn_com->move(rightX, 0);
-    gbox_result->move(8, 0);
-}
-
-void TChiForm::restack()
-{
-    gbox_geo->move(gbox_geo->x(), anchorBottom() + 5);
-    gbox_obs->move(gbox_obs->x(), gbox_geo->y());
-    gbox_flow->move(gbox_flow->x(), gbox_geo->y() + gbox_geo->height() + 13);
-    btn_com->move(btn_com->x(), gbox_obs->y() + gbox_obs->height() + 5);
-    gbox_result->move(gbox_result->x(), btn_com->y() + btn_com->height() + 5);
-    setContentBottom(gbox_result->y() + gbox_result->height());
+    setGroupLayout({ { gbox_geo, 5, 0, true }, { gbox_flow, 13, 0, true } }, gbox_result);
 }
 
 // ---- model and view
@@ -262,18 +185,6 @@ void TChiForm::readView(OperationalCase &c) const
     c.length = ss(edt_length->text());
     c.width = ss(edt_width->text());
     c.lostWidth = ss(gbox_obs->edt_loswid->text());
-}
-
-void TChiForm::syncFromView()
-{
-    readView(case_);
-}
-
-OperationalCase TChiForm::currentCase() const
-{
-    OperationalCase c = case_;
-    readView(c);
-    return c;
 }
 
 QString TChiForm::facilityWidthText() const
@@ -310,22 +221,9 @@ void TChiForm::showResults()
     lab_density2->setText(qs(case_.density));
 }
 
-void TChiForm::loadCase(const OperationalCase &loaded)
+QList<FieldEdit *> TChiForm::ownEditTargets() const
 {
-    case_ = loaded;
-    showCase();
-    clearMarks();
-    recompute();
-    showRangeTexts(case_.facilityClass);
-}
-
-bool TChiForm::writeProject(const QString &path, QString *error)
-{
-    syncFromView();
-    const WriteResult result = ped::writeProject(case_, ss(path));
-    if (!result.ok() && error)
-        *error = qs(result.message());
-    return result.ok();
+    return { gbox_obs->edt_loswid, edt_flow, edt_length, edt_width };
 }
 
 // ---- computation and report
@@ -336,20 +234,11 @@ void TChiForm::recompute()
     markModified();
     const Recomputation r = recomputeOperational(case_, usableLevels());
     if (r.stopped) {
-        beep(BeepKind::Error);
-        message(this, tx("Win.compute.notANumber").arg(qs(r.offendingText)), tx("Msg.errorCaption"), MsgIcon::Error);
+        showError(this, tx("Win.compute.notANumber").arg(qs(r.offendingText)));
         return;
     }
     showResults();
     writeReport();
-}
-
-void TChiForm::writeReport()
-{
-    syncFromView();
-    const Workspace *ws = host_ ? &host_->workspace() : nullptr;
-    writeReportBytes(operationalReport(
-        case_, ws ? ss(ws->logoPicture) : std::string(), ws ? ss(ws->smallLogoPicture) : std::string(), language()));
 }
 
 // ---- handlers
@@ -364,14 +253,14 @@ void TChiForm::entryCheck(const EntryRule &rule)
     };
     // A rejection with a message; a rejected width still recomputes.
     const auto reject = [&](const QString &message) {
-        warn(message);
+        showWarning(this, message);
         reset();
         if (rule.isWidth)
             afterEntry();
     };
     if (typed.empty())
         return reject(key("empty"));
-    const std::optional<long double> value = isDigitsWithOnePoint(typed) ? parseExtended(typed) : std::nullopt;
+    const std::optional<long double> value = parseEntry(typed);
     if (!value) {
         beep(BeepKind::Warning);
         reset();
@@ -411,29 +300,9 @@ void TChiForm::cbo_classChange()
     writeReport();
 }
 
-void TChiForm::Up_flowClick()
+void TChiForm::upDownClick(const EntryRule &rule)
 {
-    edt_flow->setProgramText(qs(formatG(Up_flow->position() / 10.0, 3)), true);
-    obstacleDataChanged = true;
-    if (automatic())
-        recompute();
-    writeReport();
-    markModified();
-}
-
-void TChiForm::Up_lengthClick()
-{
-    edt_length->setProgramText(qs(formatG(Up_length->position() / 10.0, 3)), true);
-    obstacleDataChanged = true;
-    markModified();
-    if (automatic())
-        recompute();
-    writeReport();
-}
-
-void TChiForm::Up_widthClick()
-{
-    edt_width->setProgramText(qs(formatG(Up_width->position() / 10.0, 3)), true);
+    rule.edit->setProgramText(qs(formatG(rule.upDown->position() / 10.0, 3)), true);
     obstacleDataChanged = true;
     markModified();
     if (automatic())

@@ -1,19 +1,23 @@
 #include "windows/analysiswindow.h"
 
+#include "document/recent.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
-#include "platform/webview.h"
+#include "report/report.h"
 #include "texts/texts.h"
+#include "windows/Child_1form.h"
+#include "windows/Childform.h"
 #include "windows/basicdata.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
+#include "windows/referencetable.h"
+#include "windows/reportpane.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
-#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -25,7 +29,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -48,8 +51,8 @@ int basicDataHelpTopic(const char *field)
 
 } // namespace
 
-AnalysisWindow::AnalysisWindow(DocumentHost *host, int kind, QWidget *parent)
-    : QWidget(parent)
+AnalysisWindow::AnalysisWindow(DocumentHost &host, AnalysisType kind, QWidget *parent)
+    : ChildWindow(parent)
     , host_(host)
     , kind_(kind)
 {
@@ -57,6 +60,13 @@ AnalysisWindow::AnalysisWindow(DocumentHost *host, int kind, QWidget *parent)
 }
 
 AnalysisWindow::~AnalysisWindow() = default;
+
+AnalysisWindow *AnalysisWindow::create(DocumentHost &host, AnalysisType kind, bool forOpening)
+{
+    if (kind == AnalysisType::Planning)
+        return new TChiForm1(host, forOpening);
+    return new TChiForm(host, forOpening);
+}
 
 void AnalysisWindow::setFieldMark(const std::string &name)
 {
@@ -99,8 +109,7 @@ void AnalysisWindow::clearMarks()
 void AnalysisWindow::markModified()
 {
     dirty_ = true;
-    if (host_)
-        host_->documentModified(this);
+    emit modified(this);
 }
 
 void AnalysisWindow::commitPendingEdit()
@@ -109,10 +118,84 @@ void AnalysisWindow::commitPendingEdit()
         edit->commit();
 }
 
-void AnalysisWindow::warn(const QString &text)
+QList<FieldEdit *> AnalysisWindow::editTargets() const
 {
-    beep(BeepKind::Warning);
-    message(this, text, tx("Msg.warningCaption"), MsgIcon::Warning);
+    QList<FieldEdit *> targets = { panel_basdata->edt_anaman, panel_basdata->edt_compan, panel_basdata->edt_anatime,
+        panel_basdata->edt_FD, panel_basdata->edt_junction, panel_basdata->edt_jurisdict, panel_basdata->edt_anayear,
+        panel_basdata->edt_prodescript };
+    return targets + ownEditTargets();
+}
+
+CalendarDate AnalysisWindow::today()
+{
+    const QDate d = platform().clock->now().date();
+    return { d.year(), d.month(), d.day() };
+}
+
+QLabel *AnalysisWindow::makeLabel(const char *name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+void AnalysisWindow::styleInput(QWidget *input)
+{
+    QPalette p = input->palette();
+    p.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0x80));
+    input->setPalette(p);
+}
+
+void AnalysisWindow::styleResult(QLabel *result, int minimumWidth)
+{
+    // Cream with bold dark-blue text.
+    result->setAutoFillBackground(true);
+    result->setFrameShape(QFrame::Panel);
+    result->setFrameShadow(QFrame::Sunken);
+    QPalette p = result->palette();
+    p.setColor(QPalette::Window, QColor(255, 251, 240));
+    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    result->setPalette(p);
+    QFont f = result->font();
+    f.setBold(true);
+    result->setFont(f);
+    result->setMinimumWidth(minimumWidth);
+}
+
+QGroupBox *AnalysisWindow::makeGeometryGroup(QComboBox *&classList)
+{
+    auto *group = new QGroupBox(tx("Win.gbox_geo"), dataArea_);
+    group->setObjectName("gbox_geo");
+    classList = new QComboBox(group);
+    classList->setObjectName("cbo_class");
+    for (int c = 0; c < kClassCount; ++c)
+        classList->addItem(tx("Win.cbo_class." + std::to_string(c)));
+    return group;
+}
+
+void AnalysisWindow::addResultRow(QGridLayout *grid, int row, QLabel *caption, QLabel *value, QLabel *unit)
+{
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(value, row, 1);
+    grid->addWidget(unit, row, 2);
+}
+
+void AnalysisWindow::createWindow(
+    const QString &caption, const QString &initialStatus, const std::function<QList<QuickEntry>()> &buildGroups)
+{
+    setWindowTitle(caption);
+    buildFrame(initialStatus);
+    const QList<QuickEntry> entries = buildGroups();
+    loadLevels();
+    finishFrame(entries);
+    reportPane_->createFile(host_.workspace());
+}
+
+void AnalysisWindow::showNewCase()
+{
+    showCase();
+    writeReport();
+    clearMarks();
 }
 
 // ---- frame
@@ -151,9 +234,7 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     leftLayout->addWidget(panel_file, 1);
     page_los = new QTabWidget(left);
     page_los->setObjectName("page_los");
-    auto *tab_los = new QWidget;
-    tab_los->setObjectName("tab_los");
-    buildReferenceTable(tab_los);
+    tab_los = new ReferenceTable;
     page_los->addTab(tab_los, tx("Win.tab_los"));
     page_los->setFixedHeight(240);
     leftLayout->addWidget(page_los);
@@ -222,31 +303,16 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
         const QString path = panel_file->selectedFile();
         if (path.isEmpty())
             return;
-        const QString name = QFileInfo(path).fileName();
-        const int dot = name.lastIndexOf('.');
-        if (dot >= 0 && name.mid(dot) == QLatin1String(".PFF")) {
-            if (host_)
-                host_->loadProject(path);
-        } else {
+        if (hasProjectExtension(path))
+            host_.loadProject(path);
+        else
             platform().shell->open(path);
-        }
     });
 
     splitter->addWidget(upper);
-    // The report pane; the web engine is loaded with the first one. Without it the window still
-    // works and says why the report is not shown.
-    QString webError;
-    reportView_ = createWebView(splitter, &webError);
-    if (reportView_) {
-        CppWeb = reportView_->widget();
-    } else {
-        auto *missing = new QLabel(tx("Win.report.unavailable").arg(webError), splitter);
-        missing->setAlignment(Qt::AlignCenter);
-        missing->setWordWrap(true);
-        CppWeb = missing;
-    }
-    CppWeb->setObjectName("CppWeb");
-    splitter->addWidget(CppWeb);
+    reportPane_ = new ReportPane(splitter);
+    CppWeb = reportPane_->content();
+    splitter->addWidget(reportPane_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({ 430, 300 });
@@ -286,53 +352,9 @@ void AnalysisWindow::finishFrame(const QList<QuickEntry> &entries)
     restack();
 }
 
-void AnalysisWindow::buildReferenceTable(QWidget *page)
-{
-    auto *header = new QLabel(tx("Win.Label39"), page);
-    header->setObjectName("Label39");
-    setHint(header, qs(text("Levels.header.hint")));
-    header->setAlignment(Qt::AlignCenter);
-    header->setGeometry(40, 30, 48, 18);
-    auto *flowHeader = new QLabel(tx("Win.Label31"), page);
-    flowHeader->setObjectName("Label31");
-    flowHeader->setAlignment(Qt::AlignCenter);
-    flowHeader->setGeometry(96, 30, 137, 18);
-    const char *letterNames[kGradeCount] = { "Label26", "Label41", "Label44", "Label45", "Label46", "Label47" };
-    const std::array<std::string, kGradeCount> &initial = initialRangeTexts();
-    for (int g = 0; g < kGradeCount; ++g) {
-        auto *letter = new QLabel(qs(gradeLetter(g)), page);
-        letter->setObjectName(letterNames[g]);
-        letter->setAlignment(Qt::AlignCenter);
-        letter->setGeometry(40, 56 + 24 * g, 48, 18);
-        const QString hint = qs(gradeHint(g));
-        if (!hint.isEmpty())
-            setHint(letter, hint);
-        auto *range = new QLabel(qs(initial[g]), page);
-        range->setObjectName(QString("lab_range%1").arg(g));
-        range->setAlignment(Qt::AlignCenter);
-        range->setGeometry(96, 56 + 24 * g, 137, 18);
-        range->setAutoFillBackground(true);
-        QPalette palette = range->palette();
-        palette.setColor(QPalette::Window, QColor(0xAC, 0xFF, 0x59));
-        palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
-        range->setPalette(palette);
-        QFont font = range->font();
-        font.setPointSize(10);
-        font.setBold(true);
-        range->setFont(font);
-        rangeLabels[g] = range;
-    }
-}
-
 void AnalysisWindow::showRangeTexts(FacilityClass facilityClass)
 {
-    // Without a usable table the fixed texts stay.
-    const LevelTables *tables = usableLevels();
-    if (!tables)
-        return;
-    const std::array<std::string, kGradeCount> texts = losRangeTexts(*tables, facilityClass);
-    for (int g = 0; g < kGradeCount; ++g)
-        rangeLabels[g]->setText(qs(texts[g]));
+    tab_los->showRangeTexts(usableLevels(), facilityClass);
 }
 
 void AnalysisWindow::createMenus()
@@ -364,10 +386,7 @@ void AnalysisWindow::createMenus()
     HAbout->setObjectName("HAbout");
     connect(HContent, &QAction::triggered, this, [] { platform().help->contents(); });
     connect(HIndex, &QAction::triggered, this, [] { platform().help->index(); });
-    connect(HAbout, &QAction::triggered, this, [this] {
-        if (host_)
-            host_->showAbout();
-    });
+    connect(HAbout, &QAction::triggered, this, &AnalysisWindow::aboutRequested);
 }
 
 QList<QMenu *> AnalysisWindow::windowMenus() const
@@ -381,8 +400,7 @@ void AnalysisWindow::M_AutoClick()
 {
     const bool toManual = automatic();
     const char *key = toManual ? "Win.mode.manual" : "Win.mode.automatic";
-    message(
-        this, tx(std::string(key) + ".message"), host_ ? host_->applicationTitle() : QString(), MsgIcon::Information);
+    message(this, tx(std::string(key) + ".message"), host_.applicationTitle(), MsgIcon::Information);
     statusPanel1->setText(tx(std::string(key) + ".status"));
     M_Manual->setChecked(toManual);
     M_Auto->setChecked(!toManual);
@@ -395,9 +413,9 @@ void AnalysisWindow::M_AutoClick()
 void AnalysisWindow::QuickMenuChange(int index)
 {
     // The planning window's quick menu acts only while a planning window is the active one.
-    if (kind_ == 1) {
-        AnalysisWindow *active = host_ ? host_->activeAnalysisWindow() : nullptr;
-        if (!active || active->kind() != 1)
+    if (kind_ == AnalysisType::Planning) {
+        const ChildWindow *active = host_.activeChild();
+        if (!active || active->kind() != AnalysisType::Planning)
             return;
     }
     QWidget *target = index >= 0 && index < quickTargets_.size() ? quickTargets_[index] : nullptr;
@@ -407,6 +425,40 @@ void AnalysisWindow::QuickMenuChange(int index)
         palette.setColor(QPalette::Window, w == target ? kHighlight : palette.color(QPalette::Button));
         w->setPalette(palette);
     }
+}
+
+void AnalysisWindow::setGroupLayout(const QList<LeftGroup> &leftColumn, QWidget *resultGroup)
+{
+    leftColumn_ = leftColumn;
+    resultGroup_ = resultGroup;
+    // The left groups take the width their labels need (the English ones are longer).
+    int leftWidth = 310;
+    for (const LeftGroup &g : leftColumn)
+        if (g.setsWidth)
+            leftWidth = qMax(leftWidth, g.group->sizeHint().width());
+    const int rightX = 8 + leftWidth + 8;
+    for (const LeftGroup &g : leftColumn)
+        g.group->setGeometry(8, 0, leftWidth, qMax(g.minimumHeight, g.group->sizeHint().height()));
+    gbox_obs->setGeometry(rightX, 0, kDataWidth - 8 - rightX, qMax(300, gbox_obs->sizeHint().height()));
+    btn_com->setGeometry(QRect(QPoint(rightX, 0), btn_com->sizeHint()));
+    resultGroup->setGeometry(8, 0, kDataWidth - 16, resultGroup->sizeHint().height());
+}
+
+void AnalysisWindow::restack()
+{
+    int y = anchorBottom();
+    int bottom = 0;
+    for (const LeftGroup &g : leftColumn_) {
+        y += g.gapAbove;
+        g.group->move(g.group->x(), y);
+        y += g.group->height();
+        bottom = qMax(bottom, y);
+    }
+    const QWidget *first = leftColumn_.first().group;
+    gbox_obs->move(gbox_obs->x(), first->y());
+    btn_com->move(btn_com->x(), gbox_obs->y() + gbox_obs->height() + 5);
+    resultGroup_->move(resultGroup_->x(), btn_com->y() + btn_com->height() + 5);
+    setContentBottom(qMax(bottom, resultGroup_->y() + resultGroup_->height()));
 }
 
 int AnalysisWindow::anchorBottom() const
@@ -502,83 +554,53 @@ void AnalysisWindow::readBasicData(BasicData &b) const
 
 // ---- document
 
-void AnalysisWindow::closeEvent(QCloseEvent *event)
+bool AnalysisWindow::queryClose()
 {
-    closeProtocol(event);
-    if (event->isAccepted() && host_)
-        host_->documentClosed(this);
-}
-
-void AnalysisWindow::closeProtocol(QCloseEvent *event)
-{
-    if (!hasChanges()) {
-        event->accept();
-        return;
-    }
+    if (!hasChanges())
+        return true;
     beep(BeepKind::Exclamation);
     const QString question
         = isEnglish() ? tx("FormClose.question.1") : tx("FormClose.question.1") + docName_ + tx("FormClose.question.2");
     switch (message(this, question, tx("Msg.savePromptCaption"), MsgIcon::Question, MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
-        if (host_)
-            host_->saveDocument(this);
-        if (dirty_)
-            event->ignore();
-        else
-            event->accept();
-        return;
+        // The window stays open when the save did not take place.
+        return host_.saveDocument(*this);
     case MsgAnswer::No:
-        event->accept();
-        return;
+        return true;
     default:
-        event->ignore();
-        return;
+        return false;
     }
 }
 
 void AnalysisWindow::loadLevels()
 {
-    const QString path = host_ ? host_->workspace().flowLevelIni : QString();
-    levels_ = loadLevelTables(path.toStdString());
+    levels_ = loadLevelTables(ss(host_.workspace().flowLevelIni));
     switch (levels_.status) {
     case LevelTablesStatus::Ok:
         break;
     case LevelTablesStatus::Missing:
-        beep(BeepKind::Error);
-        message(this, tx("Levels.missing"), tx("Levels.missing.caption"), MsgIcon::Error);
+        showError(this, tx("Levels.missing"), tx("Levels.missing.caption"));
         break;
     case LevelTablesStatus::Incomplete:
-        beep(BeepKind::Error);
-        message(this, tx("Levels.incomplete"), tx("Levels.missing.caption"), MsgIcon::Error);
+        showError(this, tx("Levels.incomplete"), tx("Levels.missing.caption"));
         break;
     case LevelTablesStatus::NotIncreasing:
-        beep(BeepKind::Warning);
-        message(this, tx("Levels.notIncreasing"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        showWarning(this, tx("Levels.notIncreasing"));
         break;
     }
 }
 
-void AnalysisWindow::createReportFile()
+WriteResult AnalysisWindow::writeProjectFile(const QString &path)
 {
-    if (!host_)
-        return;
-    reportPath_ = reportFileName(host_->workspace().reportDir, platform().clock->now().time());
-    QFile file(reportPath_);
-    if (file.open(QIODevice::WriteOnly))
-        file.close();
+    syncFromView();
+    return writeProject(project(), ss(path));
 }
 
-void AnalysisWindow::writeReportBytes(const std::string &bytes)
+void AnalysisWindow::writeReport()
 {
-    if (reportPath_.isEmpty())
-        return;
-    QFile file(reportPath_);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(bytes.data(), qint64(bytes.size()));
-        file.close();
-    }
-    if (reportView_)
-        reportView_->navigate(QUrl::fromLocalFile(reportPath_));
+    syncFromView();
+    const Workspace &ws = host_.workspace();
+    reportPane_->show(projectReport(project(), ss(ws.logoPicture), ss(ws.smallLogoPicture), language()));
 }
 
 } // namespace ped

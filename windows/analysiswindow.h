@@ -7,17 +7,20 @@
 #include "core/levels.h"
 #include "core/obstacles.h"
 #include "document/cases.h"
+#include "document/pff.h"
 #include "document/workspace.h"
+#include "windows/childwindow.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -34,44 +37,45 @@ class BasicDataPanel;
 class FieldEdit;
 class FilePanel;
 class ObstacleEditor;
-class WebView;
+class ReferenceTable;
+class ReportPane;
 
 // The main window, as the analysis windows see it.
 class DocumentHost {
 public:
     virtual ~DocumentHost() = default;
-    // Save on this (active) window; afterwards its dirty flag tells whether it took place.
-    virtual void saveDocument(AnalysisWindow *window) = 0;
-    // The document changed: the main window enables Save and Undo.
-    virtual void documentModified(AnalysisWindow *window) = 0;
-    // The window closed (its close protocol let it go).
-    virtual void documentClosed(AnalysisWindow *window) = 0;
+    // Save on this window (the close protocol's Yes). True when the document was saved.
+    virtual bool saveDocument(AnalysisWindow &window) = 0;
     virtual const Workspace &workspace() const = 0;
     virtual QString applicationTitle() const = 0;
     // Opens a project file in a new window (the file panel's double-click).
     virtual bool loadProject(const QString &path) = 0;
-    // The analysis window that is active in the main window, if any.
-    virtual AnalysisWindow *activeAnalysisWindow() const = 0;
-    // The about box (the help menu's last item).
-    virtual void showAbout() { }
+    // The child window that is active in the main window, if any.
+    virtual ChildWindow *activeChild() const = 0;
 };
 
 enum class CalculationMode { Automatic, Manual };
 
-class AnalysisWindow : public QWidget {
+class AnalysisWindow : public ChildWindow {
     Q_OBJECT
 public:
-    AnalysisWindow(DocumentHost *host, int kind, QWidget *parent = nullptr);
+    AnalysisWindow(DocumentHost &host, AnalysisType kind, QWidget *parent = nullptr);
     ~AnalysisWindow() override;
+    // A new window of the kind. `forOpening`: a file is about to fill it, so the new-document
+    // defaults are not applied.
+    static AnalysisWindow *create(DocumentHost &host, AnalysisType kind, bool forOpening);
 
-    // 0 operational, 1 planning (the analysis type stored first in a project file).
-    int kind() const { return kind_; }
+    // ChildWindow
+    AnalysisType kind() const override { return kind_; }
+    ReportPane *reportPane() const override { return reportPane_; }
+    QList<FieldEdit *> editTargets() const override;
+    bool isModified() const override { return dirty_; }
+    bool queryClose() override;
 
     QString docName() const { return docName_; }
     void setDocName(const QString &name) { docName_ = name; }
     QString savePath() const { return savePath_; }
     void setSavePath(const QString &path) { savePath_ = path; }
-    QString reportPath() const { return reportPath_; }
 
     bool dirty() const { return dirty_; }
     void setDirty(bool dirty) { dirty_ = dirty; }
@@ -91,8 +95,14 @@ public:
 
     // Runs the entry check of the field being edited, as leaving it would.
     void commitPendingEdit();
-    // Writes the case as a project file. False with a reason when nothing could be written.
-    virtual bool writeProject(const QString &path, QString *error) = 0;
+
+    // The case as last synchronised with the view (every report write and save does so).
+    virtual Project project() const = 0;
+    // Fills the window from a project file's case: the fields, cleared marks, the window's
+    // computation and the reference table of the loaded class.
+    virtual void setProject(const Project &project) = 0;
+    // Writes the case as the view shows it to a project file.
+    WriteResult writeProjectFile(const QString &path);
 
     // The threshold table this window loaded at creation; null when it is missing or incomplete.
     const LevelTablesLoad &levels() const { return levels_; }
@@ -106,7 +116,7 @@ public:
     // The window's computation as its "執行計算" runs it, with the report and the mark.
     virtual void recompute() = 0;
     // Rewrites the report file from the case as the window shows it and shows it.
-    virtual void writeReport() = 0;
+    void writeReport();
     // The texts of the view into the case.
     virtual void syncFromView() = 0;
     virtual ObstacleCatalogue &catalogue() = 0;
@@ -132,10 +142,9 @@ public:
     QPushButton *btn_com = nullptr;
     QScrollArea *sbox_data = nullptr;
     QTabWidget *page_los = nullptr;
-    std::array<QLabel *, kGradeCount> rangeLabels {};
-    // The report pane (the web view's widget, or a notice when the web engine is missing).
+    ReferenceTable *tab_los = nullptr;
+    // The report view (the web view's widget, or a notice when the web engine is missing).
     QWidget *CppWeb = nullptr;
-    WebView *reportView() const { return reportView_; }
     QStatusBar *child_SBar = nullptr;
     QLabel *statusPanel0 = nullptr;
     QLabel *statusPanel1 = nullptr;
@@ -151,32 +160,45 @@ public:
     void btn_hideClick();
     void btn_openfileClick();
 
+signals:
+    // The Help menu's about item.
+    void aboutRequested();
+
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeProtocol(QCloseEvent *event);
     // Loads the threshold file and says so when it is missing or unusable.
     void loadLevels();
-    // Takes the report file name for this window and creates the file empty.
-    void createReportFile();
-    // Writes report bytes into the report file and shows it in the pane. A failed write is
-    // silent: the pane then shows what the file holds.
-    void writeReportBytes(const std::string &bytes);
+    // The window's own edit targets after the basic-data fields, in the Edit commands' order.
+    virtual QList<FieldEdit *> ownEditTargets() const = 0;
 
     // Width of the data area's content; the groups are placed inside it.
     static constexpr int kDataWidth = 740;
-    // Builds the shared frame; the window then adds its groups to dataArea() and calls
-    // finishFrame() with the quick-menu entries.
-    void buildFrame(const QString &initialStatus);
     QWidget *dataArea() const { return dataArea_; }
     struct QuickEntry {
         QString caption;
         QWidget *target;
     };
-    void finishFrame(const QList<QuickEntry> &entries);
+    // Builds a new window: the shared frame, the window's groups (`buildGroups` adds them to
+    // dataArea() and returns the quick-menu entries), the threshold table and the report file.
+    void createWindow(
+        const QString &caption, const QString &initialStatus, const std::function<QList<QuickEntry>()> &buildGroups);
+    // Shows the new window's case, writes its first report and clears the marks.
+    void showNewCase();
+    // A group of the data area's left column: the gap above it, the height it takes at least,
+    // and whether its labels set the column's width.
+    struct LeftGroup {
+        QWidget *group;
+        int gapAbove;
+        int minimumHeight;
+        bool setsWidth;
+    };
+    // Lays the data area out: the left column's groups from the top, the obstacle group beside
+    // the first of them, the calculate button under it and the result group, full width, under
+    // the button.
+    void setGroupLayout(const QList<LeftGroup> &leftColumn, QWidget *resultGroup);
     // Places the groups below the anchor (the basic-data panel or the button that shows it).
-    virtual void restack() = 0;
+    void restack();
     // The bottom of whichever of the basic-data panel and btn_openfile is shown.
     int anchorBottom() const;
     // Sizes the data area for content ending at `bottom`, with room below so that every
@@ -187,23 +209,33 @@ protected:
     // Registers a text field for the marks and the save-time check.
     void registerField(const std::string &markName, FieldEdit *edit);
     FieldEdit *field(const std::string &markName) const;
-    // A warning: beep, then the message with the warning caption.
-    void warn(const QString &text);
+    // Shows the whole case in the view.
+    virtual void showCase() = 0;
     // Fills the basic-data panel from the case and the case from the panel.
     void showBasicData();
     void readBasicData(BasicData &basic) const;
+    // Today's date, as new documents and unreadable dates take it.
+    static CalendarDate today();
+    // Controls of the data area: a named label, an input field's yellow, a result's look.
+    static QLabel *makeLabel(const char *name, const QString &text, QWidget *parent);
+    static void styleInput(QWidget *input);
+    static void styleResult(QLabel *result, int minimumWidth);
+    // The geometry group ("gbox_geo") and its facility-class list ("cbo_class").
+    QGroupBox *makeGeometryGroup(QComboBox *&classList);
+    // A row of a result group: caption, value, unit.
+    static void addResultRow(QGridLayout *grid, int row, QLabel *caption, QLabel *value, QLabel *unit);
 
-    DocumentHost *host_;
+    DocumentHost &host_;
 
 private:
+    void buildFrame(const QString &initialStatus);
+    void finishFrame(const QList<QuickEntry> &entries);
     void createMenus();
     void sizeDataArea();
-    void buildReferenceTable(QWidget *page);
 
-    int kind_;
+    AnalysisType kind_;
     QString docName_;
     QString savePath_;
-    QString reportPath_;
     bool dirty_ = false;
     bool maximizedOnce_ = false;
     CalculationMode mode_ = CalculationMode::Automatic;
@@ -211,8 +243,10 @@ private:
     LevelTablesLoad levels_;
     QWidget *dataArea_ = nullptr;
     QList<QWidget *> quickTargets_;
+    QList<LeftGroup> leftColumn_;
+    QWidget *resultGroup_ = nullptr;
     int contentBottom_ = 0;
-    WebView *reportView_ = nullptr;
+    ReportPane *reportPane_ = nullptr;
 };
 
 } // namespace ped

@@ -175,7 +175,7 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
 
 bool ObstacleEditor::planning() const
 {
-    return window_->kind() == 1;
+    return window_->kind() == AnalysisType::Planning;
 }
 
 QString ObstacleEditor::windowText(const char *key) const
@@ -254,12 +254,10 @@ bool ObstacleEditor::toggle(int category)
     case ToggleOutcome::Ok:
         break;
     case ToggleOutcome::EmptyWidth:
-        beep(BeepKind::Warning);
-        message(window_, windowText("obstacle.emptyWidth"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        showWarning(window_, windowText("obstacle.emptyWidth"));
         break;
     case ToggleOutcome::BadCharacter:
-        beep(BeepKind::Warning);
-        message(window_, tx("Win.obstacle.badCharacter"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        showWarning(window_, tx("Win.obstacle.badCharacter"));
         break;
     case ToggleOutcome::SecondPoint:
         beep(BeepKind::Warning);
@@ -335,24 +333,21 @@ void ObstacleEditor::editWidth(int category, int row)
                          .inputBox->input(window_, tx("Win.edit.caption"), tx("Win.edit.widthPrompt"), current)
                          .value_or(current);
     const std::string typed = ss(answer);
-    const std::optional<long double> value = isDigitsWithOnePoint(typed) ? parseExtended(typed) : std::nullopt;
+    const std::optional<long double> value = parseEntry(typed);
     if (!value) {
         // Not a number (an empty text included): nothing is stored, computed or marked.
-        beep(BeepKind::Warning);
-        message(window_, windowText("edit.notANumber"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        showWarning(window_, windowText("edit.notANumber"));
         return;
     }
     if (planning()) {
         if (*value < 0 || *value > kPlanningWidthLimit) {
-            beep(BeepKind::Warning);
-            message(window_, windowText("edit.range"), tx("Msg.warningCaption"), MsgIcon::Warning);
+            showWarning(window_, windowText("edit.range"));
             answer = QStringLiteral("0.0");
         }
     } else {
         const std::optional<long double> facilityWidth = parseExtended(ss(window_->facilityWidthText()));
         if (facilityWidth && *value > *facilityWidth) {
-            beep(BeepKind::Warning);
-            message(window_, windowText("edit.tooWide"), tx("Msg.warningCaption"), MsgIcon::Warning);
+            showWarning(window_, windowText("edit.tooWide"));
             answer = QStringLiteral("0.0");
         }
     }
@@ -440,12 +435,11 @@ void ObstacleEditor::edt_loswidCheck()
     const bool clearMark = window_->replacingClearsMark();
     const std::string typed = ss(edt_loswid->text());
     if (typed.empty()) {
-        beep(BeepKind::Warning);
-        message(window_, windowText("loswid.empty"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        showWarning(window_, windowText("loswid.empty"));
         edt_loswid->setProgramText(QStringLiteral("0.0"), clearMark);
         return;
     }
-    const std::optional<long double> value = isDigitsWithOnePoint(typed) ? parseExtended(typed) : std::nullopt;
+    const std::optional<long double> value = parseEntry(typed);
     if (!value) {
         beep(BeepKind::Warning); // the text stays as typed
         return;
@@ -458,8 +452,7 @@ void ObstacleEditor::edt_loswidCheck()
         inRange = inRange && facilityWidth && *value < *facilityWidth;
     }
     if (!inRange) {
-        beep(BeepKind::Warning);
-        message(window_, windowText("loswid.range"), tx("Msg.warningCaption"), MsgIcon::Warning);
+        showWarning(window_, windowText("loswid.range"));
         edt_loswid->setProgramText(QStringLiteral("0.0"), clearMark);
         return;
     }

@@ -17,7 +17,7 @@ using Obstacles = WindowTest;
 QByteArray reportOf(TMainForm &form, AnalysisWindow *w)
 {
     const std::string logo = ss(form.workspace().logoPicture), small = ss(form.workspace().smallLogoPicture);
-    const std::string r = w->kind() == 0
+    const std::string r = w->kind() == AnalysisType::Operational
         ? operationalReport(static_cast<TChiForm *>(w)->currentCase(), logo, small, Language::Chinese)
         : planningReport(static_cast<TChiForm1 *>(w)->currentCase(), logo, small, Language::Chinese);
     return QByteArray(r.data(), qsizetype(r.size()));
@@ -47,14 +47,14 @@ TEST_F(Obstacles, TickingTotalsCapsAndRecomputes)
     EXPECT_EQ(w->lab_widthe2->text(), "0.74");
     EXPECT_TRUE(w->obstacleDataChanged);
     EXPECT_TRUE(w->dirty());
-    EXPECT_FALSE(w->operationalCase().noObstacles);
+    EXPECT_FALSE(w->syncedCase().noObstacles);
     setTicked(e, 0, 7, true); // 電話亭 1.22
     EXPECT_EQ(e->totalLabels[0]->text(), "1.22");
     EXPECT_EQ(e->edt_loswid->text(), "1.2");
     setTicked(e, 1, 8, true); // 儲水塔的連接管 3.05
     EXPECT_EQ(e->totalLabels[1]->text(), "3.05");
     EXPECT_EQ(e->edt_loswid->text(), "1.2");
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 
     // A placeholder without a width is refused with its message and ends unticked at "0.0".
     script->clear();
@@ -96,7 +96,7 @@ TEST_F(Obstacles, ListsStayInStepAndEditAsksForTheClickedColumn)
     QTest::mouseClick(e->nameLists[0]->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(40, 0));
     QTest::mouseDClick(e->nameLists[0]->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(40, 0));
     EXPECT_EQ(e->nameLists[0]->item(1)->text(), u("路燈 (北側)"));
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 }
 
 struct WidthEditCase {
@@ -135,7 +135,7 @@ TEST_F(Obstacles, WidthEditsFollowEachWindowsRules)
         EXPECT_EQ(w->dirty(), c.marks);
         EXPECT_TRUE(w->obstacleDataChanged);
         if (c.marks) {
-            EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+            EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
         }
         form->FileCloseClick(); // answered Yes would save: say No
         script->messageAnswers.clear();
@@ -176,7 +176,7 @@ TEST_F(Obstacles, NamesThatCannotBeSavedAreRefused)
     e->btn_edit->click();
     EXPECT_EQ(e->nameLists[2]->item(3)->text(), u("行道樹 兩排"));
     EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 }
 
 TEST_F(Obstacles, DeleteAsksAndCancelStillMarksAndRewrites)
@@ -186,7 +186,7 @@ TEST_F(Obstacles, DeleteAsksAndCancelStillMarksAndRewrites)
     ObstacleEditor *e = w->gbox_obs;
     w->M_Auto->trigger(); // manual: ticking does not rewrite the report
     setTicked(e, 0, 7, true);
-    const QByteArray before = fileBytes(w->reportPath());
+    const QByteArray before = fileBytes(w->reportPane()->path());
     EXPECT_NE(before, reportOf(*form, w));
     w->setDirty(false);
     clickRow(e, 0, 7, false);
@@ -200,7 +200,7 @@ TEST_F(Obstacles, DeleteAsksAndCancelStillMarksAndRewrites)
     EXPECT_EQ(script->messages()[0].buttons, MsgButtons::OkCancel);
     EXPECT_EQ(e->nameLists[0]->count(), 10);
     EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 
     // OK removes the row from both lists and recomputes the category.
     script->messageAnswers.push_back(MsgAnswer::Ok);
@@ -295,7 +295,7 @@ TEST_F(Obstacles, RestoringOnePageKeepsTheOthersAndClearingKeepsNames)
     EXPECT_EQ(e->totalLabels[1]->text(), "0.0");
     EXPECT_EQ(e->edt_loswid->text(), "0.0");
     EXPECT_EQ(w->lab_widthe2->text(), "1.5");
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 
     e->page_obs->setCurrentIndex(3);
     e->btn_add->click();
@@ -314,7 +314,7 @@ TEST_F(Obstacles, PlanningTickRewritesTheReportInManualMode)
     EXPECT_EQ(e->edt_loswid->text(), "1.2");
     EXPECT_EQ(w->lab_minwid2->text(), "");
     EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     w->btn_com->click();
     EXPECT_EQ(w->lab_minwid2->text(), "2.66");
 }
@@ -356,7 +356,7 @@ TEST_F(Obstacles, SaveThenOpenKeepsTheLists)
     EXPECT_EQ(opened->gbox_obs->nameLists[3]->item(5)->text(), u("郵筒 旁邊"));
     EXPECT_EQ(opened->gbox_obs->nameLists[3]->item(5)->checkState(), Qt::Checked);
     EXPECT_EQ(opened->gbox_obs->totalLabels[3]->text(), "0.45");
-    EXPECT_EQ(fileBytes(opened->reportPath()), fileBytes(w->reportPath()));
+    EXPECT_EQ(fileBytes(opened->reportPane()->path()), fileBytes(w->reportPane()->path()));
 }
 
 using ObstaclesEnglish = EnglishWindowTest;

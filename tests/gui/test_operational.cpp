@@ -50,8 +50,8 @@ TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
     EXPECT_EQ(w->QuickMenu->count(), 6);
     EXPECT_EQ(w->QuickMenu->currentText(), u("返回主頁"));
     EXPECT_EQ(w->gbox_obs->page_obs->currentWidget()->objectName(), "tab_public");
-    EXPECT_EQ(w->rangeLabels[0]->text(), u("  0＜V≦22"));
-    EXPECT_EQ(w->rangeLabels[5]->text(), u("72＜V        "));
+    EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦22"));
+    EXPECT_EQ(w->tab_los->rangeLabels[5]->text(), u("72＜V        "));
     EXPECT_EQ(w->edt_width->toolTip(), u("設施寬度範圍:0.8~15.0"));
     EXPECT_EQ(w->gbox_obs->edt_loswid->toolTip(), u("預設最大值為1.2(使用者可自行修改)"));
     EXPECT_FALSE(w->dirty());
@@ -63,7 +63,7 @@ TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
     EXPECT_EQ(w->MMenu->title(), u("模式切換"));
     EXPECT_EQ(w->HContent->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     // The report exists at once and shows the placeholders; the pane shows that file.
-    const QByteArray report = fileBytes(w->reportPath());
+    const QByteArray report = fileBytes(w->reportPane()->path());
     EXPECT_EQ(report,
         bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
             ss(form->workspace().smallLogoPicture), Language::Chinese)));
@@ -236,7 +236,7 @@ TEST_F(Operational, UpDownsStepInTenthsWithThreeSignificantDigits)
     w->Up_length->upButton()->click();
     EXPECT_EQ(w->Up_length->position(), 1001);
     EXPECT_EQ(w->edt_length->text(), "100");
-    EXPECT_EQ(w->operationalCase().length, "100");
+    EXPECT_EQ(w->syncedCase().length, "100");
     EXPECT_EQ(w->lab_density2->text(), "0.467"); // 70 / (100 x 1.5)
     EXPECT_TRUE(w->obstacleDataChanged);
     EXPECT_FALSE(w->hasFieldMark("length"));
@@ -284,7 +284,7 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
     // Manual: an accepted flow rewrites the report but leaves the results.
     enter(w->edt_flow, "100");
     EXPECT_EQ(w->lab_flow->text(), "0");
-    EXPECT_EQ(fileBytes(w->reportPath()),
+    EXPECT_EQ(fileBytes(w->reportPane()->path()),
         bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
             ss(form->workspace().smallLogoPicture), Language::Chinese)));
     // A tick changes the category value and the lost width, not the results.
@@ -295,10 +295,10 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
     // A class change in manual mode: mark, range texts, report; no computation.
     w->cbo_class->setCurrentIndex(2);
     EXPECT_TRUE(w->classChanged);
-    EXPECT_EQ(w->rangeLabels[0]->text(), u("  0＜V≦16"));
-    EXPECT_EQ(w->rangeLabels[5]->text(), u("56＜V  "));
+    EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
+    EXPECT_EQ(w->tab_los->rangeLabels[5]->text(), u("56＜V  "));
     EXPECT_EQ(w->lab_levs->text(), "A");
-    EXPECT_NE(fileBytes(w->reportPath()).indexOf(QByteArray("\xb6\xa5\xb1\xe8")), -1); // 階梯 in CP950
+    EXPECT_NE(fileBytes(w->reportPane()->path()).indexOf(QByteArray("\xb6\xa5\xb1\xe8")), -1); // 階梯 in CP950
     // "執行計算" brings the results up to date.
     w->btn_com->click();
     EXPECT_EQ(w->lab_widthe2->text(), "0.74");
@@ -327,8 +327,8 @@ TEST_F(Operational, BasicDataPanelMarksRewritesAndRestacks)
     EXPECT_TRUE(w->hasFieldMark("anaman"));
     QTest::keyClick(panel->edt_anaman, Qt::Key_Return);
     EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(w->operationalCase().basic.anaman, "王小明");
-    const QByteArray report = fileBytes(w->reportPath());
+    EXPECT_EQ(w->syncedCase().basic.anaman, "王小明");
+    const QByteArray report = fileBytes(w->reportPane()->path());
     EXPECT_EQ(report,
         bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
             ss(form->workspace().smallLogoPicture), Language::Chinese)));
@@ -380,7 +380,7 @@ TEST_F(Operational, DateChangeEnablesSaveButClosingAsksNothing)
     w->panel_basdata->DateTimePicker->setDate(QDate(2025, 3, 4));
     EXPECT_TRUE(w->dirty());
     EXPECT_TRUE(form->FileSaveItem->isEnabled());
-    EXPECT_EQ(w->operationalCase().basic.date, (CalendarDate { 2025, 3, 4 }));
+    EXPECT_EQ(w->syncedCase().basic.date, (CalendarDate { 2025, 3, 4 }));
     script->clear();
     form->FileCloseClick();
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
@@ -465,7 +465,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->edt_flow->text(), "100");
     EXPECT_EQ(opened->Up_width->position(), 30);
     EXPECT_EQ(opened->cbo_class->currentIndex(), 1);
-    EXPECT_EQ(opened->rangeLabels[0]->text(), u("  0＜V≦23"));
+    EXPECT_EQ(opened->tab_los->rangeLabels[0]->text(), u("  0＜V≦23"));
     EXPECT_EQ(opened->lab_widthe2->text(), "1.8");
     EXPECT_EQ(opened->lab_flow->text(), "55.56");
     EXPECT_EQ(opened->lab_levs->text(), "D");
@@ -475,7 +475,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_TRUE(opened->dirty());
     EXPECT_TRUE(form->FileSaveItem->isEnabled());
     EXPECT_FALSE(opened->hasChanges());
-    EXPECT_EQ(fileBytes(opened->reportPath()),
+    EXPECT_EQ(fileBytes(opened->reportPane()->path()),
         bytes(operationalReport(
             loaded, ss(form->workspace().logoPicture), ss(form->workspace().smallLogoPicture), Language::Chinese)));
     EXPECT_TRUE(showsReport(opened));
@@ -654,6 +654,28 @@ TEST_F(Operational, ALostWidthThatIsNotANumberStopsTheComputation)
     EXPECT_EQ(w->lab_levs->text(), "D");
 }
 
+TEST_F(Operational, AFileWhoseComputationStopsStillGetsTheReportOfItsValues)
+{
+    OperationalCase stored = newOperationalCase(CalendarDate { 2026, 1, 5 });
+    stored.basic.anaman = "Lin";
+    stored.flow = "66";
+    stored.lostWidth = "abc";
+    stored.effWidth = "1.1";
+    const QString path = work.filePath("stops.PFF");
+    ASSERT_TRUE(writeProject(stored, ss(path)).ok());
+    script->openAnswers.push_back(path);
+    ASSERT_EQ(form->FileOpen(), 1);
+    auto *opened = qobject_cast<TChiForm *>(form->activeAnalysisWindow());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(countMessages(), 1) << describe(*script);
+    EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(opened->edt_flow->text(), "66");
+    // The report shows the file's values beside the stored results, not a new document's.
+    EXPECT_EQ(fileBytes(opened->reportPane()->path()),
+        bytes(operationalReport(opened->currentCase(), ss(form->workspace().logoPicture),
+            ss(form->workspace().smallLogoPicture), Language::Chinese)));
+}
+
 TEST_F(Operational, EachWindowsPaneShowsItsOwnReport)
 {
     TChiForm *first = newOperational();
@@ -661,7 +683,7 @@ TEST_F(Operational, EachWindowsPaneShowsItsOwnReport)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(first->CppWeb->inherits("QWebEngineView"));
-    EXPECT_NE(first->reportPath(), second->reportPath());
+    EXPECT_NE(first->reportPane()->path(), second->reportPane()->path());
     EXPECT_TRUE(showsReport(first));
     EXPECT_TRUE(showsReport(second));
 }
@@ -705,7 +727,7 @@ TEST_F(OperationalWithoutTable, SaysSoAtCreationAndGivesNoGrade)
     EXPECT_EQ(w->lab_flow->text(), "60");
     EXPECT_EQ(w->lab_levs->text(), "-");
     EXPECT_EQ(w->lab_show->text(), u("PFFflowlevel.ini檔不存在或內容不完整，無法評定服務水準"));
-    EXPECT_EQ(w->rangeLabels[1]->text(), u("22＜V≦29"));
+    EXPECT_EQ(w->tab_los->rangeLabels[1]->text(), u("22＜V≦29"));
 }
 
 TEST_F(Operational, AThresholdFileThatCannotGradeSaysSoAtCreation)

@@ -34,7 +34,7 @@ TEST_F(Planning, NewWindowShowsItsDefaults)
 {
     TChiForm1 *w = newPlanning();
     ASSERT_NE(w, nullptr) << describe(*script);
-    EXPECT_EQ(w->kind(), 1);
+    EXPECT_EQ(w->kind(), AnalysisType::Planning);
     EXPECT_EQ(w->panel_title->text(), u("行人設施規劃設計分析"));
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(w->Up_flow->position(), 700);
@@ -45,8 +45,8 @@ TEST_F(Planning, NewWindowShowsItsDefaults)
     EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.0");
     EXPECT_EQ(w->lab_levexp->text(), u(kWalkwayC));
     // The description index matches the description shown.
-    EXPECT_EQ(w->planningCase().losDescIndex, 2);
-    EXPECT_TRUE(w->planningCase().noObstacles);
+    EXPECT_EQ(w->syncedCase().losDescIndex, 2);
+    EXPECT_TRUE(w->syncedCase().noObstacles);
     EXPECT_EQ(w->QuickMenu->count(), 7);
     EXPECT_EQ(w->QuickMenu->itemText(2), u("需求流率"));
     EXPECT_EQ(w->QuickMenu->itemText(3), u("預訂服務水準"));
@@ -54,14 +54,14 @@ TEST_F(Planning, NewWindowShowsItsDefaults)
     EXPECT_EQ(w->statusPanel1->text(), u("目前為[自動模式]，欲改為[手動模式]，請執行[模式切換]-->[手動模式]"));
     EXPECT_EQ(w->edt_flow->toolTip(), u("平均行人流率範圍:0~300"));
     for (int g = 0; g < kGradeCount; ++g) {
-        EXPECT_EQ(w->rangeLabels[g]->geometry(), QRect(96, 56 + 24 * g, 137, 18));
-        EXPECT_EQ(w->rangeLabels[g]->palette().color(QPalette::Window), QColor(0xAC, 0xFF, 0x59));
+        EXPECT_EQ(w->tab_los->rangeLabels[g]->geometry(), QRect(96, 56 + 24 * g, 137, 18));
+        EXPECT_EQ(w->tab_los->rangeLabels[g]->palette().color(QPalette::Window), QColor(0xAC, 0xFF, 0x59));
     }
     EXPECT_EQ(w->edt_flow->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
     EXPECT_FALSE(w->dirty());
     EXPECT_FALSE(w->hasChanges());
     EXPECT_TRUE(form->menuBar()->actions().contains(w->MMenu->menuAction()));
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     EXPECT_TRUE(showsReport(w));
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }
@@ -147,11 +147,11 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     EXPECT_EQ(w->lab_minwid2->text(), "");
     EXPECT_EQ(w->lab_levexp->text(),
         u("B：尚可選擇自由的步行速率，穿越時會產生輕微的衝突，可以超越前方的行人但會產生干擾。"));
-    EXPECT_EQ(w->planningCase().losDescIndex, 1);
+    EXPECT_EQ(w->syncedCase().losDescIndex, 1);
     // The grade change alone does not mark the document modified, but closing asks.
     EXPECT_FALSE(w->dirty());
     EXPECT_TRUE(w->designLevelChanged);
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     w->btn_com->click();
     EXPECT_EQ(w->lab_minwid2->text(), "2.41");
     EXPECT_TRUE(w->dirty());
@@ -162,9 +162,9 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     w->cbo_class->setCurrentIndex(2);
     EXPECT_TRUE(w->classChanged);
     EXPECT_EQ(w->lab_reg->text(), "23");
-    EXPECT_EQ(w->rangeLabels[0]->text(), u("  0＜V≦16"));
+    EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
     EXPECT_EQ(w->lab_minwid2->text(), "4.41");
-    EXPECT_EQ(w->planningCase().losDescIndex, 7);
+    EXPECT_EQ(w->syncedCase().losDescIndex, 7);
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::Cancel);
     form->FileCloseClick();
@@ -194,7 +194,7 @@ TEST_F(Planning, AutomaticGradeChangeComputesWithTheFullPrecisionStandard)
     EXPECT_EQ(w->lab_reg->text(), "9999");
     EXPECT_EQ(w->lab_minwid2->text(), "1.5");
     EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 }
 
 TEST_F(Planning, LostWidthFieldAcceptsBelowTen)
@@ -321,9 +321,9 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
     EXPECT_EQ(opened->lab_minwid2->text(), qs(saved.minWidth));
     EXPECT_EQ(opened->lab_levexp->text(), w->lab_levexp->text());
     EXPECT_EQ(opened->Up_flow->position(), 1500);
-    EXPECT_EQ(opened->rangeLabels[0]->text(), u("  0＜V≦23"));
+    EXPECT_EQ(opened->tab_los->rangeLabels[0]->text(), u("  0＜V≦23"));
     EXPECT_FALSE(opened->hasChanges());
-    EXPECT_EQ(fileBytes(opened->reportPath()), reportOf(*form, opened));
+    EXPECT_EQ(fileBytes(opened->reportPane()->path()), reportOf(*form, opened));
     EXPECT_TRUE(showsReport(opened));
 }
 
@@ -343,8 +343,8 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
     ASSERT_EQ(form->FileOpen(), 1);
     auto *w = qobject_cast<TChiForm1 *>(form->activeAnalysisWindow());
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->rangeLabels[0]->text(), u("  0＜V≦16"));
-    EXPECT_EQ(w->rangeLabels[4]->text(), u("43＜V≦56"));
+    EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
+    EXPECT_EQ(w->tab_los->rangeLabels[4]->text(), u("43＜V≦56"));
     EXPECT_EQ(w->lab_reg->text(), "77");
     EXPECT_EQ(w->lab_minwid2->text(), "2.6"); // 200 / 77
     EXPECT_EQ(w->lab_levexp->text(), u("C：上下階梯的速率受限制於他人，不易超越他人，反向行走會產生衝突，但不嚴重。"));
@@ -370,7 +370,7 @@ TEST_F(PlanningEnglish, UsesTheEnglishTitleTextsAndHelpNumbers)
     TChiForm1 *w = newPlanning();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->panel_title->text(), "Pedestrian Facilities Planning and Design Analysis");
-    EXPECT_EQ(w->planningCase().title, "Pedestrian Facilities Planning and Design Analysis");
+    EXPECT_EQ(w->syncedCase().title, "Pedestrian Facilities Planning and Design Analysis");
     EXPECT_EQ(w->statusPanel1->text(),
         "It's [AUTOMATIC] mode,if you want to change to [MANUAL] mode,Please Select "
         "[Mode Transfer]-->[MANUAL]");
@@ -388,7 +388,7 @@ TEST_F(PlanningEnglish, UsesTheEnglishTitleTextsAndHelpNumbers)
     QTest::keyClick(w->cbo_class, Qt::Key_F1);
     ASSERT_EQ(script->events.size(), 1u);
     EXPECT_EQ(script->events[0].number, 80017);
-    EXPECT_EQ(fileBytes(w->reportPath()), reportOf(*form, w, Language::English));
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w, Language::English));
 }
 
 } // namespace

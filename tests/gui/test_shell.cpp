@@ -3,6 +3,7 @@
 
 #include "document/workspace.h"
 #include "shell/Choiceform.h"
+#include "windows/reportpane.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -244,15 +245,15 @@ TEST_F(Shell, NewDocumentsAreNamedByTheNumberOfOpenWindows)
     auto form = startMainForm();
     AnalysisWindow *first = newDocument(*form, 0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->kind(), 0);
+    EXPECT_EQ(first->kind(), AnalysisType::Operational);
     EXPECT_EQ(first->docName(), QString("Vareruziduz1"));
     EXPECT_EQ(first->windowTitle(), QString("Vareruziduz1"));
     AnalysisWindow *second = newDocument(*form, 1);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->kind(), 1);
+    EXPECT_EQ(second->kind(), AnalysisType::Planning);
     EXPECT_EQ(second->docName(), QString("Vareruziduz2"));
-    EXPECT_NE(first->reportPath(), second->reportPath());
-    EXPECT_TRUE(QFileInfo::exists(first->reportPath()));
+    EXPECT_NE(first->reportPane()->path(), second->reportPane()->path());
+    EXPECT_TRUE(QFileInfo::exists(first->reportPane()->path()));
 
     // Closing the first and creating another gives "Vareruziduz2" again.
     qobject_cast<QMdiSubWindow *>(first->parentWidget())->close();
@@ -343,7 +344,7 @@ TEST_F(Shell, FirstPaintRunsTheStartHookOnce)
 {
     auto form = startMainForm();
     int calls = 0;
-    form->onFirstPaint = [&] { ++calls; };
+    QObject::connect(form.get(), &TMainForm::firstPainted, [&] { ++calls; });
     EXPECT_FALSE(form->startShown);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -485,7 +486,7 @@ TEST_F(Shell, EndingWithThreeChangedDocumentsAsksForEachAndCancelKeepsTheProgram
 {
     auto form = startMainForm();
     int storedAtClosing = 0;
-    form->onStoreRecentClosing = [&] { ++storedAtClosing; };
+    QObject::connect(form.get(), &TMainForm::programEnding, [&] { ++storedAtClosing; });
     for (int i = 0; i < 3; ++i) {
         AnalysisWindow *w = newDocument(*form, i % 2);
         ASSERT_NE(w, nullptr);
@@ -510,7 +511,7 @@ TEST_F(Shell, OpenRefusesAnythingButTheExactPffExtension)
 {
     auto form = startMainForm();
     QStringList added;
-    form->onRecentAdd = [&](const QString &p) { added << p; };
+    QObject::connect(form.get(), &TMainForm::recentFileUsed, [&](const QString &p) { added << p; });
     script->openAnswers = { std::nullopt, QString(work.filePath("case.pff")) };
     EXPECT_EQ(form->FileOpen(), 0); // cancelled
     EXPECT_TRUE(script->messages().empty());

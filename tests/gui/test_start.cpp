@@ -353,14 +353,14 @@ TEST_F(StartDialogTest, TheFirstPaintShowsTheDialogModallyOnce)
     TStartForm start(form.get());
     int shown = 0;
     bool modalWhileShown = false;
-    form->onFirstPaint = [&] {
+    QObject::connect(form.get(), &TMainForm::firstPainted, [&] {
         ++shown;
         QTimer::singleShot(0, [&] {
             modalWhileShown = QApplication::activeModalWidget() == &start && start.isVisible();
             start.bbtn_cancel->click();
         });
         start.showStart();
-    };
+    });
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QTRY_COMPARE(shown, 1);

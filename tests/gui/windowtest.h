@@ -10,6 +10,8 @@
 #include "windows/Childform.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
+#include "windows/referencetable.h"
+#include "windows/reportpane.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -108,8 +110,8 @@ protected:
     // The pane shows the window's report file.
     static bool showsReport(AnalysisWindow *w)
     {
-        return w->reportView()
-            && waitFor([w] { return w->reportView()->url() == QUrl::fromLocalFile(w->reportPath()); });
+        const ReportPane *pane = w->reportPane();
+        return pane->view() && waitFor([pane] { return pane->view()->url() == QUrl::fromLocalFile(pane->path()); });
     }
 
     int countMessages() const { return int(script->messages().size()); }

@@ -1,0 +1,45 @@
+#pragma once
+// What the main window knows of a window in its document area: its kind, the report pane that
+// the report commands print and export, the fields the Edit commands act on, and its part of the
+// close protocol. A new kind of child window is a new class implementing this, not a new branch
+// in the main window.
+
+#include "document/cases.h"
+
+#include <QList>
+#include <QWidget>
+
+namespace ped {
+
+class FieldEdit;
+class ReportPane;
+
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    virtual AnalysisType kind() const = 0;
+    // The pane showing this window's report; null for a window without one.
+    virtual ReportPane *reportPane() const { return nullptr; }
+    // The fields the Edit commands act on, in the order the commands examine them.
+    virtual QList<FieldEdit *> editTargets() const { return {}; }
+    // Whether the window's document has changes that Save would write.
+    virtual bool isModified() const { return false; }
+    // The window's part of the close protocol: true lets it close (it may ask the user first).
+    virtual bool queryClose() { return true; }
+
+    // The child window that `widget` (a sub-window's content) is, or null.
+    static ChildWindow *of(QWidget *widget) { return qobject_cast<ChildWindow *>(widget); }
+
+signals:
+    // The document changed (Save and Undo become available).
+    void modified(ped::ChildWindow *window);
+    // The window has closed; it is deleted once the event loop runs again.
+    void closed(ped::ChildWindow *window);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+} // namespace ped

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/helpviewer.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -178,14 +180,6 @@ public:
     void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
 };
 
-// The help viewer comes with the help window; until then help requests show nothing.
-class QtHelp final : public Help {
-public:
-    void contents() override { }
-    void index() override { }
-    void context(int) override { }
-};
-
 class QtShell final : public Shell {
 public:
     bool open(const QString &pathOrUrl) override
@@ -342,7 +336,7 @@ Platform makeQtPlatform()
     p.fileDialogs = std::make_unique<QtFileDialogs>();
     p.inputBox = std::make_unique<QtInputBox>();
     p.clipboard = std::make_unique<QtClipboard>();
-    p.help = std::make_unique<QtHelp>();
+    p.help = makeQtHelp();
     p.shell = std::make_unique<QtShell>();
     p.display = std::make_unique<QtDisplay>();
     p.singleInstance = std::make_unique<QtSingleInstance>();

@@ -9,6 +9,7 @@ namespace {
 const TextEntry kEntries[] = {
 #include "texts/compare.inc"
 #include "texts/core.inc"
+#include "texts/help.inc"
 #include "texts/report.inc"
 #include "texts/shell.inc"
 #include "texts/start.inc"

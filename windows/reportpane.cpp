@@ -1,5 +1,6 @@
 #include "windows/reportpane.h"
 
+#include "document/savefile.h"
 #include "document/workspace.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
@@ -36,9 +37,7 @@ ReportPane::ReportPane(QWidget *parent)
 void ReportPane::createFile(const Workspace &workspace)
 {
     path_ = reportFileName(workspace.reportDir, platform().clock->now().time());
-    QFile file(path_);
-    if (file.open(QIODevice::WriteOnly))
-        file.close();
+    writeOutputFile(QFile::encodeName(path_).toStdString(), {}, false);
 }
 
 void ReportPane::show(const std::string &bytes)
@@ -46,11 +45,8 @@ void ReportPane::show(const std::string &bytes)
     if (path_.isEmpty())
         return;
     bytes_ = bytes;
-    QFile file(path_);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(bytes.data(), qint64(bytes.size()));
-        file.close();
-    }
+    // A link put in the report folder in place of the file is replaced, never written through.
+    writeOutputFile(QFile::encodeName(path_).toStdString(), bytes, false);
     if (view_)
         view_->navigate(QUrl::fromLocalFile(path_));
 }

@@ -74,7 +74,7 @@ bool writeAll(int fd, std::string_view bytes)
 
 } // namespace
 
-std::optional<std::string> writeOutputFile(const std::string &path, std::string_view bytes)
+std::optional<std::string> writeOutputFile(const std::string &path, std::string_view bytes, bool toDisk)
 {
     const std::filesystem::path full(path);
     const std::string name = full.filename().string();
@@ -123,7 +123,7 @@ std::optional<std::string> writeOutputFile(const std::string &path, std::string_
         return fail(errno);
     if (!writeAll(file.get(), bytes))
         return fail(errno);
-    if (::fsync(file.get()) != 0)
+    if (toDisk && ::fsync(file.get()) != 0)
         return fail(errno);
     if (file.close() != 0)
         return fail(errno);

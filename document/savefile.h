@@ -19,7 +19,8 @@ std::optional<std::string> writeFileAtomically(const std::string &path, std::str
 // folder, which is then renamed over the entry. A link there is replaced and its target left
 // untouched; a folder there is an error. `path` is taken as bytes, so names that are not UTF-8
 // stay as they are. Returns nullopt on success, else the system's reason; the entry is then
-// unchanged.
-std::optional<std::string> writeOutputFile(const std::string &path, std::string_view bytes);
+// unchanged. `toDisk`: wait until the bytes are on the disk before the rename (not needed for
+// the reports of the report folder, which are rewritten at every entry and never kept).
+std::optional<std::string> writeOutputFile(const std::string &path, std::string_view bytes, bool toDisk = true);
 
 } // namespace ped

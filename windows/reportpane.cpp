@@ -1,6 +1,7 @@
 #include "windows/reportpane.h"
 
 #include "document/cp950.h"
+#include "document/savefile.h"
 #include "document/workspace.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
@@ -37,9 +38,7 @@ ReportPane::ReportPane(QWidget *parent)
 void ReportPane::createFile(const Workspace &workspace)
 {
     path_ = reportFileName(workspace.reportDir, platform().clock->now().time());
-    QFile file(path_);
-    if (file.open(QIODevice::WriteOnly))
-        file.close();
+    writeOutputFile(QFile::encodeName(path_).toStdString(), {}, false);
 }
 
 void ReportPane::show(const std::string &bytes)
@@ -47,13 +46,8 @@ void ReportPane::show(const std::string &bytes)
     if (path_.isEmpty())
         return;
     bytes_ = bytes;
-    QFile file(path_);
-    bool written = false;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        written = file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
-        written = file.flush() && written;
-        file.close();
-    }
+    // A link put in the report folder in place of the file is replaced, never written through.
+    const bool written = !writeOutputFile(QFile::encodeName(path_).toStdString(), bytes, false);
     if (!view_)
         return;
     // A page already shown gets the new content in place, sooner than a reload of the file,

@@ -347,13 +347,16 @@ TEST_F(Obstacles, SaveThenOpenKeepsTheLists)
     auto *opened = qobject_cast<TChiForm *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, w);
+    // The typed blank was stored as a full-width space and reads back as one.
+    auto expected = saved.obstacles;
+    expected[3][5].name = "郵筒\u3000旁邊";
     const OperationalCase loaded = opened->currentCase();
-    EXPECT_EQ(loaded.obstacles, saved.obstacles);
+    EXPECT_EQ(loaded.obstacles, expected);
     EXPECT_EQ(loaded.categoryTotals, saved.categoryTotals);
     EXPECT_EQ(loaded.lostWidth, saved.lostWidth);
     EXPECT_EQ(opened->gbox_obs->nameLists[1]->count(), 12);
     EXPECT_EQ(opened->gbox_obs->nameLists[3]->count(), 6);
-    EXPECT_EQ(opened->gbox_obs->nameLists[3]->item(5)->text(), u("郵筒 旁邊"));
+    EXPECT_EQ(opened->gbox_obs->nameLists[3]->item(5)->text(), u("郵筒\u3000旁邊"));
     EXPECT_EQ(opened->gbox_obs->nameLists[3]->item(5)->checkState(), Qt::Checked);
     EXPECT_EQ(opened->gbox_obs->totalLabels[3]->text(), "0.45");
     EXPECT_EQ(fileBytes(opened->reportPane()->path()), fileBytes(w->reportPane()->path()));

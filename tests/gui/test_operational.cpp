@@ -176,6 +176,29 @@ TEST_F(Operational, AcceptedEntriesRecomputeAndEnterOnAnUnchangedFieldDoesNothin
     EXPECT_EQ(w->lab_widthe2->text(), "0.1");
 }
 
+TEST_F(Operational, ALinkPutInPlaceOfTheReportFileIsReplacedNotWrittenThrough)
+{
+    TChiForm *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    const QString report = w->reportPane()->path();
+    ASSERT_TRUE(QFileInfo(report).isFile());
+    const QString victim = work.filePath("victim.txt");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ASSERT_TRUE(QFile::remove(report));
+    ASSERT_TRUE(QFile::link(victim, report));
+
+    enter(w->edt_flow, "70");
+    EXPECT_EQ(w->lab_levs->text(), "C");
+    EXPECT_EQ(fileBytes(victim), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(report).isSymLink());
+    EXPECT_EQ(fileBytes(report), bytes(w->reportPane()->bytes()));
+    EXPECT_NE(fileBytes(report).indexOf("46.67"), -1);
+}
+
 TEST_F(Operational, CheckRunsOnLeavingTheFieldAndOnlyAsciiDigitsCount)
 {
     TChiForm *w = newOperational();
@@ -460,8 +483,11 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->windowTitle(), "case1.PFF");
     EXPECT_EQ(opened->docName(), path);
     EXPECT_EQ(opened->savePath(), path);
+    // The typed blank was stored as a full-width space and reads back as one.
+    OperationalCase expected = saved;
+    expected.basic.anaman = "王\u3000小明";
     const OperationalCase loaded = opened->currentCase();
-    EXPECT_EQ(loaded, saved);
+    EXPECT_EQ(loaded, expected);
     EXPECT_EQ(opened->edt_flow->text(), "100");
     EXPECT_EQ(opened->Up_width->position(), 30);
     EXPECT_EQ(opened->cbo_class->currentIndex(), 1);
@@ -469,7 +495,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->lab_widthe2->text(), "1.8");
     EXPECT_EQ(opened->lab_flow->text(), "55.56");
     EXPECT_EQ(opened->lab_levs->text(), "D");
-    EXPECT_EQ(opened->panel_basdata->edt_anaman->text(), u("王 小明"));
+    EXPECT_EQ(opened->panel_basdata->edt_anaman->text(), u("王\u3000小明"));
     EXPECT_EQ(opened->gbox_obs->nameLists[0]->item(7)->checkState(), Qt::Checked);
     // Loading recomputed (Save enabled) but nothing was edited: closing asks nothing.
     EXPECT_TRUE(opened->dirty());

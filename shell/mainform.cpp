@@ -6,6 +6,7 @@
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
 #include "shell/recentmenu.h"
+#include "shell/reportcommands.h"
 #include "shell/toolicons.h"
 #include "texts/texts.h"
 
@@ -314,7 +315,7 @@ void TMainForm::createCommands()
     c.save.onTriggered(this, [this] { FileSave(); });
     c.saveAs.onTriggered(this, [this] { FileSaveAs(); });
     c.close.onTriggered(this, [this] { FileCloseClick(); });
-    c.printSetup.onTriggered(this, [this] { platform().fileDialogs->printerSetup(this); });
+    connectReportCommands(*this);
     c.exit.onTriggered(this, [this] { FileExit(); });
     c.toolbar.onTriggered(this, [this] { ViewToolbarClick(); });
     c.statusbar.onTriggered(this, [this] { ViewStatusbarClick(); });
@@ -486,6 +487,7 @@ void TMainForm::childClosed(ChildWindow *)
     --closingCount;
     if (childWindowCount() == 0)
         setEmptyState();
+    updateReportCommandStates(*this);
 }
 
 void TMainForm::FileNew()

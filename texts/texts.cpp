@@ -8,6 +8,7 @@ namespace {
 // Each area of the program keeps its rows in its own file: {key, Chinese, English}.
 const TextEntry kEntries[] = {
 #include "texts/core.inc"
+#include "texts/output.inc"
 #include "texts/report.inc"
 #include "texts/shell.inc"
 #include "texts/start.inc"

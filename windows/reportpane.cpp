@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "platform/webview.h"
+#include "windows/pageoutput.h"
 
 #include <QFile>
 #include <QLabel>
@@ -53,6 +54,31 @@ void ReportPane::show(const std::string &bytes)
     }
     if (view_)
         view_->navigate(QUrl::fromLocalFile(path_));
+}
+
+bool ReportPane::hasPage()
+{
+    if (view_)
+        return true;
+    showError(this, tx("Output.noView"));
+    return false;
+}
+
+void ReportPane::preview()
+{
+    if (hasPage())
+        previewPage(this, *view_);
+}
+
+bool ReportPane::print()
+{
+    return hasPage() && printPage(this, *view_);
+}
+
+void ReportPane::saveAs(const QString &initialName)
+{
+    if (hasPage())
+        exportPage(this, *view_, initialName);
 }
 
 } // namespace ped

@@ -1,0 +1,63 @@
+#include "platform/printing.h"
+
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace ped {
+
+void setDefaultPageLayout(QPrinter &printer)
+{
+    // The report's tables are about 950 pixels wide; the page engine shrinks a page up to a
+    // third to fit its width, so 10 mm margins on A4 keep every column on the page.
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
+namespace {
+
+class QtPrinting final : public Printing {
+public:
+    QtPrinting()
+        : printer_(QPrinter::HighResolution)
+    {
+        setDefaultPageLayout(printer_);
+    }
+
+    QPrinter &printer() override { return printer_; }
+
+    bool printDialog(QWidget *parent, QPrinter &printer) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool pageSetup(QWidget *parent, QPrinter &printer) override
+    {
+        QPageSetupDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    void preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        QPrintPreviewDialog dialog(&printer, parent);
+        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+        dialog.exec();
+    }
+
+private:
+    QPrinter printer_;
+};
+
+} // namespace
+
+std::unique_ptr<Printing> makeQtPrinting()
+{
+    return std::make_unique<QtPrinting>();
+}
+
+} // namespace ped

@@ -9,12 +9,13 @@
 
 namespace ped {
 
-void setDefaultPageLayout(QPrinter &printer)
+void setUpPrinter(QPrinter &printer)
 {
     // The report's tables are about 950 pixels wide; the page engine shrinks a page up to a
     // third to fit its width, so 10 mm margins on A4 keep every column on the page.
     printer.setPageLayout(QPageLayout(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    printer.setResolution(300);
 }
 
 namespace {
@@ -24,7 +25,7 @@ public:
     QtPrinting()
         : printer_(QPrinter::HighResolution)
     {
-        setDefaultPageLayout(printer_);
+        setUpPrinter(printer_);
     }
 
     QPrinter &printer() override { return printer_; }

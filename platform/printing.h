@@ -24,9 +24,10 @@ public:
     virtual void preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) = 0;
 };
 
-// Sets the page layout every printer of the program starts with: A4 portrait, with margins that
-// leave the report's widest table whole on one page width.
-void setDefaultPageLayout(QPrinter &printer);
+// Sets up a printer as the program's printer starts: A4 portrait, with margins that leave the
+// report's widest table whole on one page width, at 300 dots per inch (the web view paints each
+// page as a picture of the printer's resolution; finer costs seconds per page and adds nothing).
+void setUpPrinter(QPrinter &printer);
 
 // Qt's print, page-setup and preview dialogs.
 std::unique_ptr<Printing> makeQtPrinting();

@@ -90,7 +90,7 @@ public:
     ScriptedPrinting()
         : printer_(QPrinter::HighResolution)
     {
-        setDefaultPageLayout(printer_);
+        setUpPrinter(printer_);
     }
     QPrinter &printer() override { return printer_; }
     bool printDialog(QWidget *, QPrinter &printer) override
@@ -122,6 +122,7 @@ public:
         const QString file = g_script->previewFile.isEmpty() ? scratch.filePath("preview.pdf") : g_script->previewFile;
         QPrinter target(QPrinter::HighResolution);
         target.setPageLayout(printer.pageLayout());
+        target.setResolution(printer.resolution());
         target.setOutputFormat(QPrinter::PdfFormat);
         target.setOutputFileName(file);
         paint(&target);

@@ -52,25 +52,14 @@ QImage pageImage(const QString &pdf, const QString &out)
     return QImage(out + ".pgm");
 }
 
-// Mean difference of two grey pictures of one size; large when they differ in size.
-double difference(const QImage &a, const QImage &b)
+// The lowest row of a page picture that holds ink: where the report ends on the page.
+int lowestInk(const QImage &image)
 {
-    if (a.isNull() || a.size() != b.size())
-        return 1e9;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
-    return sum / (a.width() * a.height());
-}
-
-bool hasInk(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y)
+    for (int y = image.height() - 1; y >= 0; --y)
         for (int x = 0; x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 128)
-                return true;
-    return false;
+                return y;
+    return -1;
 }
 
 class ReportOutput : public WindowTest {
@@ -179,26 +168,28 @@ TEST_F(ReportOutput, ThePageSetupsOrientationReachesThePrintedPage)
 
 TEST_F(ReportOutput, PreviewOfAPlanningDocumentPaintsThePlanningReport)
 {
-    AnalysisWindow *operational = open("operational_edited.PFF", "ANALYST");
+    // An operational document without obstacles: its report is much shorter than the planning one.
+    AnalysisWindow *operational = open("operational_default.PFF", "ANALYST");
     AnalysisWindow *planning = open("planning_edited.PFF", "ANALYST");
     script->previewFile = path("preview.pdf");
     form->FilePreview->trigger();
     ASSERT_TRUE(waitFor([&] { return !eventsOf(RecordedEvent::PrintPreview).empty(); }, 60000));
     ASSERT_GE(pdfPages(path("preview.pdf")), 1);
 
-    // The preview paints pictures of the pages; they look like the printed planning report,
-    // not like the operational one.
+    // The preview paints pictures of the pages; they end where the printed planning report
+    // ends, not where the operational one does.
     script->printAnswers = { path("planning.pdf"), path("operational.pdf") };
     activate(planning);
     form->FilePrintItem->trigger();
     activate(operational);
     form->FilePrintItem->trigger();
     EXPECT_TRUE(pdfText(path("planning.pdf")).contains(u("行人設施規劃設計分析")));
-    const QImage preview = pageImage(path("preview.pdf"), path("preview"));
-    ASSERT_TRUE(hasInk(preview));
-    const double toPlanning = difference(preview, pageImage(path("planning.pdf"), path("planning")));
-    const double toOperational = difference(preview, pageImage(path("operational.pdf"), path("operational")));
-    EXPECT_LT(toPlanning, toOperational);
+    const int preview = lowestInk(pageImage(path("preview.pdf"), path("preview")));
+    const int planningEnd = lowestInk(pageImage(path("planning.pdf"), path("planning")));
+    const int operationalEnd = lowestInk(pageImage(path("operational.pdf"), path("operational")));
+    ASSERT_GT(preview, 0);
+    EXPECT_GT(std::abs(planningEnd - operationalEnd), 10);
+    EXPECT_LE(std::abs(preview - planningEnd), 3) << preview << " " << planningEnd << " " << operationalEnd;
 }
 
 TEST_F(ReportOutput, ReportCommandsWithoutAnAnalysisWindowDoNothing)

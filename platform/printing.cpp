@@ -1,5 +1,7 @@
 #include "platform/printing.h"
 
+#include "platform/pagelayout.h"
+
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
@@ -11,10 +13,7 @@ namespace ped {
 
 void setUpPrinter(QPrinter &printer)
 {
-    // The report's tables are about 950 pixels wide; the page engine shrinks a page up to a
-    // third to fit its width, so 10 mm margins on A4 keep every column on the page.
-    printer.setPageLayout(QPageLayout(
-        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    printer.setPageLayout(reportPageLayout());
     printer.setResolution(300);
 }
 

@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QWidget>
 
 namespace ped {
 
@@ -44,6 +45,9 @@ public:
     void preview(QWidget *parent, QPrinter &printer, const std::function<void(QPrinter *)> &paint) override
     {
         QPrintPreviewDialog dialog(&printer, parent);
+        // Large enough to read a page, also where no window manager maximises it.
+        if (parent)
+            dialog.resize(parent->window()->size() * 9 / 10);
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
         dialog.exec();

@@ -1,5 +1,6 @@
 #include "cli/calc.h"
 
+#include "cli/pdf.h"
 #include "document/cp950.h"
 #include "document/messages.h"
 #include "document/project.h"
@@ -34,6 +35,7 @@ struct Options {
     Format format = Format::Table;
     std::string reportDir;
     std::string resaveDir;
+    std::string pdfDir;
     Language language = Language::Chinese;
     std::string logo;
     std::string smallLogo;
@@ -87,7 +89,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
             value = arg.substr(eq + 1);
         }
         static const char *const kWithValue[]
-            = { "--levels", "--format", "--report", "--resave", "--lang", "--logo", "--small-logo" };
+            = { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo" };
         if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
             throw UsageError { fillMessage(text("Calc.error.unknownOption"), { arg }) };
         if (!value) {
@@ -111,6 +113,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.reportDir = *value;
         } else if (name == "--resave") {
             o.resaveDir = *value;
+        } else if (name == "--pdf") {
+            o.pdfDir = *value;
         } else if (name == "--lang") {
             if (*value == "zh")
                 o.language = Language::Chinese;
@@ -123,7 +127,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
         } else if (name == "--small-logo") {
             o.smallLogo = *value;
         }
-        if ((name == "--report" || name == "--resave" || name == "--levels") && value->empty())
+        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels") && value->empty())
             throw bad();
     }
     if (o.files.empty())
@@ -461,8 +465,19 @@ int run(const Options &o)
     const std::optional<LevelTables> tables = loadThresholds(o, messages);
     if (!tables)
         return 1;
-    if (!prepareFolder(o.reportDir, messages) || !prepareFolder(o.resaveDir, messages))
+    if (!prepareFolder(o.reportDir, messages) || !prepareFolder(o.resaveDir, messages)
+        || !prepareFolder(o.pdfDir, messages))
         return 1;
+    // The web engine only when PDF reports are asked for.
+    std::unique_ptr<PdfWriter> pdfWriter;
+    if (!o.pdfDir.empty()) {
+        std::string error;
+        pdfWriter = loadPdfWriter(programFolder(), &error);
+        if (!pdfWriter) {
+            messages.line(fillMessage(text("Calc.error.pdfEngine"), { error }));
+            return 1;
+        }
+    }
 
     const CalendarDate date = today();
     bool failed = false;
@@ -472,7 +487,7 @@ int run(const Options &o)
         appendCsv(out, std::vector<std::optional<std::string>>(std::begin(kColumns), std::end(kColumns)));
     if (o.format == Format::Json)
         out += '[';
-    std::map<std::string, std::string> reportsTaken, projectsTaken;
+    std::map<std::string, std::string> reportsTaken, projectsTaken, pdfsTaken;
     std::size_t done = 0;
     std::set<std::string> seen;
 
@@ -496,6 +511,19 @@ int run(const Options &o)
         if (!o.reportDir.empty()) {
             const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
             failed |= !writeOutput(o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, messages);
+        }
+        if (pdfWriter) {
+            const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
+            const std::string pdfName = name.stem().string() + ".pdf";
+            std::string error;
+            if (const std::optional<std::string> pdf = pdfWriter->render(report, &error)) {
+                failed |= !writeOutput(o.pdfDir, pdfName, *pdf, file, pdfsTaken, messages);
+            } else {
+                messages.line(file + ": "
+                    + fillMessage(
+                        text("Calc.error.pdf"), { (std::filesystem::path(o.pdfDir) / pdfName).string(), error }));
+                failed = true;
+            }
         }
         if (!o.resaveDir.empty()) {
             const WriteResult encoded = encodeProject(project);

@@ -3,6 +3,8 @@
 // programs install the Qt implementations, the tests a scripted double that records every
 // message and answers from a queue, so a modal interaction never blocks a test.
 
+#include "platform/printing.h"
+
 #include <QDateTime>
 #include <QSize>
 #include <QString>
@@ -38,6 +40,10 @@ struct FileDialogRequest {
     QString directory; // the folder the dialog starts in; empty: the dialog's own choice
     // Save dialogs: asked before a name that exists is accepted; false keeps the dialog open.
     std::function<bool(const QString &path)> confirmExisting;
+    // Save dialogs offering several file types: the suffix added to a bare name is the chosen
+    // type's, and the index of the chosen type (in `filter`'s pairs) is written here.
+    bool suffixFollowsType = false;
+    int *chosenType = nullptr;
 };
 
 class FileDialogs {
@@ -46,7 +52,6 @@ public:
     // The chosen path, or nullopt when cancelled.
     virtual std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
-    virtual bool printerSetup(QWidget *parent) = 0;
 };
 
 class InputBox {
@@ -121,6 +126,7 @@ struct Platform {
     std::unique_ptr<Display> display;
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<Clock> clock;
+    std::unique_ptr<Printing> printing;
 };
 
 // The platform in force. installPlatform replaces it (the programs at start, tests per case).

@@ -15,8 +15,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -89,6 +87,16 @@ QString qtFilter(const QString &filter)
     return names.join(";;");
 }
 
+// The patterns of a name filter, "Web page (*.htm *.html)" giving "*.htm" and "*.html".
+QStringList typePatterns(const QString &type)
+{
+    const qsizetype open = type.lastIndexOf('(');
+    const qsizetype close = type.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return {};
+    return type.mid(open + 1, close - open - 1).split(' ', Qt::SkipEmptyParts);
+}
+
 // A save dialog that asks the program's own question before it accepts an existing name.
 class ConfirmingFileDialog final : public QFileDialog {
 public:
@@ -142,21 +150,24 @@ public:
         dialog.setNameFilter(qtFilter(r.filter));
         dialog.setDefaultSuffix(r.defaultSuffix);
         dialog.confirmExisting = r.confirmExisting;
+        const QStringList types = qtFilter(r.filter).split(";;");
+        if (r.suffixFollowsType) {
+            // A bare name takes the suffix of the file type chosen.
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &type) {
+                const QStringList patterns = typePatterns(type);
+                dialog.setDefaultSuffix(patterns.isEmpty() ? QString() : QFileInfo(patterns.first()).suffix());
+            });
+        }
         if (!r.initialName.isEmpty())
             dialog.selectFile(r.initialName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
+        if (r.chosenType)
+            *r.chosenType = std::max(0, int(types.indexOf(dialog.selectedNameFilter())));
         QString path = dialog.selectedFiles().first();
-        if (!r.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += '.' + r.defaultSuffix;
+        if (!dialog.defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += '.' + dialog.defaultSuffix();
         return path;
-    }
-
-    bool printerSetup(QWidget *parent) override
-    {
-        static QPrinter printer;
-        QPageSetupDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
     }
 };
 
@@ -341,6 +352,7 @@ Platform makeQtPlatform()
     p.display = std::make_unique<QtDisplay>();
     p.singleInstance = std::make_unique<QtSingleInstance>();
     p.clock = std::make_unique<QtClock>();
+    p.printing = makeQtPrinting();
     return p;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/scripted_platform.h"
 
 #include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 namespace ped {
 namespace {
@@ -61,15 +63,76 @@ public:
             if (!a)
                 return std::nullopt;
             QString path = *a;
-            if (!r.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
-                path += '.' + r.defaultSuffix;
+            int type = 0;
+            if (!g_script->saveTypeAnswers.empty()) {
+                type = g_script->saveTypeAnswers.front();
+                g_script->saveTypeAnswers.pop_front();
+            }
+            if (r.chosenType)
+                *r.chosenType = type;
+            QString suffix = r.defaultSuffix;
+            if (r.suffixFollowsType) {
+                const QStringList parts = r.filter.split('|');
+                const QString patterns = parts.value(2 * type + 1).split(';').value(0);
+                suffix = QFileInfo(patterns).suffix();
+            }
+            if (!suffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+                path += '.' + suffix;
             if (QFileInfo(path).isFile() && r.confirmExisting && !r.confirmExisting(path))
                 continue;
             return path;
         }
         return std::nullopt;
     }
-    bool printerSetup(QWidget *) override { return false; }
+};
+
+// Prints for real: the print dialog's answer is a PDF file, so tests read what was printed.
+class ScriptedPrinting final : public Printing {
+public:
+    ScriptedPrinting()
+        : printer_(QPrinter::HighResolution)
+    {
+        setUpPrinter(printer_);
+    }
+    QPrinter &printer() override { return printer_; }
+    bool printDialog(QWidget *, QPrinter &printer) override
+    {
+        const std::optional<QString> answer = takeAnswer(g_script->printAnswers);
+        g_script->events.push_back({ RecordedEvent::PrintDialog, answer.value_or(QString()), {} });
+        if (!answer)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*answer);
+        return true;
+    }
+    bool pageSetup(QWidget *, QPrinter &printer) override
+    {
+        g_script->events.push_back({ RecordedEvent::PageSetup, {}, {} });
+        if (g_script->pageSetupAnswers.empty())
+            return false;
+        const std::optional<QPageLayout> answer = g_script->pageSetupAnswers.front();
+        g_script->pageSetupAnswers.pop_front();
+        if (!answer)
+            return false;
+        printer.setPageLayout(*answer);
+        return true;
+    }
+    void preview(QWidget *, QPrinter &printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        // The preview paints onto a printer of the same layout that writes a PDF file.
+        QTemporaryDir scratch;
+        const QString file = g_script->previewFile.isEmpty() ? scratch.filePath("preview.pdf") : g_script->previewFile;
+        QPrinter target(QPrinter::HighResolution);
+        target.setPageLayout(printer.pageLayout());
+        target.setResolution(printer.resolution());
+        target.setOutputFormat(QPrinter::PdfFormat);
+        target.setOutputFileName(file);
+        paint(&target);
+        g_script->events.push_back({ RecordedEvent::PrintPreview, file, {} });
+    }
+
+private:
+    QPrinter printer_;
 };
 
 class ScriptedInputBox final : public InputBox {
@@ -180,6 +243,7 @@ ScriptedPlatform &ScriptedPlatform::install()
     p.display = std::make_unique<ScriptedDisplay>();
     p.singleInstance = std::make_unique<ScriptedSingleInstance>();
     p.clock = std::make_unique<ScriptedClock>();
+    p.printing = std::make_unique<ScriptedPrinting>();
     installPlatform(std::move(p));
     return *instance;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 
+#include <QPageLayout>
 #include <QStringList>
 
 #include <deque>
@@ -12,8 +13,21 @@
 namespace ped {
 
 struct RecordedEvent {
-    enum Kind { Message, Beep, OpenDialog, SaveDialog, Input, HelpRequest, ShellOpen, ShellFind, DisplaySwitch } kind;
-    QString text; // message text, dialog initial name, input prompt, opened path
+    enum Kind {
+        Message,
+        Beep,
+        OpenDialog,
+        SaveDialog,
+        Input,
+        HelpRequest,
+        ShellOpen,
+        ShellFind,
+        DisplaySwitch,
+        PrintDialog,
+        PageSetup,
+        PrintPreview
+    } kind;
+    QString text; // message text, dialog initial name, input prompt, opened path, file printed into
     QString caption; // message caption, dialog filter, input caption
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
@@ -33,7 +47,15 @@ public:
     // Save dialog: names tried in turn; a name refused by the existing-file question is
     // followed by the next; running out means cancelled.
     std::deque<std::optional<QString>> saveAnswers;
+    // The file type chosen with each save answer (an index into the dialog's types); empty: the first.
+    std::deque<int> saveTypeAnswers;
     std::deque<std::optional<QString>> inputAnswers; // empty: cancelled
+    // Print dialog: print to this PDF file, or nullopt for Cancel; empty: cancelled.
+    std::deque<std::optional<QString>> printAnswers;
+    // Page setup: the layout the user sets, or nullopt for Cancel; empty: cancelled.
+    std::deque<std::optional<QPageLayout>> pageSetupAnswers;
+    // Preview: the pages are painted into this PDF file (a temporary one when empty).
+    QString previewFile;
     QString clipboard;
     QSize displayMode { 1280, 1024 };
     bool displayCanSwitch = false;

@@ -8,6 +8,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -18,6 +22,7 @@
 namespace QtWebEngineCore {
 Q_DECL_IMPORT void initialize();
 }
+#include <memory>
 
 namespace {
 
@@ -56,15 +61,45 @@ void dropWarmPage()
     warmPage = nullptr;
 }
 
+QWebEngineDownloadRequest::SavePageFormat engineFormat(ped::PageFormat format)
+{
+    switch (format) {
+    case ped::PageFormat::HtmlOnly:
+        return QWebEngineDownloadRequest::SingleHtmlSaveFormat;
+    case ped::PageFormat::Complete:
+        return QWebEngineDownloadRequest::CompleteHtmlSaveFormat;
+    case ped::PageFormat::Archive:
+        return QWebEngineDownloadRequest::MimeHtmlSaveFormat;
+    }
+    return QWebEngineDownloadRequest::SingleHtmlSaveFormat;
+}
+
+// Calls `done` once, whatever calls it how often.
+template <typename... Args> std::function<void(Args...)> once(std::function<void(Args...)> done)
+{
+    auto called = std::make_shared<bool>(false);
+    return [called, done](Args... args) {
+        if (*called)
+            return;
+        *called = true;
+        if (done)
+            done(args...);
+    };
+}
+
 class EngineView final : public QWebEngineView, public ped::WebView {
 public:
     explicit EngineView(QWidget *parent)
         : QWebEngineView(sharedProfile(), parent)
     {
         paneCreated = true;
-        connect(this, &QWebEngineView::loadStarted, this, [this] { loaded_ = false; });
+        connect(this, &QWebEngineView::loadStarted, this, [this] {
+            loaded_ = false;
+            loading_ = true;
+        });
         connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
             loaded_ = ok;
+            loading_ = false;
             dropWarmPage();
             if (onNavigationComplete)
                 onNavigationComplete(QWebEngineView::url(), ok);
@@ -92,8 +127,57 @@ public:
         return true;
     }
 
+    bool loading() const override { return loading_; }
+
+    void paint(QPrinter *printer, std::function<void(bool)> done) override
+    {
+        disconnect(printConnection_);
+        auto finish = once(std::move(done));
+        printConnection_ = connect(this, &QWebEngineView::printFinished, this, [finish](bool ok) { finish(ok); });
+        QWebEngineView::print(printer);
+    }
+
+    void pdf(const QPageLayout &layout, std::function<void(const QByteArray &)> done) override
+    {
+        auto finish = once(std::move(done));
+        page()->printToPdf([finish](const QByteArray &bytes) { finish(bytes); }, layout);
+    }
+
+    void save(const QString &path, ped::PageFormat format, std::function<void(const QString &)> done) override
+    {
+        // The page is saved as a download that the profile announces; follow the one for `path`.
+        disconnect(saveConnection_);
+        const QString target = QFileInfo(path).absoluteFilePath();
+        auto finish = once(std::move(done));
+        saveConnection_ = connect(sharedProfile(), &QWebEngineProfile::downloadRequested, this,
+            [this, target, finish](QWebEngineDownloadRequest *request) {
+                if (!request->isSavePageDownload()
+                    || QDir(request->downloadDirectory()).filePath(request->downloadFileName()) != target)
+                    return;
+                disconnect(saveConnection_);
+                if (request->state() == QWebEngineDownloadRequest::DownloadRequested)
+                    request->accept();
+                const auto settle = [request, finish] {
+                    if (!request->isFinished())
+                        return;
+                    if (request->state() == QWebEngineDownloadRequest::DownloadCompleted)
+                        finish(QString());
+                    else if (request->interruptReasonString().isEmpty())
+                        finish(QStringLiteral("cancelled"));
+                    else
+                        finish(request->interruptReasonString());
+                };
+                connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, settle);
+                settle();
+            });
+        page()->save(target, engineFormat(format));
+    }
+
 private:
     bool loaded_ = false;
+    bool loading_ = false;
+    QMetaObject::Connection printConnection_;
+    QMetaObject::Connection saveConnection_;
 };
 
 } // namespace

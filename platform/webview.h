@@ -2,14 +2,21 @@
 // The embedded browser of the report panes. The web engine is large: it is loaded from its own
 // module when the first pane is created, so the main window starts without it.
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 
+class QPageLayout;
+class QPrinter;
 class QWidget;
 
 namespace ped {
+
+// How a page is saved: its HTML alone, the HTML with its pictures in a folder beside it, or one
+// web-archive (MHTML) file.
+enum class PageFormat { HtmlOnly, Complete, Archive };
 
 class WebView {
 public:
@@ -26,6 +33,18 @@ public:
     // page of `url`; false (nothing done) otherwise. For a page whose file now holds `html`:
     // showing it then needs no reload.
     virtual bool replaceContent(const QUrl &url, const QString &html) = 0;
+
+    // Whether a page is being loaded.
+    virtual bool loading() const = 0;
+
+    // The shown page's output. Each runs asynchronously and calls `done` once, also on failure;
+    // one at a time per view.
+    // Paints the page onto `printer`, page by page, as pictures (for printers and previews).
+    virtual void paint(QPrinter *printer, std::function<void(bool ok)> done) = 0;
+    // The page as a PDF document with its text, laid out with `layout`; empty on failure.
+    virtual void pdf(const QPageLayout &layout, std::function<void(const QByteArray &pdf)> done) = 0;
+    // Saves the page to `path` in `format`; `error` is empty on success, else the reason.
+    virtual void save(const QString &path, PageFormat format, std::function<void(const QString &error)> done) = 0;
     // Called when a navigation has finished (ok: the page loaded).
     std::function<void(const QUrl &url, bool ok)> onNavigationComplete;
 };

@@ -7,6 +7,7 @@
 #include "shell/Choiceform.h"
 #include "shell/aboutbox.h"
 #include "shell/recentmenu.h"
+#include "shell/reportcommands.h"
 #include "shell/toolicons.h"
 #include "texts/texts.h"
 
@@ -322,7 +323,7 @@ void TMainForm::createCommands()
     c.save.onTriggered(this, [this] { FileSave(); });
     c.saveAs.onTriggered(this, [this] { FileSaveAs(); });
     c.close.onTriggered(this, [this] { FileCloseClick(); });
-    c.printSetup.onTriggered(this, [this] { platform().fileDialogs->printerSetup(this); });
+    connectReportCommands(*this);
     c.exit.onTriggered(this, [this] { FileExit(); });
     c.toolbar.onTriggered(this, [this] { ViewToolbarClick(); });
     c.statusbar.onTriggered(this, [this] { ViewStatusbarClick(); });
@@ -495,6 +496,7 @@ void TMainForm::childClosed(ChildWindow *)
     --closingCount;
     if (childWindowCount() == 0)
         setEmptyState();
+    updateReportCommandStates(*this);
 }
 
 void TMainForm::FileNew()

@@ -10,6 +10,7 @@ const TextEntry kEntries[] = {
 #include "texts/compare.inc"
 #include "texts/core.inc"
 #include "texts/help.inc"
+#include "texts/output.inc"
 #include "texts/report.inc"
 #include "texts/shell.inc"
 #include "texts/start.inc"

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "platform/webview.h"
+#include "windows/pageoutput.h"
 
 #include <QFile>
 #include <QLabel>
@@ -57,6 +58,31 @@ void ReportPane::show(const std::string &bytes)
     const std::optional<std::string> text = written ? fromCp950(bytes) : std::nullopt;
     if (!text || !view_->replaceContent(url, QString::fromStdString(*text)))
         view_->navigate(url);
+}
+
+bool ReportPane::hasPage()
+{
+    if (view_)
+        return true;
+    showError(this, tx("Output.noView"));
+    return false;
+}
+
+void ReportPane::preview()
+{
+    if (hasPage())
+        previewPage(this, *view_);
+}
+
+bool ReportPane::print()
+{
+    return hasPage() && printPage(this, *view_);
+}
+
+void ReportPane::saveAs(const QString &initialName)
+{
+    if (hasPage())
+        exportPage(this, *view_, initialName);
 }
 
 } // namespace ped

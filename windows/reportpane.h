@@ -8,8 +8,6 @@
 
 #include <string>
 
-class QPrinter;
-
 namespace ped {
 
 class WebView;
@@ -35,13 +33,17 @@ public:
     // The bytes last shown.
     const std::string &bytes() const { return bytes_; }
 
-    // The report commands' operations on the shown page (Preview, Print, Export).
-    void preview(QPrinter *printer);
-    bool print(QPrinter *printer);
-    bool saveAs(const QString &path, QString *error);
-    bool printToPdf(const QString &path, QString *error);
+    // The report commands' operations on the shown page (windows/pageoutput.h): Preview, Print
+    // (true when printed) and Export, whose dialog proposes `initialName`. Without a web view
+    // they say that the report is not shown.
+    void preview();
+    bool print();
+    void saveAs(const QString &initialName);
 
 private:
+    // Whether there is a page to output; says why not when there is none.
+    bool hasPage();
+
     WebView *view_ = nullptr;
     QWidget *content_ = nullptr;
     QString path_;

@@ -1,0 +1,357 @@
+// The report commands on the real windows: what Print, Preview and Export write is read back
+// with the poppler tools (pdftotext, pdffonts, pdfinfo, pdftoppm).
+#include "windowtest.h"
+
+#include "document/cp950.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QProcess>
+#include <QToolBar>
+
+namespace ped::test {
+namespace {
+
+// A poppler tool's standard output.
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString &pdf)
+{
+    return runTool("pdftotext", { "-layout", pdf, "-" });
+}
+
+// Width and height of the first page, in points.
+QSizeF pdfPageSize(const QString &pdf)
+{
+    const QString info = runTool("pdfinfo", { pdf });
+    const QRegularExpressionMatch m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)").match(info);
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+int pdfPages(const QString &pdf)
+{
+    const QRegularExpressionMatch m = QRegularExpression(R"(Pages:\s+(\d+))").match(runTool("pdfinfo", { pdf }));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The first page as grey levels at a low resolution (pdftoppm's PGM output).
+QImage pageImage(const QString &pdf, const QString &out)
+{
+    runTool("pdftoppm", { "-r", "20", "-gray", "-f", "1", "-l", "1", "-singlefile", pdf, out });
+    return QImage(out + ".pgm");
+}
+
+// The lowest row of a page picture that holds ink: where the report ends on the page.
+int lowestInk(const QImage &image)
+{
+    for (int y = image.height() - 1; y >= 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return y;
+    return -1;
+}
+
+class ReportOutput : public WindowTest {
+protected:
+    // A copy of a stored project with the analyst's name replaced, so that reports tell apart.
+    QString projectNamed(const char *fixture, const QString &analyst)
+    {
+        QFile in(QString(PED_FIXTURES_DIR) + "/pff/" + fixture);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = in.readAll().split('\n');
+        lines[2] = analyst.toLatin1() + '\r';
+        const QString path = work.filePath(analyst + ".PFF");
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(lines.join('\n'));
+        return path;
+    }
+    AnalysisWindow *open(const char *fixture, const QString &analyst)
+    {
+        EXPECT_TRUE(form->loadProject(projectNamed(fixture, analyst)));
+        AnalysisWindow *w = form->activeAnalysisWindow();
+        EXPECT_TRUE(w && showsReport(w));
+        return w;
+    }
+    void activate(AnalysisWindow *w)
+    {
+        auto *area = form->findChild<QMdiArea *>("mdiArea");
+        for (QMdiSubWindow *sub : area->subWindowList())
+            if (sub->widget() == w)
+                area->setActiveSubWindow(sub);
+        ASSERT_EQ(form->activeAnalysisWindow(), w);
+    }
+    void clickPrintButton()
+    {
+        QWidget *button = form->ToolBar->widgetForAction(form->sbtn_print);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QString path(const QString &name) const { return work.filePath(name); }
+    std::vector<RecordedEvent> eventsOf(RecordedEvent::Kind kind) const
+    {
+        std::vector<RecordedEvent> out;
+        for (const RecordedEvent &e : script->events)
+            if (e.kind == kind)
+                out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(ReportOutput, PrintPrintsTheActiveWindowsReportAsTextWithTheKaiFaceEmbedded)
+{
+    AnalysisWindow *first = open("operational_edited.PFF", "FIRSTANALYST");
+    open("operational_edited.PFF", "SECONDANALYST");
+    activate(first);
+    script->printAnswers = { path("printed.pdf") };
+    clickPrintButton();
+
+    ASSERT_EQ(eventsOf(RecordedEvent::PrintDialog).size(), 1u);
+    const QString text = pdfText(path("printed.pdf"));
+    EXPECT_TRUE(text.contains("FIRSTANALYST")) << text.toStdString();
+    EXPECT_FALSE(text.contains("SECONDANALYST"));
+    // The whole width of the tables is on the page: the right-hand column of every row.
+    for (const char *rightmost : { "路線/方向", "起/迄", "設施寬度", "3.5" })
+        EXPECT_TRUE(text.contains(u(rightmost))) << rightmost;
+    const QSizeF page = pdfPageSize(path("printed.pdf"));
+    EXPECT_NEAR(page.width(), 595.3, 1); // A4 portrait
+    EXPECT_NEAR(page.height(), 841.9, 1);
+    const QString fonts = runTool("pdffonts", { path("printed.pdf") });
+    EXPECT_TRUE(fonts.contains("UKai")) << fonts.toStdString();
+    for (const QString &line : fonts.split('\n').mid(2, -1)) {
+        if (!line.isEmpty())
+            EXPECT_TRUE(line.contains(QRegularExpression(R"(\byes\s+yes\s+(yes|no)\s+\d+\s+\d+\s*$)")))
+                << "not embedded: " << line.toStdString();
+    }
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+}
+
+TEST_F(ReportOutput, CancelInThePrintDialogPrintsNothing)
+{
+    open("operational_edited.PFF", "ANALYST");
+    clickPrintButton();
+    EXPECT_EQ(eventsOf(RecordedEvent::PrintDialog).size(), 1u);
+    EXPECT_EQ(QDir(work.path()).entryList({ "*.pdf" }, QDir::Files), QStringList());
+    EXPECT_TRUE(script->messages().empty());
+}
+
+TEST_F(ReportOutput, ThePageSetupsOrientationReachesThePrintedPage)
+{
+    open("planning_edited.PFF", "ANALYST");
+    script->pageSetupAnswers = { QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter) };
+    form->FilePrintSetupItem->trigger();
+    ASSERT_EQ(eventsOf(RecordedEvent::PageSetup).size(), 1u);
+    script->printAnswers = { path("landscape.pdf") };
+    form->FilePrintItem->trigger();
+    const QSizeF page = pdfPageSize(path("landscape.pdf"));
+    EXPECT_NEAR(page.width(), 841.9, 1);
+    EXPECT_NEAR(page.height(), 595.3, 1);
+
+    // Cancelling the setup leaves the printer as it was.
+    form->FilePrintSetupItem->trigger();
+    script->printAnswers = { path("again.pdf") };
+    form->FilePrintItem->trigger();
+    EXPECT_GT(pdfPageSize(path("again.pdf")).width(), pdfPageSize(path("again.pdf")).height());
+}
+
+TEST_F(ReportOutput, PreviewOfAPlanningDocumentPaintsThePlanningReport)
+{
+    // An operational document without obstacles: its report is much shorter than the planning one.
+    AnalysisWindow *operational = open("operational_default.PFF", "ANALYST");
+    AnalysisWindow *planning = open("planning_edited.PFF", "ANALYST");
+    script->previewFile = path("preview.pdf");
+    form->FilePreview->trigger();
+    ASSERT_TRUE(waitFor([&] { return !eventsOf(RecordedEvent::PrintPreview).empty(); }, 60000));
+    ASSERT_GE(pdfPages(path("preview.pdf")), 1);
+
+    // The preview paints pictures of the pages; they end where the printed planning report
+    // ends, not where the operational one does.
+    script->printAnswers = { path("planning.pdf"), path("operational.pdf") };
+    activate(planning);
+    form->FilePrintItem->trigger();
+    activate(operational);
+    form->FilePrintItem->trigger();
+    EXPECT_TRUE(pdfText(path("planning.pdf")).contains(u("行人設施規劃設計分析")));
+    const int preview = lowestInk(pageImage(path("preview.pdf"), path("preview")));
+    const int planningEnd = lowestInk(pageImage(path("planning.pdf"), path("planning")));
+    const int operationalEnd = lowestInk(pageImage(path("operational.pdf"), path("operational")));
+    ASSERT_GT(preview, 0);
+    EXPECT_GT(std::abs(planningEnd - operationalEnd), 10);
+    EXPECT_LE(std::abs(preview - planningEnd), 3) << preview << " " << planningEnd << " " << operationalEnd;
+}
+
+TEST_F(ReportOutput, ReportCommandsWithoutAnAnalysisWindowDoNothing)
+{
+    script->saveAnswers = { path("nothing.htm") };
+    script->printAnswers = { path("nothing.pdf") };
+    form->FileOutItem->trigger();
+    form->FilePrintItem->trigger();
+    form->FilePreview->trigger();
+    QTest::qWait(50);
+    EXPECT_TRUE(script->events.empty()) << describe(*script);
+    EXPECT_FALSE(QFileInfo::exists(path("nothing.htm")));
+    // Print setup still opens its dialog.
+    form->FilePrintSetupItem->trigger();
+    EXPECT_EQ(eventsOf(RecordedEvent::PageSetup).size(), 1u);
+}
+
+TEST_F(ReportOutput, PreviewAndPrintFollowTheAnalysisWindowsExportAndSetupAlwaysAvailable)
+{
+    const auto available = [](QAction *a) { return a->isVisible() && a->isEnabled(); };
+    EXPECT_FALSE(available(form->FilePreview));
+    EXPECT_FALSE(available(form->FilePrintItem));
+    EXPECT_FALSE(form->sbtn_print->isEnabled());
+    EXPECT_TRUE(available(form->FileOutItem));
+    EXPECT_TRUE(available(form->FilePrintSetupItem));
+    AnalysisWindow *w = newOperational();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(available(form->FilePreview));
+    EXPECT_TRUE(available(form->FilePrintItem));
+    EXPECT_TRUE(form->sbtn_print->isEnabled());
+    form->FileCloseClick();
+    EXPECT_FALSE(available(form->FilePreview));
+    EXPECT_FALSE(available(form->FilePrintItem));
+    EXPECT_FALSE(form->sbtn_print->isEnabled());
+    EXPECT_TRUE(available(form->FileOutItem));
+    EXPECT_TRUE(available(form->FilePrintSetupItem));
+}
+
+TEST_F(ReportOutput, ExportWritesEachFileTypeSoThatItOpens)
+{
+    AnalysisWindow *w = open("operational_edited.PFF", "ANALYST");
+    const QByteArray report = fileBytes(w->reportPane()->path());
+    ASSERT_FALSE(report.isEmpty());
+
+    // HTML only: the report's bytes. The name typed without a suffix takes the type's.
+    script->saveAnswers = { path("only") };
+    script->saveTypeAnswers = { 0 };
+    form->FileOutItem->trigger();
+    EXPECT_EQ(fileBytes(path("only.htm")), report);
+
+    // Complete: the page and its pictures in a folder beside it.
+    script->saveAnswers = { path("complete.htm") };
+    script->saveTypeAnswers = { 1 };
+    form->FileOutItem->trigger();
+    ASSERT_TRUE(QFileInfo(path("complete.htm")).isFile());
+    const QStringList folders = QDir(work.path()).entryList({ "complete*" }, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1) << folders.join(' ').toStdString();
+    const QDir pictures(work.filePath(folders.first()));
+    EXPECT_EQ(pictures.entryList({ "*.gif" }, QDir::Files).size(), 2) << pictures.entryList().join(' ').toStdString();
+    const QByteArray page = fileBytes(path("complete.htm"));
+    EXPECT_TRUE(page.contains(folders.first().toUtf8() + "/")) << page.left(600).toStdString();
+    EXPECT_FALSE(page.contains("Varo/Img"));
+
+    // Web archive: one MIME file holding the page and the pictures.
+    script->saveAnswers = { path("archive") };
+    script->saveTypeAnswers = { 2 };
+    form->FileOutItem->trigger();
+    const QByteArray archive = fileBytes(path("archive.mht"));
+    EXPECT_TRUE(archive.contains("MIME-Version: 1.0"));
+    EXPECT_TRUE(archive.contains("Content-Type: image/gif"));
+
+    // PDF: text, with the font embedded.
+    script->saveAnswers = { path("document") };
+    script->saveTypeAnswers = { 3 };
+    form->FileOutItem->trigger();
+    EXPECT_TRUE(pdfText(path("document.pdf")).contains("ANALYST"));
+    EXPECT_TRUE(runTool("pdffonts", { path("document.pdf") }).contains(QRegularExpression(R"(\byes\s+yes\b)")));
+
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+    // Nothing of the scratch work is left beside the files.
+    EXPECT_EQ(
+        QDir(work.path()).entryList({ ".*" }, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(ReportOutput, AnExistingFileIsReplacedOnlyAfterYes)
+{
+    open("operational_edited.PFF", "ANALYST");
+    QFile old(path("old.htm"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    // No keeps the dialog open: the next name is taken, the existing file stays as it was.
+    script->saveAnswers = { path("old.htm"), path("new.htm") };
+    script->messageAnswers = { MsgAnswer::No };
+    form->FileOutItem->trigger();
+    ASSERT_EQ(script->messages().size(), 1u);
+    const RecordedEvent question = script->messages().front();
+    EXPECT_EQ(question.text, u("檔案") + path("old.htm") + u("已經存在\n是否覆蓋檔案？"));
+    EXPECT_EQ(question.caption, "Orq PED");
+    EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(fileBytes(path("old.htm")), "old");
+    EXPECT_TRUE(QFileInfo(path("new.htm")).isFile());
+
+    // No, then Cancel: nothing written.
+    script->clear();
+    script->saveAnswers = { path("old.htm") };
+    script->messageAnswers = { MsgAnswer::No };
+    form->FileOutItem->trigger();
+    EXPECT_EQ(fileBytes(path("old.htm")), "old");
+
+    // Yes replaces it.
+    script->saveAnswers = { path("old.htm") };
+    script->messageAnswers = { MsgAnswer::Yes };
+    form->FileOutItem->trigger();
+    EXPECT_TRUE(fileBytes(path("old.htm")).startsWith("<html>"));
+}
+
+TEST_F(ReportOutput, AFailedWriteSaysWhichFileAndWhyAndLeavesWhatWasThere)
+{
+    open("operational_edited.PFF", "ANALYST");
+    // A folder where the file would go: nothing can replace it.
+    ASSERT_TRUE(QDir(work.path()).mkpath("taken.pdf/inside"));
+    for (int type : { 0, 3 }) {
+        script->clear();
+        script->saveAnswers = { path("taken.pdf") };
+        script->saveTypeAnswers = { type };
+        form->FileOutItem->trigger();
+        ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+        const RecordedEvent error = script->messages().front();
+        EXPECT_TRUE(error.text.startsWith(u("無法輸出檔案 ") + path("taken.pdf") + u("：\n")))
+            << error.text.toStdString();
+        EXPECT_GT(error.text.size(), (u("無法輸出檔案 ") + path("taken.pdf") + u("：\n")).size());
+        EXPECT_EQ(error.icon, MsgIcon::Error);
+        EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Error });
+        EXPECT_TRUE(QFileInfo(path("taken.pdf/inside")).isDir());
+    }
+    // A folder that does not exist.
+    script->clear();
+    script->saveAnswers = { path("missing/report.htm") };
+    form->FileOutItem->trigger();
+    EXPECT_EQ(script->messages().size(), 1u) << describe(*script);
+}
+
+using EnglishReportOutput = EnglishWindowTest;
+
+TEST_F(EnglishReportOutput, TheExistingFileQuestionInEnglish)
+{
+    ASSERT_TRUE(newOperational());
+    ASSERT_TRUE(showsReport(form->activeAnalysisWindow()));
+    const QString existing = work.filePath("there.htm");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    script->saveAnswers = { existing };
+    script->messageAnswers = { MsgAnswer::No };
+    form->FileOutItem->trigger();
+    ASSERT_EQ(script->messages().size(), 1u);
+    EXPECT_EQ(script->messages().front().text, "File:" + existing + u(" exists.\nDo You want to cover it？"));
+    EXPECT_EQ(script->messages().front().caption, "Orq PED");
+    EXPECT_EQ(fileBytes(existing), QByteArray());
+}
+
+} // namespace
+} // namespace ped::test

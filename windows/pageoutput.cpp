@@ -1,0 +1,230 @@
+#include "windows/pageoutput.h"
+
+#include "document/savefile.h"
+#include "platform/platform.h"
+#include "platform/tx.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace ped {
+
+namespace {
+
+// The web engine answers within seconds; a page that never answers must not hang the command.
+constexpr int kEngineTimeoutMs = 60000;
+
+// Starts an asynchronous step and runs the event loop until it has called back or the time is up.
+template <typename Result> std::optional<Result> await(const std::function<void(std::function<void(Result)>)> &start)
+{
+    struct State {
+        std::optional<Result> result;
+        QEventLoop *loop = nullptr;
+    };
+    auto state = std::make_shared<State>();
+    start([state](Result r) {
+        state->result = std::move(r);
+        if (state->loop)
+            state->loop->quit();
+    });
+    if (!state->result) {
+        QEventLoop loop;
+        state->loop = &loop;
+        QTimer::singleShot(kEngineTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        state->loop = nullptr;
+    }
+    return state->result;
+}
+
+// A page still loading (a report just rewritten) is waited for, so that its new state is output.
+void waitForPage(WebView &view)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (view.loading() && timer.elapsed() < 10000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Renames `from` to `to`, replacing what is there in one step.
+bool replaceWith(const QString &from, const QString &to, QString *error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *error = systemError();
+    return false;
+}
+
+} // namespace
+
+bool paintPage(WebView &view, QPrinter &printer)
+{
+    waitForPage(view);
+    const std::optional<bool> ok
+        = await<bool>([&](std::function<void(bool)> done) { view.paint(&printer, std::move(done)); });
+    return ok.value_or(false);
+}
+
+bool writePagePdf(WebView &view, const QPageLayout &layout, const QString &path, QString *error)
+{
+    waitForPage(view);
+    const std::optional<QByteArray> pdf = await<QByteArray>(
+        [&](std::function<void(QByteArray)> done) { view.pdf(layout, [done](const QByteArray &b) { done(b); }); });
+    if (!pdf || pdf->isEmpty()) {
+        *error = tx("Output.noPdf");
+        return false;
+    }
+    if (std::optional<std::string> failed
+        = writeFileAtomically(ss(path), std::string_view(pdf->constData(), std::size_t(pdf->size())))) {
+        *error = qs(*failed);
+        return false;
+    }
+    return true;
+}
+
+bool savePage(WebView &view, const QString &path, PageFormat format, QString *error)
+{
+    waitForPage(view);
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    // The engine writes into a scratch folder beside the target; its files are moved into place
+    // only when it has finished, the page itself last.
+    QTemporaryDir scratch(folder.filePath(".export-XXXXXX"));
+    if (!scratch.isValid()) {
+        *error = scratch.errorString();
+        return false;
+    }
+    const QString written = scratch.filePath(target.fileName());
+    const std::optional<QString> failed = await<QString>(
+        [&](std::function<void(QString)> done) { view.save(written, format, [done](const QString &e) { done(e); }); });
+    if (!failed) {
+        *error = tx("Output.noAnswer");
+        return false;
+    }
+    if (!failed->isEmpty()) {
+        *error = *failed;
+        return false;
+    }
+    if (!QFileInfo(written).isFile()) {
+        *error = tx("Output.noAnswer");
+        return false;
+    }
+    // The pictures' folder of a complete page: an older one of the same name is moved aside
+    // into the scratch folder, which goes away with what it holds.
+    const QDir made(scratch.path());
+    for (const QFileInfo &entry : made.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.fileName() == target.fileName())
+            continue;
+        const QString destination = folder.filePath(entry.fileName());
+        if (QFileInfo(destination).exists() || QFileInfo(destination).isSymLink()) {
+            if (!replaceWith(destination, made.filePath(".replaced-" + entry.fileName()), error))
+                return false;
+        }
+        if (!replaceWith(entry.absoluteFilePath(), destination, error))
+            return false;
+    }
+    return replaceWith(written, target.absoluteFilePath(), error);
+}
+
+void previewPage(QWidget *parent, WebView &view)
+{
+    // Opening the preview from inside a web-engine handler hangs the engine: open it afterwards.
+    QPointer<QWidget> shown = view.widget();
+    QPointer<QWidget> owner = parent;
+    WebView *page = &view;
+    QTimer::singleShot(0, shown.data(), [shown, owner, page] {
+        Printing &printing = *platform().printing;
+        printing.preview(owner.data(), printing.printer(), [shown, page](QPrinter *printer) {
+            if (shown)
+                paintPage(*page, *printer);
+        });
+    });
+}
+
+bool printPage(QWidget *parent, WebView &view)
+{
+    Printing &printing = *platform().printing;
+    QPrinter &printer = printing.printer();
+    if (!printing.printDialog(parent, printer))
+        return false;
+    QString error;
+    bool ok = false;
+    // Printing into a PDF file gives a PDF with text rather than pictures of the pages.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        ok = writePagePdf(view, printer.pageLayout(), printer.outputFileName(), &error);
+    } else {
+        ok = paintPage(view, printer);
+        if (!ok)
+            error = tx("Output.noAnswer");
+    }
+    if (!ok)
+        showError(parent, tx("Print.error").arg(error));
+    return ok;
+}
+
+void printerSetup(QWidget *parent)
+{
+    Printing &printing = *platform().printing;
+    printing.pageSetup(parent, printing.printer());
+}
+
+void exportPage(QWidget *parent, WebView &view, const QString &initialName)
+{
+    int type = 0;
+    FileDialogRequest request;
+    request.filter = tx("Export.filter");
+    request.initialName = initialName;
+    request.defaultSuffix = QStringLiteral("htm");
+    request.suffixFollowsType = true;
+    request.chosenType = &type;
+    request.confirmExisting = [parent](const QString &path) {
+        return message(parent, tx("Export.exists.1") + path + tx("Export.exists.2"), tx("Msg.savePromptCaption"),
+                   MsgIcon::Question, MsgButtons::YesNo)
+            == MsgAnswer::Yes;
+    };
+    const std::optional<QString> chosen = platform().fileDialogs->saveFile(parent, request);
+    if (!chosen)
+        return;
+    QString error;
+    bool ok = false;
+    switch (type) {
+    case 0:
+        ok = savePage(view, *chosen, PageFormat::HtmlOnly, &error);
+        break;
+    case 1:
+        ok = savePage(view, *chosen, PageFormat::Complete, &error);
+        break;
+    case 2:
+        ok = savePage(view, *chosen, PageFormat::Archive, &error);
+        break;
+    default:
+        ok = writePagePdf(view, platform().printing->printer().pageLayout(), *chosen, &error);
+        break;
+    }
+    if (!ok)
+        showError(parent, tx("Export.writeError").arg(*chosen, error));
+}
+
+} // namespace ped

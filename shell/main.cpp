@@ -1,9 +1,8 @@
 // The desktop program; PED_ENGLISH selects the English build's texts.
 #include "platform/platform.h"
+#include "shell/application.h"
 #include "shell/startup.h"
 #include "texts/texts.h"
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
@@ -16,7 +15,7 @@ int main(int argc, char *argv[])
     // The report panes load the web engine as a module later; it needs shared GL contexts,
     // which can only be asked for before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    ped::Application app(argc, argv);
     ped::installPlatform(ped::makeQtPlatform());
     return ped::runDesktopProgram(app);
 }

@@ -3,14 +3,21 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Sttform.h"
+#include "shell/application.h"
 #include "shell/mainform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace ped {
+
+namespace {
+int startDesktopProgram(QApplication &app);
+}
 
 void useDeliveredFontConfig(const char *argv0)
 {
@@ -26,8 +33,36 @@ void useDeliveredFontConfig(const char *argv0)
     }
 }
 
+QTranslator *installPlatformTranslations(QCoreApplication &app)
+{
+    if (isEnglish())
+        return nullptr;
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
 int runDesktopProgram(QApplication &app)
 {
+    // An error escaping start-up is shown and ends the program; one escaping a command later is
+    // shown by the application object and the program goes on.
+    try {
+        return startDesktopProgram(app);
+    } catch (...) {
+        showUnexpectedError(std::current_exception());
+        return 1;
+    }
+}
+
+namespace {
+
+int startDesktopProgram(QApplication &app)
+{
+    installPlatformTranslations(app);
     // The product display name is the application title until the main window takes over.
     QCoreApplication::setApplicationName(tx("App.productName"));
 
@@ -46,5 +81,7 @@ int runDesktopProgram(QApplication &app)
     mainForm.showMaximized();
     return app.exec();
 }
+
+} // namespace
 
 } // namespace ped

@@ -41,26 +41,30 @@ QPushButton *button(const char *name, QWidget *parent)
     return b;
 }
 
-// A long tab caption on two lines, broken at the blank nearest its middle.
-QString twoLines(const QString &text, const QFontMetrics &metrics)
+// A long tab caption on several lines: words are filled into lines of at most `width`
+// pixels; a Chinese caption breaks before "及" ("and").
+QString wrapCaption(const QString &text, const QFontMetrics &metrics, int width)
 {
-    if (metrics.horizontalAdvance(text) <= 130)
+    if (metrics.horizontalAdvance(text) <= width)
         return text;
-    const int middle = int(text.size()) / 2;
-    int cut = -1;
-    for (int d = 0; d <= middle && cut < 0; ++d) {
-        if (middle - d > 0 && text[middle - d] == ' ')
-            cut = middle - d;
-        else if (middle + d < text.size() && text[middle + d] == ' ')
-            cut = middle + d;
-    }
-    if (cut < 0) {
-        // Chinese captions break before "及" ("and"), else at the middle.
+    if (!text.contains(' ')) {
         const int conjunction = int(text.indexOf(QChar(0x53CA)));
-        const int at = conjunction > 0 ? conjunction : middle;
+        const int at = conjunction > 0 ? conjunction : int(text.size()) / 2;
         return text.left(at) + '\n' + text.mid(at);
     }
-    return text.left(cut) + '\n' + text.mid(cut + 1);
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines.join('\n');
 }
 
 } // namespace
@@ -173,7 +177,7 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
     for (int c = 0; c < kCategoryCount; ++c) {
         auto *tab = tabButtons[c] = new QToolButton(tabRows);
         tab->setObjectName(QString(kPageNames[c]) + "_button");
-        tab->setText(twoLines(page_obs->tabText(c), tab->fontMetrics()));
+        tab->setText(wrapCaption(page_obs->tabText(c), tab->fontMetrics(), 120));
         tab->setAccessibleName(page_obs->tabText(c));
         tab->setCheckable(true);
         tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -308,6 +312,9 @@ void ObstacleEditor::equaliseRows(int category)
     QListWidget *names = nameLists[category];
     QListWidget *widths = widthLists[category];
     const int rows = qMin(names->count(), widths->count());
+    // A new size hint is an item change too; it is no tick.
+    const bool wasShowing = showing_;
+    showing_ = true;
     for (int r = 0; r < rows; ++r) {
         names->item(r)->setSizeHint({});
         widths->item(r)->setSizeHint({});
@@ -330,6 +337,7 @@ void ObstacleEditor::equaliseRows(int category)
         names->item(r)->setSizeHint(QSize(qMax(1, nameWidth - 1), height));
         widths->item(r)->setSizeHint(QSize(qMax(1, widths->viewport()->width() - 1), height));
     }
+    showing_ = wasShowing;
 }
 
 bool ObstacleEditor::event(QEvent *event)

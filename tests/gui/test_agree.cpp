@@ -230,6 +230,8 @@ TEST_F(Agree, ARefusedEntryReturnsToTheLastAcceptedValue)
     enter(w->edt_flow, "12a");
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(w->Up_flow->position(), 700);
+    enter(w->edt_length, "x");
+    EXPECT_EQ(w->edt_length->text(), "50.0");
 
     enter(w->edt_flow, "60");
     enter(w->edt_length, "80");

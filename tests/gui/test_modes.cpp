@@ -117,6 +117,7 @@ TEST_F(Modes, LeavingAPlanningFieldRunsItsCheck)
 {
     TChiForm1 *p = newPlanning();
     ASSERT_NE(p, nullptr);
+    QApplication::setActiveWindow(form.get());
     type(p->edt_flow, "400");
     // The user moves on with Tab.
     QTest::keyClick(p->edt_flow, Qt::Key_Tab);

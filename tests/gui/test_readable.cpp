@@ -226,8 +226,9 @@ void arrangeAndCheck(TMainForm &form, const QList<AnalysisWindow *> &windows)
 
 void checkBothWindowsAt1024(TMainForm &form, AnalysisWindow *op, AnalysisWindow *plan)
 {
+    // The offscreen screen is smaller than 1024 x 768: the main window is given that size.
+    form.showNormal();
     form.resize(1024, 768);
-    form.showMaximized();
     QApplication::processEvents();
     plan->parentWidget()->showMaximized();
     QApplication::processEvents();

@@ -327,8 +327,10 @@ void ObstacleEditor::equaliseRows(int category)
         option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
         option.rect = QRect(0, 0, nameWidth, 1000);
         option.text = names->item(r)->text();
-        const int textWidth
-            = qMax(20, names->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, names).width() - 4);
+        // The text's room as the style paints it: its rectangle less the text margins.
+        const int margin = names->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, names) + 1;
+        const int textWidth = qMax(
+            20, names->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, names).width() - 2 * margin - 2);
         const int lines = qMax(1,
             metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, option.text).height()
                 / qMax(1, metrics.lineSpacing()));

@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
@@ -291,8 +293,16 @@ void expectNamesWhole(ObstacleEditor *e)
         for (int r = 0; r < names->count(); ++r) {
             const QRect row = names->visualItemRect(names->item(r));
             EXPECT_LE(row.right(), names->viewport()->width()) << c << "/" << r;
-            const QRect text
-                = metrics.boundingRect(QRect(0, 0, row.width() - 30, 10000), Qt::TextWordWrap, names->item(r)->text());
+            // The room the style gives the text beside the tick box.
+            QStyleOptionViewItem option;
+            option.initFrom(names);
+            option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            option.rect = row;
+            option.text = names->item(r)->text();
+            const int margin = names->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, names) + 1;
+            const int room
+                = names->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, names).width() - 2 * margin;
+            const QRect text = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, option.text);
             EXPECT_LE(text.height(), row.height()) << names->item(r)->text().toStdString();
         }
     }
@@ -344,8 +354,9 @@ TEST_F(Readable, TheReportPaneHasItsShareAndKeepsWhereTheUserPutIt)
     // The next window opens with the same share.
     TChiForm1 *next = newPlanning();
     ASSERT_NE(next, nullptr);
-    QApplication::processEvents();
-    EXPECT_NEAR(next->reportPane()->height(), report, 4);
+    // Once it is maximised like the first.
+    EXPECT_TRUE(waitFor([&] { return std::abs(next->reportPane()->height() - report) <= 4; }))
+        << next->reportPane()->height() << " vs " << report;
 }
 
 } // namespace

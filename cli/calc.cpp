@@ -505,6 +505,8 @@ int run(const Options &o)
         }
         for (const std::string &warning : opened.warnings)
             messages.line(file + ": " + warning);
+        // An input that is not a number: graded with its stored results, and the run fails.
+        failed |= opened.notRecomputed;
 
         const Project &project = *opened.project;
         const std::filesystem::path name = std::filesystem::path(file).filename();

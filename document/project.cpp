@@ -19,6 +19,14 @@ Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables
         outcome.offendingText = r.offendingText;
         return outcome;
     }
+    // The length is read only by the density: a length that is not a number stops the
+    // computation like any other input, keeping the stored results.
+    const DensityResult d = computeDensity(in);
+    if (d.status == ComputeStatus::NotANumber) {
+        outcome.stopped = true;
+        outcome.offendingText = d.offendingText;
+        return outcome;
+    }
     c.effWidth = r.effWidthText;
     if (r.status == ComputeStatus::NoEffectiveWidth) {
         // Nothing to divide by: no flow per metre, density or grade.
@@ -40,7 +48,6 @@ Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables
         c.losText = text("Document.compute.noTables");
         outcome.notices.push_back(c.losText);
     }
-    const DensityResult d = computeDensity(in);
     c.density = d.status == ComputeStatus::Ok ? d.densityText : kNoValue;
     return outcome;
 }
@@ -82,10 +89,13 @@ ReadResult recompute(ReadResult result, const LevelTables *tables)
         return result;
     std::vector<std::string> warnings = std::visit(
         [&](auto &c) {
+            Recomputation r;
             if constexpr (std::is_same_v<std::decay_t<decltype(c)>, OperationalCase>)
-                return recomputationWarnings(recomputeOperational(c, tables));
+                r = recomputeOperational(c, tables);
             else
-                return recomputationWarnings(recomputePlanning(c));
+                r = recomputePlanning(c);
+            result.notRecomputed = r.stopped;
+            return recomputationWarnings(r);
         },
         *result.project);
     result.warnings.insert(result.warnings.end(), warnings.begin(), warnings.end());

@@ -24,12 +24,19 @@
 namespace ped {
 namespace {
 
+// A dialog is centred on its owner; an owner not yet on screen (the main window while it is
+// being created) would put it at the screen's top left, so it is centred on the screen instead.
+QWidget *owner(QWidget *parent)
+{
+    return parent && parent->window()->isVisible() ? parent : nullptr;
+}
+
 class QtMessages final : public Messages {
 public:
     MsgAnswer show(
         QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
     {
-        QMessageBox box(parent);
+        QMessageBox box(owner(parent));
         box.setText(text);
         box.setWindowTitle(caption);
         switch (icon) {
@@ -124,7 +131,7 @@ class QtFileDialogs final : public FileDialogs {
 public:
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &r) override
     {
-        ConfirmingFileDialog dialog(parent, r.caption);
+        ConfirmingFileDialog dialog(owner(parent), r.caption);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::ReadOnly, false);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -142,7 +149,7 @@ public:
 
     std::optional<QString> saveFile(QWidget *parent, const FileDialogRequest &r) override
     {
-        ConfirmingFileDialog dialog(parent, r.caption);
+        ConfirmingFileDialog dialog(owner(parent), r.caption);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -177,7 +184,7 @@ public:
         QWidget *parent, const QString &caption, const QString &prompt, const QString &initial) override
     {
         bool ok = false;
-        const QString value = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+        const QString value = QInputDialog::getText(owner(parent), caption, prompt, QLineEdit::Normal, initial, &ok);
         if (!ok)
             return std::nullopt;
         return value;

@@ -188,7 +188,7 @@ bool TStartForm::openEntry(int entry)
             tx("StartForm.formatError.caption"));
         return false;
     }
-    return mainForm_->loadProject(path);
+    return mainForm_->loadProject(path, tx("StartForm.formatError"), tx("StartForm.formatError.caption"));
 }
 
 void TStartForm::closeOrReturn(bool opened)

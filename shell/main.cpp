@@ -1,13 +1,12 @@
 // The desktop program; PED_ENGLISH selects the English build's texts.
 #include "platform/platform.h"
+#include "shell/application.h"
 #include "shell/startup.h"
 #include "texts/texts.h"
 #ifndef PED_ENGLISH
 #include "compare/Compare.h"
 #include "shell/mainform.h"
 #endif
-
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
@@ -17,7 +16,7 @@ int main(int argc, char *argv[])
     ped::setLanguage(ped::Language::Chinese);
 #endif
     ped::useDeliveredFontConfig(argv[0]);
-    QApplication app(argc, argv);
+    ped::Application app(argc, argv);
     ped::installPlatform(ped::makeQtPlatform());
 #ifdef PED_ENGLISH
     return ped::runDesktopProgram(app);

@@ -67,6 +67,9 @@ TMainForm::TMainForm(const Options &options, QWidget *parent)
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea);
+    // No popup of Qt's own on the menu and tool bars: "&工具列" in the View menu shows and
+    // hides the tool bar, and a second, English switch would leave it out of step.
+    setContextMenuPolicy(Qt::NoContextMenu);
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateActiveState(); });
 
     createActions();
@@ -225,12 +228,17 @@ void TMainForm::createMenus()
 
 void TMainForm::updateWindowMenu()
 {
+    // The window items are rebuilt each time; the tile submenu is made once and kept (clear()
+    // does not delete a submenu).
     WindowMenu->clear();
-    WindowTileItem = WindowMenu->addMenu(tx("WindowTileItem.caption"));
-    WindowTileItem->setObjectName("WindowTileItem");
-    applyHint(WindowTileItem->menuAction(), tx("WindowTileItem.hint"));
-    WindowTileItem->addAction(WindowTiltleHor);
-    WindowTileItem->addAction(WindowTitleVer);
+    if (!WindowTileItem) {
+        WindowTileItem = new QMenu(tx("WindowTileItem.caption"), WindowMenu);
+        WindowTileItem->setObjectName("WindowTileItem");
+        applyHint(WindowTileItem->menuAction(), tx("WindowTileItem.hint"));
+        WindowTileItem->addAction(WindowTiltleHor);
+        WindowTileItem->addAction(WindowTitleVer);
+    }
+    WindowMenu->addMenu(WindowTileItem);
     WindowMenu->addAction(WindowCascadeItem);
     WindowMenu->addAction(WindowArrangeItem);
     const QList<QMdiSubWindow *> windows = openSubWindows();
@@ -254,7 +262,13 @@ void TMainForm::createToolBar()
     auto button = [&](QAction *&slot, const char *name, ToolIcon icon) {
         slot = ToolBar->addAction(toolIcon(icon), QString());
         slot->setObjectName(name);
-        applyHint(slot, tx(std::string(name) + ".hint"));
+        const QString hint = tx(std::string(name) + ".hint");
+        applyHint(slot, hint);
+        // A button shows only its picture: screen readers read the hint's short part as its name.
+        if (QWidget *face = ToolBar->widgetForAction(slot)) {
+            face->setAccessibleName(slot->toolTip());
+            face->setAccessibleDescription(slot->statusTip());
+        }
     };
     button(sbtn_new, "sbtn_new", ToolIcon::New);
     button(sbtn_open, "sbtn_open", ToolIcon::Open);
@@ -329,7 +343,7 @@ void TMainForm::createCommands()
     c.statusbar.onTriggered(this, [this] { ViewStatusbarClick(); });
     c.tileHorizontal.onTriggered(this, [this] { tile(Qt::Horizontal); });
     c.tileVertical.onTriggered(this, [this] { tile(Qt::Vertical); });
-    c.cascade.onTriggered(this, [this] { mdiArea->cascadeSubWindows(); });
+    c.cascade.onTriggered(this, [this] { cascade(); });
     c.arrange.onTriggered(this, [this] { arrangeMinimized(); });
 
     setStates({ { c.back, CommandState::Hidden }, { c.forward, CommandState::Hidden }, { c.stop, CommandState::Hidden },
@@ -528,8 +542,10 @@ int TMainForm::openFile(const QString &path)
 {
     opening = 1;
     if (hasProjectExtension(path)) {
-        loadProject(path);
-        emit recentFileUsed(path);
+        // Only a file that opened joins the recent list: a missing or damaged one would push
+        // good entries out.
+        if (loadProject(path))
+            emit recentFileUsed(path);
         return 1;
     }
     showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
@@ -537,6 +553,11 @@ int TMainForm::openFile(const QString &path)
 }
 
 bool TMainForm::loadProject(const QString &path)
+{
+    return loadProject(path, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
+}
+
+bool TMainForm::loadProject(const QString &path, const QString &notAProject, const QString &notAProjectCaption)
 {
     opening = 1;
     const QDate today = platform().clock->now().date();
@@ -548,7 +569,7 @@ bool TMainForm::loadProject(const QString &path)
         showError(this, tx("Loader.missing"), tx("Loader.missing.caption"));
         return false;
     case ReadStatus::NotAProject:
-        showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
+        showError(this, notAProject, notAProjectCaption);
         return false;
     case ReadStatus::Malformed:
         // Nothing is opened from a damaged file; the message names the file and the fault.
@@ -699,6 +720,31 @@ void TMainForm::tile(Qt::Orientation orientation)
             windows[i]->setGeometry(i * w, 0, w, area.height());
         }
     }
+}
+
+void TMainForm::cascade()
+{
+    // Each window one title bar lower and to the right of the one before, all of the same size,
+    // the last one reaching the area's bottom right corner: every window fits inside the area.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : mdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (!sub->isMinimized())
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int n = int(windows.size());
+    const int step
+        = qMax(16, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()));
+    const int room = qMin(step * (n - 1), qMin(area.width(), area.height()) / 2);
+    const int offset = n > 1 ? room / (n - 1) : 0;
+    const QSize size(area.width() - offset * (n - 1), area.height() - offset * (n - 1));
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(QRect(QPoint(i * offset, i * offset), size));
+        windows[i]->raise();
+    }
+    mdiArea->setActiveSubWindow(windows.last());
 }
 
 void TMainForm::arrangeMinimized()

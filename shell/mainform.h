@@ -57,6 +57,9 @@ public:
     void addChildWindow(ChildWindow *window);
     // Reads a project file into a new window of its kind. True on success.
     bool loadProject(const QString &path) override;
+    // The same, with the message of the place it was asked from (the recent menu, the start
+    // dialog) for a file that is not a project.
+    bool loadProject(const QString &path, const QString &notAProject, const QString &notAProjectCaption);
 
     // The active child window, and the same when it is an analysis window.
     ChildWindow *activeChild() const override;
@@ -110,6 +113,8 @@ private:
     void childClosed(ChildWindow *window);
     void tile(Qt::Orientation orientation);
     void arrangeMinimized();
+    // Cascades the child windows so that every one fits inside the document area.
+    void cascade();
     void updateWindowMenu();
     QList<QMdiSubWindow *> openSubWindows() const;
     // Save As on this window (the close protocol saves the window being closed). True when

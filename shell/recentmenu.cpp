@@ -103,7 +103,7 @@ void RecentMenu::OpenRecent(int item)
         showError(&form_, tx("Recent.formatError"), tx("Recent.formatError.caption"));
         return;
     }
-    form_.loadProject(path);
+    form_.loadProject(path, tx("Recent.formatError"), tx("Recent.formatError.caption"));
 }
 
 void RecentMenu::StoreRecentExit()

@@ -25,7 +25,7 @@ public:
     // The path recent item `item` (1..10) opens; empty for an item without one.
     QString itemPath(int item) const;
 
-    // After Open (whatever the reading's result) and after every Save.
+    // After a file opened and after every Save.
     void AddRecent(const QString &path);
     // Recent item `item` (1..10) of the File menu. Changes neither the list nor its order.
     void OpenRecent(int item);

@@ -4,6 +4,7 @@
 #include "platform/tx.h"
 #include "platform/webview.h"
 #include "shell/Sttform.h"
+#include "shell/application.h"
 #include "shell/commandline.h"
 #include "shell/mainform.h"
 
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 namespace ped {
 
@@ -60,8 +63,24 @@ DesktopWindows startDesktopWindows(
     return windows;
 }
 
-int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms)
+QTranslator *installPlatformTranslations(QCoreApplication &app)
 {
+    if (isEnglish())
+        return nullptr;
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
+namespace {
+
+int startDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms)
+{
+    installPlatformTranslations(app);
     // The product display name is the application title until the main window takes over.
     QCoreApplication::setApplicationName(tx("App.productName"));
 
@@ -85,6 +104,20 @@ int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> 
         return 0;
     windows.main->showMaximized();
     return app.exec();
+}
+
+} // namespace
+
+int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms)
+{
+    // An error escaping start-up is shown and ends the program; one escaping a command later is
+    // shown by the application object and the program goes on.
+    try {
+        return startDesktopProgram(app, moreForms);
+    } catch (...) {
+        showUnexpectedError(std::current_exception());
+        return 1;
+    }
 }
 
 } // namespace ped

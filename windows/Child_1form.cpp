@@ -68,7 +68,7 @@ void TChiForm1::buildGroups()
     gbox_flow = new QGroupBox(tx("ChiForm1.gbox_flow"), area);
     gbox_flow->setObjectName("gbox_flow");
     edt_flow = new FieldEdit("edt_flow", gbox_flow);
-    edt_flow->setMaxLength(5);
+    edt_flow->setTypingLimit(5);
     edt_flow->setFixedWidth(80);
     styleInput(edt_flow);
     Up_flow = new UpDown("Up_flow", 0, 3000, 700, gbox_flow);
@@ -169,6 +169,7 @@ void TChiForm1::showCase()
     edt_flow->setProgramText(qs(case_.flow), true);
     if (const std::optional<long double> value = parseExtended(case_.flow))
         Up_flow->setPosition(tenthsRoundedUp(*value));
+    acceptedFlow_ = { edt_flow->text(), Up_flow->position() };
     showDescription();
     gbox_obs->showCatalogue();
     lab_reg->setText(qs(case_.flowStandard));
@@ -240,9 +241,11 @@ void TChiForm1::edt_flowCheck()
 {
     const std::string typed = ss(edt_flow->text());
     // A rejected flow returns to 70; the mark stays, so the next key or Enter checks again.
+    // A refused flow returns to the last accepted one, which the results shown were computed
+    // from (in a new window: 70).
     const auto reset = [this] {
-        edt_flow->setProgramText(QStringLiteral("70"), false);
-        Up_flow->setPosition(700);
+        edt_flow->setProgramText(acceptedFlow_.first, false);
+        Up_flow->setPosition(acceptedFlow_.second);
     };
     const auto reject = [&](const char *key) {
         showWarning(this, tx(std::string("ChiForm1.flow.") + key));
@@ -261,6 +264,7 @@ void TChiForm1::edt_flowCheck()
     if (*value < 0 || *value > 300)
         return reject("range");
     Up_flow->setPosition(tenthsRoundedUp(*value));
+    acceptedFlow_ = { edt_flow->text(), Up_flow->position() };
     if (automatic())
         recompute();
     writeReport();
@@ -273,6 +277,7 @@ void TChiForm1::Up_flowClick()
     // The position times 0.1, in single precision, with three significant digits.
     const float flow = float(Up_flow->position()) * 0.1f;
     edt_flow->setProgramText(qs(formatG(flow, 3)), false);
+    acceptedFlow_ = { edt_flow->text(), Up_flow->position() };
     if (automatic())
         recompute();
     markModified();

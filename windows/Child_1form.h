@@ -4,6 +4,8 @@
 #include "document/cases.h"
 #include "windows/casewindow.h"
 
+#include <utility>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -43,6 +45,9 @@ private:
     void showDescription();
     void readView(PlanningCase &c) const override;
     void lookUpFlowStandard(bool fullPrecision);
+
+    // The flow's text and up-down position as last accepted, shown by the program or loaded.
+    std::pair<QString, int> acceptedFlow_ { QStringLiteral("70"), 700 };
 };
 
 } // namespace ped

@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <tuple>
 
 namespace ped {
 
@@ -41,8 +42,6 @@ struct TChiForm::EntryRule {
     UpDown *upDown;
     const char *messages; // "ChiForm.flow", ...
     long double low, high;
-    const char *resetText;
-    int resetPosition;
     bool isWidth;
 };
 
@@ -62,6 +61,15 @@ TChiForm::TChiForm(DocumentHost &host, bool forOpening, QWidget *parent)
         case_.noObstacles = true;
     }
     showNewCase();
+    // Until the user's first accepted entry a refused one returns to the window's defaults.
+    for (const auto &[edit, upDown, text, position] : { std::tuple { edt_flow, Up_flow, "70", 700 },
+             std::tuple { edt_length, Up_length, "50.0", 500 }, std::tuple { edt_width, Up_width, "1.5", 15 } })
+        accepted_[edit] = { QString::fromLatin1(text), position };
+}
+
+void TChiForm::rememberAccepted(FieldEdit *edit, UpDown *upDown)
+{
+    accepted_[edit] = { edit->text(), upDown->position() };
 }
 
 void TChiForm::buildGroups()
@@ -75,12 +83,12 @@ void TChiForm::buildGroups()
         new HelpKey(cbo_class, 10015);
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
     edt_length = new FieldEdit("edt_length", gbox_geo);
-    edt_length->setMaxLength(5);
+    edt_length->setTypingLimit(5);
     Up_length = new UpDown("Up_length", 40, 3000, 500, gbox_geo);
     setHint(edt_length, tx("ChiForm.edt_length.hint"));
     setHint(Up_length, tx("ChiForm.edt_length.hint"));
     edt_width = new FieldEdit("edt_width", gbox_geo);
-    edt_width->setMaxLength(4);
+    edt_width->setTypingLimit(4);
     Up_width = new UpDown("Up_width", 8, 150, 15, gbox_geo);
     setHint(edt_width, tx("ChiForm.edt_width.hint"));
     setHint(Up_width, tx("ChiForm.Up_width.hint"));
@@ -103,7 +111,7 @@ void TChiForm::buildGroups()
     gbox_flow = new QGroupBox(tx("ChiForm.gbox_flow"), area);
     gbox_flow->setObjectName("gbox_flow");
     edt_flow = new FieldEdit("edt_flow", gbox_flow);
-    edt_flow->setMaxLength(5);
+    edt_flow->setTypingLimit(5);
     Up_flow = new UpDown("Up_flow", 0, 3000, 700, gbox_flow);
     setHint(edt_flow, tx("ChiForm.edt_flow.hint"));
     setHint(Up_flow, tx("ChiForm.edt_flow.hint"));
@@ -124,9 +132,9 @@ void TChiForm::buildGroups()
     }
 
     const EntryRule rules[] = {
-        { edt_flow, Up_flow, "ChiForm.flow", 0.0L, 300.0L, "70", 700, false },
-        { edt_length, Up_length, "ChiForm.length", 4.0L, 300.0L, "50.0", 500, false },
-        { edt_width, Up_width, "ChiForm.width", 0.79L, 15.0L, "1.5", 15, true },
+        { edt_flow, Up_flow, "ChiForm.flow", 0.0L, 300.0L, false },
+        { edt_length, Up_length, "ChiForm.length", 4.0L, 300.0L, false },
+        { edt_width, Up_width, "ChiForm.width", 0.79L, 15.0L, true },
     };
     for (const EntryRule &rule : rules) {
         styleInput(rule.edit);
@@ -208,6 +216,9 @@ void TChiForm::showCase()
              std::pair { Up_width, &case_.width } })
         if (const std::optional<int> position = tenths(*value))
             upDown->setPosition(*position);
+    for (const auto &[edit, upDown] :
+        { std::pair { edt_flow, Up_flow }, std::pair { edt_length, Up_length }, std::pair { edt_width, Up_width } })
+        rememberAccepted(edit, upDown);
     gbox_obs->showCatalogue();
     showResults();
 }
@@ -247,9 +258,12 @@ void TChiForm::entryCheck(const EntryRule &rule)
 {
     const std::string typed = ss(rule.edit->text());
     const auto key = [&rule](const char *what) { return tx(std::string(rule.messages) + "." + what); };
-    const auto reset = [&rule] {
-        rule.edit->setProgramText(QString::fromLatin1(rule.resetText), true);
-        rule.upDown->setPosition(rule.resetPosition);
+    // A refused entry returns to the field's last accepted value, which the results shown were
+    // computed from (in a new window: the window's default).
+    const auto reset = [this, &rule] {
+        const auto &[text, position] = accepted_.at(rule.edit);
+        rule.edit->setProgramText(text, true);
+        rule.upDown->setPosition(position);
     };
     // A rejection with a message; a rejected width still recomputes.
     const auto reject = [&](const QString &message) {
@@ -279,6 +293,7 @@ void TChiForm::entryCheck(const EntryRule &rule)
         return reject(key(rule.isWidth ? "high" : "range"));
     // Accepted: the text stays as typed, the up-down takes the tenths rounded up.
     rule.upDown->setPosition(tenthsRoundedUp(*value));
+    rememberAccepted(rule.edit, rule.upDown);
     afterEntry();
 }
 
@@ -303,6 +318,7 @@ void TChiForm::cbo_classChange()
 void TChiForm::upDownClick(const EntryRule &rule)
 {
     rule.edit->setProgramText(qs(formatG(rule.upDown->position() / 10.0, 3)), true);
+    rememberAccepted(rule.edit, rule.upDown);
     obstacleDataChanged = true;
     markModified();
     if (automatic())

@@ -4,6 +4,9 @@
 #include "document/cases.h"
 #include "windows/casewindow.h"
 
+#include <map>
+#include <utility>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -49,6 +52,9 @@ private:
     // What follows an accepted entry (and a width reset with a message): recompute in
     // automatic mode, the report in either mode.
     void afterEntry();
+    // The field's text and up-down position as last accepted, shown by the program or loaded.
+    void rememberAccepted(FieldEdit *edit, UpDown *upDown);
+    std::map<const FieldEdit *, std::pair<QString, int>> accepted_;
 };
 
 } // namespace ped

@@ -13,6 +13,7 @@
 #include "windows/referencetable.h"
 #include "windows/reportpane.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -188,6 +189,12 @@ void AnalysisWindow::createWindow(
     const QList<QuickEntry> entries = buildGroups();
     loadLevels();
     finishFrame(entries);
+    // Lists and the date picker of the data area change by wheel only while they have the
+    // focus; otherwise the wheel scrolls the data area, as it does everywhere else there.
+    for (QWidget *input : dataArea_->findChildren<QComboBox *>())
+        guardWheel(input);
+    for (QWidget *input : dataArea_->findChildren<QAbstractSpinBox *>())
+        guardWheel(input);
     reportPane_->createFile(host_.workspace());
 }
 
@@ -238,7 +245,17 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     page_los->addTab(tab_los, tx("Win.tab_los"));
     page_los->setFixedHeight(240);
     leftLayout->addWidget(page_los);
-    upperLayout->addWidget(left);
+    // In a short window (tiled) the left column scrolls rather than pushing the report pane
+    // and the status bar out of the window.
+    auto *leftScroll = new QScrollArea(upper);
+    leftScroll->setObjectName("sbox_left");
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setWidget(left);
+    leftScroll->setFixedWidth(left->width() + leftScroll->verticalScrollBar()->sizeHint().width());
+    left->setMinimumHeight(left->minimumSizeHint().height());
+    upperLayout->addWidget(leftScroll);
 
     // Data area.
     sbox_data = new QScrollArea(upper);
@@ -313,22 +330,36 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     reportPane_ = new ReportPane(splitter);
     CppWeb = reportPane_->content();
     splitter->addWidget(reportPane_);
-    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({ 430, 300 });
+    splitter->setChildrenCollapsible(false);
+    splitter_ = splitter;
+    // The report keeps its share of the window through every resize (maximised, tiled,
+    // cascaded); where the user drags the splitter becomes the share of the next window too.
+    splitter->installEventFilter(this);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = splitter_->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total > 0)
+            reportShare_ = double(sizes.value(1)) / total;
+    });
 
     child_SBar = new QStatusBar(this);
     child_SBar->setObjectName("child_SBar");
     child_SBar->setSizeGripEnabled(false);
     statusPanel0 = new QLabel(tx("Win.status.resolution"), child_SBar);
     statusPanel0->setObjectName("StatusPanel0");
-    statusPanel0->setFixedWidth(600);
+    // At most 600 pixels, and no wider than its text, so that the mode text has room.
+    statusPanel0->setFixedWidth(qMin(600, statusPanel0->fontMetrics().horizontalAdvance(statusPanel0->text()) + 16));
     statusPanel1 = new QLabel(initialStatus, child_SBar);
     statusPanel1->setObjectName("StatusPanel1");
     statusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // A long mode text is cut at the window's edge rather than widening the window.
+    // The mode text is read whole: in a narrow window it wraps, and the status bar grows to
+    // hold its lines, rather than widening the window or cutting the text.
+    statusPanel1->setWordWrap(true);
     statusPanel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusPanel1->setMinimumWidth(0);
+    statusPanel1->installEventFilter(this);
     child_SBar->addWidget(statusPanel0);
     child_SBar->addWidget(statusPanel1, 1);
     outer->addWidget(child_SBar);
@@ -402,6 +433,7 @@ void AnalysisWindow::M_AutoClick()
     const char *key = toManual ? "Win.mode.manual" : "Win.mode.automatic";
     message(this, tx(std::string(key) + ".message"), host_.applicationTitle(), MsgIcon::Information);
     statusPanel1->setText(tx(std::string(key) + ".status"));
+    fitStatusBar();
     M_Manual->setChecked(toManual);
     M_Auto->setChecked(!toManual);
     btn_com->setEnabled(toManual);
@@ -496,8 +528,39 @@ void AnalysisWindow::btn_openfileClick()
     restack();
 }
 
+void AnalysisWindow::guardWheel(QWidget *input)
+{
+    input->setFocusPolicy(Qt::StrongFocus); // a wheel turn does not give it the focus
+    input->installEventFilter(this);
+    wheelGuarded_.insert(input);
+}
+
+double AnalysisWindow::reportShare_ = 0.4;
+
+void AnalysisWindow::fitStatusBar()
+{
+    const int needed = statusPanel1->heightForWidth(statusPanel1->width());
+    const int height = qMax(statusPanel1->fontMetrics().height(), needed) + 6;
+    if (child_SBar->minimumHeight() != height)
+        child_SBar->setMinimumHeight(height);
+}
+
 bool AnalysisWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == statusPanel1 && event->type() == QEvent::Resize)
+        fitStatusBar();
+    if (watched == splitter_ && event->type() == QEvent::Resize) {
+        const int total = splitter_->orientation() == Qt::Vertical ? splitter_->height() - splitter_->handleWidth()
+                                                                   : splitter_->width();
+        const int report = int(total * reportShare_ + 0.5);
+        splitter_->setSizes({ total - report, report });
+    }
+    if (event->type() == QEvent::Wheel && wheelGuarded_.contains(watched)
+        && !static_cast<QWidget *>(watched)->hasFocus()) {
+        QScrollBar *bar = sbox_data->verticalScrollBar();
+        bar->setValue(bar->value() - static_cast<QWheelEvent *>(event)->angleDelta().y());
+        return true;
+    }
     if (sbox_data && watched == sbox_data->viewport() && event->type() == QEvent::Resize)
         sizeDataArea();
     if (sbox_data && (watched == sbox_data->viewport() || watched == dataArea_)) {

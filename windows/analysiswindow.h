@@ -11,6 +11,7 @@
 #include "document/workspace.h"
 #include "windows/childwindow.h"
 
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -232,6 +233,11 @@ private:
     void finishFrame(const QList<QuickEntry> &entries);
     void createMenus();
     void sizeDataArea();
+    // The input changes by wheel only while it has the focus; otherwise the wheel scrolls the
+    // data area.
+    void guardWheel(QWidget *input);
+    // The status bar's height for the mode text's lines at the panel's width.
+    void fitStatusBar();
 
     AnalysisType kind_;
     QString docName_;
@@ -247,6 +253,10 @@ private:
     QWidget *resultGroup_ = nullptr;
     int contentBottom_ = 0;
     ReportPane *reportPane_ = nullptr;
+    QSet<QObject *> wheelGuarded_;
+    QSplitter *splitter_ = nullptr;
+    // The report pane's share of the splitter, as the user last set it in any window.
+    static double reportShare_;
 };
 
 } // namespace ped

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -136,6 +137,9 @@ FilePanel::FilePanel(const QString &filterHint, QWidget *parent)
         [this](QListWidgetItem *item) { setFolder(item->data(Qt::UserRole).toString()); });
     connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, [this] { listFiles(); });
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { emit fileActivated(); });
+    // Files saved into the shown folder, by this window or another, appear at once.
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { listFiles(); });
     setFolder(QDir::currentPath());
 }
 
@@ -144,7 +148,10 @@ void FilePanel::setFolder(const QString &folder)
     QDir dir(folder);
     if (!dir.exists())
         return;
+    if (!folder_.isEmpty())
+        watcher_->removePath(folder_);
     folder_ = dir.canonicalPath();
+    watcher_->addPath(folder_);
     // The folder list shows the way down from the root, the current folder selected, then the
     // folders inside it, indented one step further.
     DirectoryListBox1->clear();
@@ -185,7 +192,11 @@ void FilePanel::listFiles()
     const QString pattern = FilterComboBox1->currentData().toString();
     QDir dir(folder_);
     // Name filters match regardless of case (no QDir::CaseSensitive), as the desktop's file lists do.
-    dir.setNameFilters({ pattern.isEmpty() ? QStringLiteral("*.PFF") : pattern });
+    // "*.*" stands for every file, as on the desktop it comes from: also names without a dot.
+    const QString filter = pattern.isEmpty() ? QStringLiteral("*.PFF")
+        : pattern == QLatin1String("*.*")    ? QStringLiteral("*")
+                                             : pattern;
+    dir.setNameFilters({ filter });
     FileListBox1->addItems(dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
 }
 

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QFileSystemWatcher;
 class QListWidget;
 class QPushButton;
 
@@ -51,6 +52,7 @@ private:
     void listFiles();
 
     QString folder_;
+    QFileSystemWatcher *watcher_ = nullptr;
 };
 
 } // namespace ped

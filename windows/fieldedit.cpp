@@ -44,6 +44,13 @@ void FieldEdit::setProgramText(const QString &text, bool clearMark)
 
 void FieldEdit::userEdited(const QString &text)
 {
+    if (typingLimit_ > 0 && text.size() > typingLimit_ && text.size() > accepted_.size()) {
+        // Past the typing limit the key does nothing, as in a field with a maximum length.
+        const int cursor = qMin(cursorPosition() - int(text.size() - accepted_.size()), int(accepted_.size()));
+        setText(accepted_);
+        setCursorPosition(qMax(0, cursor));
+        return;
+    }
     if (!fitsProjectFile(text)) {
         // A character the project file cannot hold, or a value too long for it.
         const int cursor = qMin(cursorPosition(), int(accepted_.size()));

@@ -26,6 +26,11 @@ public:
     // Replaces the text as the program does; clears the mark when `clearMark`.
     void setProgramText(const QString &text, bool clearMark);
 
+    // The most characters the user can type. Unlike QLineEdit's maximum length it never cuts
+    // a text the program puts in (a stored value is shown, computed and saved whole).
+    void setTypingLimit(int characters) { typingLimit_ = characters; }
+    int typingLimit() const { return typingLimit_; }
+
     // Any key pressed while the field is marked (before the key takes effect).
     std::function<void()> onMarkedKey;
     // The entry check: Enter, or leaving the field, while it is marked.
@@ -45,6 +50,7 @@ private:
 
     bool marked_ = false;
     bool committing_ = false;
+    int typingLimit_ = 0;
     QString accepted_; // the last text a project file can hold
 };
 

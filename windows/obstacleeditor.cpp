@@ -7,13 +7,19 @@
 #include "windows/analysiswindow.h"
 #include "windows/fieldedit.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ped {
@@ -33,6 +39,32 @@ QPushButton *button(const char *name, QWidget *parent)
     if (!hint.isEmpty())
         setHint(b, hint);
     return b;
+}
+
+// A long tab caption on several lines: words are filled into lines of at most `width`
+// pixels; a Chinese caption breaks before "及" ("and").
+QString wrapCaption(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    if (!text.contains(' ')) {
+        const int conjunction = int(text.indexOf(QChar(0x53CA)));
+        const int at = conjunction > 0 ? conjunction : int(text.size()) / 2;
+        return text.left(at) + '\n' + text.mid(at);
+    }
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    lines << line;
+    return lines.join('\n');
 }
 
 } // namespace
@@ -68,7 +100,14 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
             setHint(list, listHint);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
             list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            // Row for row: both lists get the same row heights (equaliseRows), no horizontal
+            // bar that would shorten one of them, and the same scroll range in pixels.
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         }
+        // A long name wraps onto a second line rather than being cut.
+        names->setWordWrap(true);
+        names->viewport()->installEventFilter(this);
         widths->setFixedWidth(110);
         auto *sum = new QLabel(tx("Win.lab_sum"), page);
         sum->setObjectName(QString("lab_sum%1").arg(c + 1));
@@ -126,8 +165,33 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
         connect(
             widths->verticalScrollBar(), &QScrollBar::valueChanged, names->verticalScrollBar(), &QScrollBar::setValue);
     }
+    // Tabs on several lines, all of them visible: a tab bar has one row (and scroll arrows that
+    // hide tabs), so the pages are chosen by a grid of tab buttons, two to a line.
+    page_obs->tabBar()->hide();
+    tabRows = new QWidget(this);
+    tabRows->setObjectName("tabRows");
+    auto *tabGrid = new QGridLayout(tabRows);
+    tabGrid->setContentsMargins(0, 0, 0, 0);
+    tabGrid->setSpacing(0);
+    auto *tabGroup = new QButtonGroup(tabRows);
+    for (int c = 0; c < kCategoryCount; ++c) {
+        auto *tab = tabButtons[c] = new QToolButton(tabRows);
+        tab->setObjectName(QString(kPageNames[c]) + "_button");
+        tab->setText(wrapCaption(page_obs->tabText(c), tab->fontMetrics(), 120));
+        tab->setAccessibleName(page_obs->tabText(c));
+        tab->setCheckable(true);
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        tabGroup->addButton(tab, c);
+        tabGrid->addWidget(tab, c / 2, c % 2);
+    }
+    connect(tabGroup, &QButtonGroup::idClicked, page_obs, &QTabWidget::setCurrentIndex);
+    connect(page_obs, &QTabWidget::currentChanged, tabRows, [this](int index) {
+        if (index >= 0 && index < kCategoryCount)
+            tabButtons[index]->setChecked(true);
+    });
     // The English build opens on the first page, the Chinese build on the public-access page.
     page_obs->setCurrentIndex(isEnglish() ? 0 : 2);
+    tabButtons[page_obs->currentIndex()]->setChecked(true);
 
     btn_edit = button("btn_edit", this);
     btn_edit->setEnabled(false);
@@ -146,7 +210,7 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
     auto *lostLabel = new QLabel(tx("Win.Label11"), this);
     lostLabel->setObjectName("Label11");
     edt_loswid = new FieldEdit("edt_loswid", this);
-    edt_loswid->setMaxLength(5);
+    edt_loswid->setTypingLimit(5);
     edt_loswid->setFixedWidth(70);
     edt_loswid->setAccessibleName(lostLabel->text());
     lostLabel->setBuddy(edt_loswid);
@@ -168,9 +232,11 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
     bottom->addWidget(edt_loswid);
     bottom->addWidget(lostUnit);
     auto *grid = new QGridLayout(this);
-    grid->addWidget(page_obs, 0, 0);
-    grid->addLayout(buttons, 0, 1);
-    grid->addLayout(bottom, 1, 0, 1, 2);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(tabRows, 0, 0);
+    grid->addWidget(page_obs, 1, 0);
+    grid->addLayout(buttons, 0, 1, 2, 1);
+    grid->addLayout(bottom, 2, 0, 1, 2);
 }
 
 bool ObstacleEditor::planning() const
@@ -209,6 +275,19 @@ void ObstacleEditor::showCategory(int category, bool keepSelection)
     const int row = keepSelection ? selectedRow(category) : -1;
     const int top = names->verticalScrollBar()->value();
     showing_ = true;
+    if (keepSelection && names->count() == int(entries.size()) && widths->count() == names->count()) {
+        // The same rows: update them in place, so that a click being handled (a tick) keeps
+        // its row, the selection and the scroll position.
+        for (int r = 0; r < names->count(); ++r) {
+            const Obstacle &o = entries[std::size_t(r)];
+            names->item(r)->setText(qs(o.name));
+            names->item(r)->setCheckState(o.checked ? Qt::Checked : Qt::Unchecked);
+            widths->item(r)->setText(qs(o.lostWidth));
+        }
+        equaliseRows(category);
+        showing_ = false;
+        return;
+    }
     names->clear();
     widths->clear();
     for (const Obstacle &o : entries) {
@@ -217,12 +296,73 @@ void ObstacleEditor::showCategory(int category, bool keepSelection)
         item->setCheckState(o.checked ? Qt::Checked : Qt::Unchecked);
         new QListWidgetItem(qs(o.lostWidth), widths);
     }
+    equaliseRows(category);
     if (row >= 0 && row < names->count()) {
         names->setCurrentRow(row);
         widths->setCurrentRow(row);
         names->verticalScrollBar()->setValue(top);
     }
     showing_ = false;
+}
+
+void ObstacleEditor::equaliseRows(int category)
+{
+    // Each row takes the taller of its name (tick box, text wrapped to the list's width) and its
+    // width, in both lists.
+    QListWidget *names = nameLists[category];
+    QListWidget *widths = widthLists[category];
+    const int rows = qMin(names->count(), widths->count());
+    // A new size hint is an item change too; it is no tick.
+    const bool wasShowing = showing_;
+    showing_ = true;
+    for (int r = 0; r < rows; ++r) {
+        names->item(r)->setSizeHint({});
+        widths->item(r)->setSizeHint({});
+    }
+    const int nameWidth = names->viewport()->width();
+    const QFontMetrics metrics(names->font());
+    for (int r = 0; r < rows; ++r) {
+        QStyleOptionViewItem option;
+        option.initFrom(names);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.rect = QRect(0, 0, nameWidth, 1000);
+        option.text = names->item(r)->text();
+        // The text's room as the style paints it: its rectangle less the text margins.
+        const int margin = names->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, names) + 1;
+        const int textWidth = qMax(
+            20, names->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, names).width() - 2 * margin - 2);
+        const int lines = qMax(1,
+            metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, option.text).height()
+                / qMax(1, metrics.lineSpacing()));
+        const int height
+            = qMax(names->sizeHintForRow(r) + (lines - 1) * metrics.lineSpacing(), widths->sizeHintForRow(r));
+        names->item(r)->setSizeHint(QSize(qMax(1, nameWidth - 1), height));
+        widths->item(r)->setSizeHint(QSize(qMax(1, widths->viewport()->width() - 1), height));
+    }
+    showing_ = wasShowing;
+}
+
+bool ObstacleEditor::event(QEvent *event)
+{
+    // Fonts and styles decide the row heights.
+    const bool relayout = event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange;
+    const bool result = QGroupBox::event(event);
+    if (relayout)
+        for (int c = 0; c < kCategoryCount; ++c)
+            equaliseRows(c);
+    return result;
+}
+
+bool ObstacleEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // A name list of another width wraps its names anew.
+    if (event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        for (int c = 0; c < kCategoryCount; ++c)
+            if (watched == nameLists[c]->viewport() && resize->size().width() != resize->oldSize().width())
+                equaliseRows(c);
+    }
+    return QGroupBox::eventFilter(watched, event);
 }
 
 void ObstacleEditor::showTotalsAndLostWidth()
@@ -233,6 +373,7 @@ void ObstacleEditor::showTotalsAndLostWidth()
     const QString lost = qs(catalogue.lostWidth);
     if (edt_loswid->text() != lost)
         edt_loswid->setProgramText(lost, window_->replacingClearsMark());
+    acceptedLostWidth_ = lost;
 }
 
 void ObstacleEditor::listClicked(int category, ListSide side, int row)
@@ -287,6 +428,8 @@ void ObstacleEditor::checkToggled(int category, QListWidgetItem *item)
     nameLists[category]->setCurrentRow(row);
     widthLists[category]->setCurrentRow(row);
     widthLists[category]->verticalScrollBar()->setValue(nameLists[category]->verticalScrollBar()->value());
+    // A tick, by click or Space, selects the row as a click on it does.
+    btn_edit->setEnabled(true);
     lastClicked_ = ListSide::Names;
     window_->syncFromView();
     window_->catalogue().obstacles[category][row].checked = item->checkState() == Qt::Checked;
@@ -434,9 +577,11 @@ void ObstacleEditor::edt_loswidCheck()
 {
     const bool clearMark = window_->replacingClearsMark();
     const std::string typed = ss(edt_loswid->text());
+    // A refused value returns to the last accepted one, which the results shown were computed
+    // from (in a new window: "0.0").
     if (typed.empty()) {
         showWarning(window_, windowText("loswid.empty"));
-        edt_loswid->setProgramText(QStringLiteral("0.0"), clearMark);
+        edt_loswid->setProgramText(acceptedLostWidth_, clearMark);
         return;
     }
     const std::optional<long double> value = parseEntry(typed);
@@ -453,9 +598,10 @@ void ObstacleEditor::edt_loswidCheck()
     }
     if (!inRange) {
         showWarning(window_, windowText("loswid.range"));
-        edt_loswid->setProgramText(QStringLiteral("0.0"), clearMark);
+        edt_loswid->setProgramText(acceptedLostWidth_, clearMark);
         return;
     }
+    acceptedLostWidth_ = edt_loswid->text();
     // Accepted as typed, not capped. The planning window computes in either mode.
     if (planning() || window_->automatic())
         window_->recompute();

@@ -13,6 +13,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 
 namespace ped {
 
@@ -25,6 +26,9 @@ public:
     ObstacleEditor(AnalysisWindow *window, QWidget *parent);
 
     QTabWidget *page_obs;
+    // The page tabs, on two lines.
+    QWidget *tabRows;
+    std::array<QToolButton *, 4> tabButtons {};
     std::array<QListWidget *, 4> nameLists {};
     std::array<QListWidget *, 4> widthLists {};
     std::array<QLabel *, 4> totalLabels {};
@@ -44,7 +48,13 @@ public:
     void btn_clearClick();
     void edt_loswidCheck();
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Gives row r of the name list and of the width list the same height.
+    void equaliseRows(int category);
     enum class ListSide { Names, Widths };
     void showCategory(int category, bool keepSelection);
     void showTotalsAndLostWidth();
@@ -61,6 +71,7 @@ private:
     AnalysisWindow *window_;
     ListSide lastClicked_ = ListSide::Names;
     bool showing_ = false;
+    QString acceptedLostWidth_ = QStringLiteral("0.0");
 };
 
 } // namespace ped

@@ -189,6 +189,22 @@ TEST(CalcErrors, BadFilesAreNamedAndTheOthersStillGraded)
             + ": Not a pedestrian facility project\n" + files[3] + ": The file ends at line 8 without the client\n");
 }
 
+TEST(CalcErrors, AnInputThatIsNotANumberIsNamedAndFailsTheRun)
+{
+    const fs::path dir = pedtest::scratchDir("not_a_number");
+    std::string bytes = readBytes(kOperational);
+    const std::size_t at = bytes.find("\r\n80  3.5\r\n");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 11, "\r\n8x  3.5\r\n");
+    const std::string file = (dir / "length.PFF").string();
+    pedtest::writeBytes(file, bytes);
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", "--lang", "en", file });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(file + ": \"8x\" is not a valid number"), std::string::npos) << run.err;
+    // Still graded, with the results the file holds.
+    EXPECT_NE(run.out.find(file + ",operational,"), std::string::npos) << run.out;
+}
+
 TEST(CalcErrors, ThresholdFileMustBeCompleteBeforeAnythingIsGraded)
 {
     const fs::path dir = pedtest::scratchDir("levels");

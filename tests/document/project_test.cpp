@@ -100,6 +100,9 @@ TEST(OpenProject, ResultsThatCannotBeComputedAreMarkedAndExplained)
         // The flow does not parse: nothing is recomputed, the stored results stay.
         { "flow not a number", edited("operational_edited", "\r\n120\r\n", "\r\n12a\r\n"), &t, "12a", "2.3", "52.17",
             "0.652", "B", 1 },
+        // A length that does not parse stops the computation the same way, density included.
+        { "length not a number", edited("operational_edited", "\r\n80  3.5\r\n", "\r\n8x  3.5\r\n"), &t, "8x", "2.3",
+            "52.17", "0.652", "B", 1 },
         { "no effective width", edited("operational_edited", "\r\n80  3.5\r\n", "\r\n80  1.2\r\n"), &t, "有效寬度", "0",
             "-", "-", "-", 1 },
         { "no threshold table", readBytes(fixture("pff/operational_edited.PFF")), nullptr, "PFFflowlevel.ini", "2.3",

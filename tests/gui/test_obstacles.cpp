@@ -252,8 +252,9 @@ TEST_F(Obstacles, TypedLostWidthIsUsedUntilTheNextTick)
         const char *width, *typed, *text, *message;
         int beeps;
     } cases[] = {
-        { "1.5", "1.5", "0.0", "損失寬度範圍:0~設施寬度", 1 },
-        { "1.5", "", "0.0", "輸入損失寬度大小", 1 },
+        // Refused: back to the lost width the results use.
+        { "1.5", "1.5", "0.76", "損失寬度範圍:0~設施寬度", 1 },
+        { "1.5", "", "0.76", "輸入損失寬度大小", 1 },
         { "1.5", "1.2.", "1.2.", "", 1 },
         { "1.5", "1.49", "1.49", "", 0 },
     };

@@ -82,6 +82,8 @@ struct EntryCase {
 
 TEST_F(Operational, EntryChecksGiveTheirMessagesAndResets)
 {
+    // A refused entry returns to the field's last accepted value: the text put back after each
+    // case below ("50" for the length; in a new window its default is "50.0").
     const EntryCase cases[] = {
         { "edt_flow", "12a", "70", 700, "", 1 },
         { "edt_flow", "", "70", 700, "輸入平均行人流率(人/分)", 1 },
@@ -91,9 +93,9 @@ TEST_F(Operational, EntryChecksGiveTheirMessagesAndResets)
         { "edt_flow", "0", "0", 0, "", 0 },
         { "edt_flow", "1..2", "70", 700, "", 1 },
         { "edt_length", "300.0", "300.0", 3000, "", 0 },
-        { "edt_length", "300.1", "50.0", 500, "設施長度範圍:4.0~300.0", 1 },
-        { "edt_length", "3.9", "50.0", 500, "設施長度範圍:4.0~300.0", 1 },
-        { "edt_length", "", "50.0", 500, "輸入設施長度!", 1 },
+        { "edt_length", "300.1", "50", 500, "設施長度範圍:4.0~300.0", 1 },
+        { "edt_length", "3.9", "50", 500, "設施長度範圍:4.0~300.0", 1 },
+        { "edt_length", "", "50", 500, "輸入設施長度!", 1 },
         { "edt_length", "4", "4", 40, "", 0 },
         { "edt_width", "0.79", "0.79", 8, "", 0 },
         { "edt_width", "0.78", "1.5", 15, "設施寬度範圍:0.8~15.0", 1 },

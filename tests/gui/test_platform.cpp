@@ -3,7 +3,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,27 @@ TEST(SingleInstance, StaleLockLeftByACrashDoesNotBlockTheNextStart)
     EXPECT_TRUE(p.singleInstance->acquire(title));
     Platform again = makeQtPlatform();
     EXPECT_FALSE(again.singleInstance->acquire(title));
+}
+
+// A message asked while its window is not yet on screen (the resolution question, asked while
+// the main window is being created) is centred on the screen, not put at its top left.
+TEST(Messages, AMessageOfAWindowNotYetShownIsCentredOnTheScreen)
+{
+    Platform p = makeQtPlatform();
+    QWidget hidden;
+    hidden.setGeometry(0, 0, 200, 100);
+    QRect shownAt;
+    QTimer::singleShot(200, [&shownAt] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shownAt = box->frameGeometry();
+            box->done(QMessageBox::No);
+        }
+    });
+    p.messages->show(
+        &hidden, QStringLiteral("question"), QStringLiteral("Warning"), MsgIcon::Question, MsgButtons::YesNo);
+    ASSERT_TRUE(shownAt.isValid());
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((shownAt.center() - screenCentre).manhattanLength(), 40) << shownAt.x() << "," << shownAt.y();
 }
 
 } // namespace

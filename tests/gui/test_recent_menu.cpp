@@ -227,6 +227,51 @@ TEST_F(RecentMenuTest, AMenuItemOpensItsProjectWithoutChangingTheList)
     EXPECT_EQ(RecentMenu::of(*form)->RecentFiles(), paths({ "b.PFF", "a.PFF", "gone.PFF" }));
 }
 
+TEST_F(RecentMenuTest, OnlyAFileThatOpenedJoinsTheList)
+{
+    projects({ "a.PFF", "b.PFF" });
+    writeBytes(path("notes.PFF"), "not a project\r\n");
+    auto form = startMainForm();
+    open(*form, "a.PFF");
+    open(*form, "b.PFF");
+    const QStringList good = RecentMenu::of(*form)->RecentFiles();
+    ASSERT_EQ(good, paths({ "b.PFF", "a.PFF" }));
+    // A missing file and a file that is no project are reported and not listed.
+    for (const char *name : { "gone.PFF", "notes.PFF" }) {
+        script->clear();
+        open(*form, name);
+        EXPECT_EQ(script->messages().size(), 1u) << name << describe(*script);
+        EXPECT_EQ(RecentMenu::of(*form)->RecentFiles(), good) << name;
+    }
+    EXPECT_EQ(captions(*form), expectedCaptions({ "b.PFF", "a.PFF" }));
+}
+
+TEST_F(RecentMenuTest, AnItemThatIsNoLongerAProjectShowsTheMenusMessage)
+{
+    const struct {
+        Language language;
+        const char *text;
+        const char *caption;
+    } cases[] = {
+        { Language::Chinese, "檔案格式錯誤或找不到檔案，無法開啟", "錯誤訊息視窗" },
+        { Language::English, "File Error or can't fide it", "ERROR" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.language));
+        setLanguage(c.language);
+        projects({ "a.PFF" });
+        writeBytes(ini(), pedfileBytes(paths({ "a.PFF" })));
+        auto form = startMainForm();
+        writeBytes(path("a.PFF"), "not a project\r\n");
+        script->clear();
+        form->File_history[0]->trigger();
+        ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+        EXPECT_EQ(script->messages()[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(script->messages()[0].caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(form->childWindowCount(), 0);
+    }
+}
+
 TEST_F(RecentMenuTest, ExitStoresEveryEntryAndTheEndOnlyExistingFiles)
 {
     projects({ "a.PFF", "b.PFF" });

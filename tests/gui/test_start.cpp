@@ -274,6 +274,29 @@ TEST_F(StartDialogTest, ARecentEntryMustEndInUpperCasePff)
     }
 }
 
+TEST_F(StartDialogTest, AnEntryThatIsNoProjectShowsTheDialogsOwnMessage)
+{
+    writeBytes(path("notes.PFF"), "not a project\r\n");
+    listFiles({ "notes.PFF" });
+    // The dialog's message stays Chinese in the English build.
+    for (Language language : { Language::Chinese, Language::English }) {
+        SCOPED_TRACE(int(language));
+        setLanguage(language);
+        auto form = startMainForm();
+        TStartForm start(form.get());
+        showDialog(start);
+        start.item1->click();
+        script->clear();
+        clickRow(start, 1);
+        start.bbtn_ok->click();
+        ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+        EXPECT_EQ(script->messages()[0].text, QString::fromUtf8("檔案格式錯誤或找不到檔案，無法開啟"));
+        EXPECT_EQ(script->messages()[0].caption, QString::fromUtf8("錯誤訊息視窗"));
+        EXPECT_TRUE(start.isVisible());
+        EXPECT_EQ(form->childWindowCount(), 0);
+    }
+}
+
 TEST_F(StartDialogTest, AMissingEntryShowsTheReadersMessageAndTheDialogStays)
 {
     writeProjectFile(path("a.PFF"), minute(1));

@@ -523,9 +523,15 @@ int TMainForm::FileOpen()
     const std::optional<QString> chosen = platform().fileDialogs->openFile(this, request);
     if (!chosen || chosen->isEmpty())
         return 0;
-    if (hasProjectExtension(*chosen)) {
-        loadProject(*chosen);
-        emit recentFileUsed(*chosen);
+    return openFile(*chosen);
+}
+
+int TMainForm::openFile(const QString &path)
+{
+    opening = 1;
+    if (hasProjectExtension(path)) {
+        loadProject(path);
+        emit recentFileUsed(path);
         return 1;
     }
     showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));

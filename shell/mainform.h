@@ -40,6 +40,9 @@ public:
     // Returns the start dialog's open result: 1 when a file was chosen and passed the
     // extension test, else 0.
     int FileOpen();
+    // Open's steps after its dialog, for a chosen path: the ".PFF" test, reading, the recent
+    // entry. Returns the open result as FileOpen does.
+    int openFile(const QString &path);
     void FileSave();
     void FileSaveAs();
     void FileCloseClick();

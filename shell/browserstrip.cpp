@@ -46,6 +46,9 @@ BrowserStrip::BrowserStrip(TMainForm &form)
     // The box keeps its own list: Enter appends what was typed and where it led, duplicates and all.
     form_.cbo_url->setInsertPolicy(QComboBox::NoInsert);
     form_.cbo_url->setDuplicatesEnabled(true);
+    // Keys reach the box itself (its line edit's focus goes to it), and the box hands them to the
+    // line edit by a direct call; Enter is taken before either handles it.
+    form_.cbo_url->installEventFilter(this);
     form_.cbo_url->lineEdit()->installEventFilter(this);
     if (auto *area = form_.findChild<QMdiArea *>())
         connect(area, &QMdiArea::subWindowActivated, this, &BrowserStrip::activated);
@@ -98,8 +101,8 @@ void BrowserStrip::browserClosed()
 
 bool BrowserStrip::eventFilter(QObject *watched, QEvent *event)
 {
-    // Enter is taken here, once: the box itself would pass it on to its own handling as well.
-    if (watched == form_.cbo_url->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Enter is taken here, once.
+    if ((watched == form_.cbo_url || watched == form_.cbo_url->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cbo_urlEnter();

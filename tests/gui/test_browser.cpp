@@ -55,14 +55,15 @@ protected:
     }
     void pressEnterInAddressBox(const QString &typed)
     {
-        QLineEdit *edit = form->cbo_url->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
+        // The keys go where the keyboard focus is: the box, which hands them to its line edit.
+        QComboBox *box = form->cbo_url;
+        box->setFocus();
+        box->lineEdit()->selectAll();
         if (typed.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClick(box, Qt::Key_Delete);
         else
-            QTest::keyClicks(edit, typed);
-        QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
     }
 };
 

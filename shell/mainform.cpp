@@ -6,6 +6,7 @@
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
 #include "shell/aboutbox.h"
+#include "shell/browserstrip.h"
 #include "shell/recentmenu.h"
 #include "shell/reportcommands.h"
 #include "shell/toolicons.h"
@@ -88,6 +89,7 @@ TMainForm::TMainForm(const Options &options, QWidget *parent)
 
     // Created once, after the main window and before the choice dialog, and reused.
     aboutBox_ = new TAboutBox(this);
+    new BrowserStrip(*this); // the browser windows and their navigation strip
     choForm_ = new TChoForm(this);
     resize(1024, 768);
 }
@@ -392,26 +394,28 @@ void TMainForm::paintEvent(QPaintEvent *e)
     QTimer::singleShot(0, this, &TMainForm::firstPainted);
 }
 
-void TMainForm::setEmptyState()
+void TMainForm::setEmptyState(bool preview)
 {
     const Commands &c = commands;
     setStates({ { c.save, CommandState::Off }, { c.saveAs, CommandState::Off }, { c.close, CommandState::Off },
-        { c.preview, CommandState::Off }, { c.print, CommandState::Off }, { c.editMenu, CommandState::Off },
-        { c.windowMenu, CommandState::Off }, { c.undo, CommandState::Disabled }, { c.cut, CommandState::Disabled },
-        { c.copy, CommandState::Disabled }, { c.paste, CommandState::Disabled },
-        { c.tileVertical, CommandState::Disabled }, { c.cascade, CommandState::Disabled },
-        { c.arrange, CommandState::Disabled } });
+        { c.print, CommandState::Off }, { c.editMenu, CommandState::Off }, { c.windowMenu, CommandState::Off },
+        { c.undo, CommandState::Disabled }, { c.cut, CommandState::Disabled }, { c.copy, CommandState::Disabled },
+        { c.paste, CommandState::Disabled }, { c.tileVertical, CommandState::Disabled },
+        { c.cascade, CommandState::Disabled }, { c.arrange, CommandState::Disabled } });
+    if (preview)
+        c.preview.set(CommandState::Off);
 }
 
-void TMainForm::setDocumentState()
+void TMainForm::setDocumentState(bool preview)
 {
     const Commands &c = commands;
     setStates({ { c.save, CommandState::On }, { c.saveAs, CommandState::On }, { c.close, CommandState::On },
-        { c.preview, CommandState::On }, { c.print, CommandState::On }, { c.editMenu, CommandState::On },
-        { c.windowMenu, CommandState::On }, { c.tileVertical, CommandState::On }, { c.cascade, CommandState::On },
-        { c.arrange, CommandState::On }, { c.undo, CommandState::Disabled }, { c.cut, CommandState::Disabled },
-        { c.copy, CommandState::Disabled },
+        { c.print, CommandState::On }, { c.editMenu, CommandState::On }, { c.windowMenu, CommandState::On },
+        { c.tileVertical, CommandState::On }, { c.cascade, CommandState::On }, { c.arrange, CommandState::On },
+        { c.undo, CommandState::Disabled }, { c.cut, CommandState::Disabled }, { c.copy, CommandState::Disabled },
         { c.paste, platform().clipboard->hasText() ? CommandState::On : CommandState::Disabled } });
+    if (preview)
+        c.preview.set(CommandState::On);
 }
 
 // The active analysis window's own menus ("模式切換", "說明(&H)") follow the main window's menus
@@ -489,7 +493,6 @@ AnalysisWindow *TMainForm::createAnalysisWindow(AnalysisType type, bool forOpeni
 {
     AnalysisWindow *w = AnalysisWindow::create(*this, type, forOpening);
     connect(w, &AnalysisWindow::aboutRequested, this, &TMainForm::showAbout);
-    setDocumentState();
     addChildWindow(w);
     updateActiveState();
     return w;
@@ -497,6 +500,7 @@ AnalysisWindow *TMainForm::createAnalysisWindow(AnalysisType type, bool forOpeni
 
 void TMainForm::addChildWindow(ChildWindow *window)
 {
+    setDocumentState(window->reportPane() != nullptr);
     connect(window, &ChildWindow::modified, this, &TMainForm::childModified);
     connect(window, &ChildWindow::closed, this, &TMainForm::childClosed);
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
@@ -505,11 +509,11 @@ void TMainForm::addChildWindow(ChildWindow *window)
     mdiArea->setActiveSubWindow(sub);
 }
 
-void TMainForm::childClosed(ChildWindow *)
+void TMainForm::childClosed(ChildWindow *window)
 {
     --closingCount;
     if (childWindowCount() == 0)
-        setEmptyState();
+        setEmptyState(window->reportPane() != nullptr);
     updateReportCommandStates(*this);
 }
 

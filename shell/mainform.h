@@ -53,7 +53,8 @@ public:
     // Creates an analysis window of `type` as a child window. `forOpening` suppresses the
     // new-document defaults (a file is about to fill it).
     AnalysisWindow *createAnalysisWindow(AnalysisType type, bool forOpening);
-    // Puts a new child window into the document area and makes it the active one.
+    // Puts a new child window into the document area, in the document state, and makes it the
+    // active one.
     void addChildWindow(ChildWindow *window);
     // Reads a project file into a new window of its kind. True on success.
     bool loadProject(const QString &path) override;
@@ -106,8 +107,9 @@ private:
     void createToolBar();
     void createStatusBar();
     void createCommands();
-    void setEmptyState();
-    void setDocumentState();
+    // `preview`: whether Print Preview follows (a window without a report leaves it as it is).
+    void setEmptyState(bool preview = true);
+    void setDocumentState(bool preview = true);
     void updateActiveState();
     void childModified(ChildWindow *window);
     void childClosed(ChildWindow *window);

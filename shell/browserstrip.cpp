@@ -1,0 +1,129 @@
+#include "shell/browserstrip.h"
+
+#include "shell/Webform.h"
+#include "shell/mainform.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace ped {
+
+BrowserStrip::BrowserStrip(TMainForm &form)
+    : QObject(&form)
+    , form_(form)
+{
+    setObjectName("BrowserStrip");
+    const TMainForm::Commands &c = form_.commands;
+    c.browser.onTriggered(this, [this] { ViewBrowserClick(); });
+    c.back.onTriggered(this, [this] {
+        if (TWebshow *b = activeBrowser())
+            b->back();
+    });
+    c.forward.onTriggered(this, [this] {
+        if (TWebshow *b = activeBrowser())
+            b->forward();
+    });
+    c.stop.onTriggered(this, [this] {
+        if (TWebshow *b = activeBrowser())
+            b->stop();
+    });
+    c.refresh.onTriggered(this, [this] {
+        if (TWebshow *b = activeBrowser())
+            b->refresh();
+    });
+    c.home.onTriggered(this, [this] {
+        if (TWebshow *b = activeBrowser())
+            b->home();
+    });
+    c.search.onTriggered(this, [this] {
+        if (TWebshow *b = activeBrowser())
+            b->search();
+    });
+    // The box keeps its own list: Enter appends what was typed and where it led, duplicates and all.
+    form_.cbo_url->setInsertPolicy(QComboBox::NoInsert);
+    form_.cbo_url->setDuplicatesEnabled(true);
+    // Keys reach the box itself (its line edit's focus goes to it), and the box hands them to the
+    // line edit by a direct call; Enter is taken before either handles it.
+    form_.cbo_url->installEventFilter(this);
+    form_.cbo_url->lineEdit()->installEventFilter(this);
+    if (auto *area = form_.findChild<QMdiArea *>())
+        connect(area, &QMdiArea::subWindowActivated, this, &BrowserStrip::activated);
+}
+
+void BrowserStrip::showStrip(bool available)
+{
+    const TMainForm::Commands &c = form_.commands;
+    const CommandState state = available ? CommandState::On : CommandState::Hidden;
+    setStates({ { c.back, state }, { c.forward, state }, { c.stop, state }, { c.refresh, state }, { c.home, state },
+        { c.search, state }, { c.address, state } });
+}
+
+TWebshow *BrowserStrip::ViewBrowserClick()
+{
+    showStrip(true);
+    auto *browser = new TWebshow;
+    ++form_.browserCount;
+    connect(browser, &TWebshow::navigationCompleted, this, [this](const QString &location) {
+        form_.cbo_url->setEditText(location);
+        if (QLabel *panel = form_.statusPanel(0))
+            panel->setText(location);
+    });
+    connect(browser, &ChildWindow::closed, this, &BrowserStrip::browserClosed);
+    form_.addChildWindow(browser);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(browser->parentWidget()))
+        sub->showMaximized();
+    return browser;
+}
+
+TWebshow *BrowserStrip::activeBrowser() const
+{
+    return qobject_cast<TWebshow *>(form_.activeChild());
+}
+
+void BrowserStrip::activated(QMdiSubWindow *sub)
+{
+    // The main window losing the focus activates no sub-window: the strip stays as it is.
+    if (!sub)
+        return;
+    showStrip(qobject_cast<TWebshow *>(sub->widget()) != nullptr);
+}
+
+void BrowserStrip::browserClosed()
+{
+    --form_.browserCount;
+    if (form_.browserCount == 0)
+        showStrip(false);
+}
+
+bool BrowserStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter is taken here, once.
+    if ((watched == form_.cbo_url || watched == form_.cbo_url->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cbo_urlEnter();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void BrowserStrip::cbo_urlEnter()
+{
+    QComboBox *box = form_.cbo_url;
+    const QString typed = box->currentText();
+    TWebshow *browser = activeBrowser();
+    if (typed.isEmpty() || !browser)
+        return;
+    browser->navigateTo(typed);
+    box->addItem(typed);
+    const QString location = browser->locationText();
+    box->addItem(location);
+    box->setEditText(location);
+}
+
+} // namespace ped

@@ -1,0 +1,39 @@
+#pragma once
+// The main window's browser windows and the navigation strip that drives the active one: opening
+// a browser window (View menu, tool button), the strip's buttons and address box, and the strip's
+// state as browser windows come, go and become active.
+
+#include <QObject>
+
+class QMdiSubWindow;
+
+namespace ped {
+
+class TMainForm;
+class TWebshow;
+
+class BrowserStrip : public QObject {
+    Q_OBJECT
+public:
+    explicit BrowserStrip(TMainForm &form);
+
+    // "檔案瀏覽視窗(&B)" and sbtn_vbw: a new browser window at the root of the file system.
+    TWebshow *ViewBrowserClick();
+    // The active child window when it is a browser window.
+    TWebshow *activeBrowser() const;
+
+    // Enter in the address box.
+    void cbo_urlEnter();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showStrip(bool available);
+    void activated(QMdiSubWindow *sub);
+    void browserClosed();
+
+    TMainForm &form_;
+};
+
+} // namespace ped

@@ -5,6 +5,7 @@
 #include "shell/Sttform.h"
 #include "shell/commandline.h"
 #include "shell/mainform.h"
+#include "texts/texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +56,8 @@ int runDesktopProgram(QApplication &app)
 {
     // The product display name is the application title until the main window takes over.
     QCoreApplication::setApplicationName(tx("App.productName"));
+    // The menu entry of this build, so that the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(isEnglish() ? "pedestrian_en" : "pedestrian");
 
     DataFolders folders;
     folders.working = QDir::currentPath();

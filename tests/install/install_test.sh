@@ -66,7 +66,7 @@ elsewhere="$tmp/elsewhere"
 mkdir -p "$elsewhere"
 cp "$fixture" "$elsewhere/site 1.PFF"
 out=$(cd "$elsewhere" && "$prefix/bin/pedestrian-calc" --format csv "site 1.PFF") || fail "pedestrian-calc failed"
-echo "$out" | tr -d '\r' | grep -q '^site 1.PFF,operational,.*,A,$' || fail "pedestrian-calc did not grade with the installed thresholds: $out"
+tr -d '\r' <<<"$out" | grep -q '^site 1.PFF,operational,.*,A,$' || fail "pedestrian-calc did not grade with the installed thresholds: $out"
 
 # The desktop programs: each in a folder without data files, with folders of its own.
 for program in pedestrian pedestrian_en; do

@@ -1,6 +1,15 @@
-# Start-up to the painted main window, against a bare Qt Widgets window (bench/startup.sh).
-add_executable(bench_startup_bare ${CMAKE_CURRENT_LIST_DIR}/startup_bare.cpp)
-target_link_libraries(bench_startup_bare PRIVATE Qt6::Widgets)
-add_executable(bench_startup_main ${CMAKE_CURRENT_LIST_DIR}/startup_main.cpp)
-target_link_libraries(bench_startup_main PRIVATE pedshell)
-set_target_properties(bench_startup_bare bench_startup_main PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# Whole-process benchmarks on an X display (bench/startup.sh, bench/window.sh): the watcher that
+# times the programs from outside, and the bare Qt programs they are compared with.
+find_package(X11 REQUIRED)
+if(X11_Xtst_FOUND AND X11_Xdamage_FOUND)
+    add_executable(bench_xwatch ${CMAKE_CURRENT_LIST_DIR}/xwatch.cpp)
+    target_link_libraries(bench_xwatch PRIVATE X11::X11 X11::Xtst X11::Xdamage)
+    add_executable(bench_bare_window ${CMAKE_CURRENT_LIST_DIR}/bare_window.cpp)
+    target_link_libraries(bench_bare_window PRIVATE Qt6::Widgets)
+    add_executable(bench_bare_view ${CMAKE_CURRENT_LIST_DIR}/bare_view.cpp)
+    target_link_libraries(bench_bare_view PRIVATE Qt6::WebEngineWidgets)
+    set_target_properties(bench_xwatch bench_bare_window bench_bare_view
+        PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+else()
+    message(STATUS "bench: libxtst-dev and libxdamage-dev missing, no whole-process benchmarks")
+endif()

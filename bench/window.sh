@@ -1,32 +1,64 @@
 #!/usr/bin/env bash
-# A new analysis window showing its report against a bare web view loading a local page (from
-# creation to the loaded page, engine start included), and the memory of ten windows against one.
-# Usage: bench/window.sh [build-folder] [runs]
+# Analysis windows as a user meets them, on the real `pedestrian` on an X display:
+# - the first window: the user reads the start dialog for 2 s (the engine warms up meanwhile),
+#   takes New, and OK in the choice dialog; from that OK to the report on screen;
+# - an accepted entry: a value typed in the analyst field of that window, then Enter; from
+#   Enter until the screen has settled (the new report shown);
+# - the second window: Ctrl+N and OK; from that OK to its report on screen;
+# - the memory (proportional set size of the process and the engine's helpers) with one window
+#   and with ten.
+# Against a bare QWebEngineView loading a copy of the program's report: from its creation (a
+# key press) to the page on screen, a second view in its place, F5 (the view's own reload) and
+# F6 (the same page loaded again, as the program does after an entry).
+# "On screen" is seen from outside: the reports' small logo appears (bench_xwatch `report`).
+# Program and bare view take turns; medians and ratios are printed.
+# Usage: nice bench/window.sh [build-folder] [rounds]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
-runs="${2:-10}"
-export QTWEBENGINE_DISABLE_SANDBOX=1
-. "$(dirname "$0")/workspace.sh"
+rounds="${2:-5}"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/workspace.sh"
+. "$here/xdisplay.sh"
 
-# Mean of the in-process times the programs print: from creating the view (or the window) to
-# the loaded page.
-measure() {
-    local total=0 t
-    "$@" >/dev/null 2>&1 || true
-    for _ in $(seq "$runs"); do
-        t=$("$@" 2>/dev/null | awk '/^elapsed/ {print $2}')
-        total=$(( total + t ))
-    done
-    echo "$(( total / runs ))"
-}
+# The analyst field of the operational window, maximized in the main window at 1024x768.
+field=470,127
+program_steps=(shown main shown dialog wait 2000 key Return shown choice key Return report first pss one
+    click "$field" key a wait 300 key Return settled entry
+    key ctrl+n shown choice key Return report second)
+for n in 3 4 5 6 7 8 9 10; do program_steps+=(key ctrl+n shown choice key Return report "window$n"); done
+program_steps+=(wait 1000 pss ten)
+bare_steps=(shown main wait 2000 key Return report first wait 500 key F5 settled reload
+    wait 500 key F6 settled again key Return report second)
 
-bare=$(measure "$build/bench_window_bare")
-main=$(measure "$build/bench_window_main" 1)
-echo "bare web view loading a page : mean ${bare} us"
-echo "program, one analysis window : mean ${main} us"
-awk -v a="$main" -v b="$bare" 'BEGIN { printf "ratio                        : %.2f (goal <= 1.2)\n", a / b }'
-one=$("$build/bench_window_main" 1 2>/dev/null | awk '/^windows/ {print $4}')
-ten=$("$build/bench_window_main" 10 2>/dev/null | awk '/^windows/ {print $4}')
-echo "memory, one window  : ${one} KiB"
-echo "memory, ten windows : ${ten} KiB"
-awk -v a="$ten" -v b="$one" 'BEGIN { printf "ratio               : %.2f (goal <= 1.5)\n", a / b }'
+reports="$XDG_CACHE_HOME/Meltor Temp/F_temp"
+measure warm "${program_steps[@]:0:14}" -- "$build/pedestrian"
+# The bare view shows the program's own report (its pictures are in this workspace).
+page="$(ls "$reports"/*.htm | head -1)"
+cp "$page" "$work/report.htm"
+measure warm "${bare_steps[@]}" -- "$build/bench_bare_view" "$work/report.htm"
+for round in $(seq "$rounds"); do
+    if (( round % 2 )); then
+        measure zh "${program_steps[@]}" -- "$build/pedestrian"
+        measure bare "${bare_steps[@]}" -- "$build/bench_bare_view" "$work/report.htm"
+    else
+        measure bare "${bare_steps[@]}" -- "$build/bench_bare_view" "$work/report.htm"
+        measure zh "${program_steps[@]}" -- "$build/pedestrian"
+    fi
+done
+
+printf "%-40s %10s %10s   %s\n" "median of $rounds rounds (ms)" "bare view" pedestrian "ratio"
+row() { printf "%-40s %10s %10s   %s\n" "$1" "$(ms "$2")" "$(ms "$3")" "$4"; }
+b=$(median bare first) z=$(median zh first)
+row "first window: OK to the report shown" "$b" "$z" "$(ratio "$z" "$b") (goal <= 1.2)"
+b=$(median bare second) z=$(median zh second)
+row "second window: OK to the report shown" "$b" "$z" "$(ratio "$z" "$b") (goal <= 1.2)"
+b=$(median bare reload) z=$(median zh entry)
+d=$(awk -v a="$z" -v b="$b" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%+.1f ms", (a - b) / 1000 }')
+row "entry to the report shown / reload" "$b" "$z" "$d (goal <= +16 ms)"
+b=$(median bare again)
+d=$(awk -v a="$z" -v b="$b" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%+.1f ms", (a - b) / 1000 }')
+row "entry to the report shown / load again" "$b" "$z" "$d"
+one=$(median zh one) ten=$(median zh ten)
+printf "%-40s %10s %10s   %s\n" "memory, one window / ten windows (MiB)" "$(awk -v a="$one" 'BEGIN { printf "%.0f", a / 1024 }')" \
+    "$(awk -v a="$ten" 'BEGIN { printf "%.0f", a / 1024 }')" "$(ratio "$ten" "$one") (goal <= 1.5)"
+echo "complete runs: program $(count zh ten) of $rounds, bare view $(count bare second) of $rounds"

@@ -35,6 +35,7 @@ struct FileDialogRequest {
     QString filter; // "Description (*.EXT)|*.EXT|..." pairs as the menus give them
     QString initialName; // file name (or pattern) proposed
     QString defaultSuffix; // added to a name typed without one
+    QString directory; // the folder the dialog starts in; empty: the dialog's own choice
     // Save dialogs: asked before a name that exists is accepted; false keeps the dialog open.
     std::function<bool(const QString &path)> confirmExisting;
 };

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/helpviewer.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
@@ -121,6 +123,8 @@ public:
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(qtFilter(r.filter));
         dialog.setSizeGripEnabled(true);
+        if (!r.directory.isEmpty())
+            dialog.setDirectory(r.directory);
         if (!r.initialName.isEmpty())
             dialog.selectFile(r.initialName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -174,14 +178,6 @@ public:
     bool hasText() const override { return !QGuiApplication::clipboard()->text().isEmpty(); }
     QString text() const override { return QGuiApplication::clipboard()->text(); }
     void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
-};
-
-// The help viewer comes with the help window; until then help requests show nothing.
-class QtHelp final : public Help {
-public:
-    void contents() override { }
-    void index() override { }
-    void context(int) override { }
 };
 
 class QtShell final : public Shell {
@@ -340,7 +336,7 @@ Platform makeQtPlatform()
     p.fileDialogs = std::make_unique<QtFileDialogs>();
     p.inputBox = std::make_unique<QtInputBox>();
     p.clipboard = std::make_unique<QtClipboard>();
-    p.help = std::make_unique<QtHelp>();
+    p.help = makeQtHelp();
     p.shell = std::make_unique<QtShell>();
     p.display = std::make_unique<QtDisplay>();
     p.singleInstance = std::make_unique<QtSingleInstance>();

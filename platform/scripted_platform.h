@@ -19,6 +19,7 @@ struct RecordedEvent {
     MsgButtons buttons = MsgButtons::Ok;
     BeepKind beep = BeepKind::Default;
     int number = 0; // help topic
+    QString folder {}; // open dialog: the folder it was asked to start in
 };
 
 class ScriptedPlatform {

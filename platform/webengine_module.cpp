@@ -3,16 +3,40 @@
 #include "platform/webview.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+// Qt's own set-up of the engine: a shared OpenGL context for the views and the engine. Qt runs it
+// when the application object is built in a program linked with the engine; this module is
+// loaded later, so it runs here, with the engine, and start-up loads no OpenGL.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
 namespace {
+
+void initializeEngine()
+{
+    static bool done = false;
+    if (!done)
+        QtWebEngineCore::initialize();
+    done = true;
+}
+
+// Whether a pane has been created: warming up then has nothing left to do.
+bool paneCreated = false;
 
 QWebEngineProfile *sharedProfile()
 {
     // Off the record: the reports are local files; nothing needs a disk cache or cookies.
     static QWebEngineProfile *profile = [] {
+        initializeEngine();
         auto *p = new QWebEngineProfile(QCoreApplication::instance());
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         return p;
@@ -20,12 +44,28 @@ QWebEngineProfile *sharedProfile()
     return profile;
 }
 
+// A hidden page on a local folder, started before the first pane: its renderer process serves
+// the reports (one site), so the first pane need not wait for one. Dropped once a pane has
+// loaded its page.
+QPointer<QWebEnginePage> warmPage;
+
+void dropWarmPage()
+{
+    if (warmPage)
+        warmPage->deleteLater();
+    warmPage = nullptr;
+}
+
 class EngineView final : public QWebEngineView, public ped::WebView {
 public:
     explicit EngineView(QWidget *parent)
         : QWebEngineView(sharedProfile(), parent)
     {
+        paneCreated = true;
+        connect(this, &QWebEngineView::loadStarted, this, [this] { loaded_ = false; });
         connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+            loaded_ = ok;
+            dropWarmPage();
             if (onNavigationComplete)
                 onNavigationComplete(QWebEngineView::url(), ok);
         });
@@ -37,6 +77,23 @@ public:
     void forward() override { QWebEngineView::forward(); }
     void stop() override { QWebEngineView::stop(); }
     void reload() override { QWebEngineView::reload(); }
+    bool replaceContent(const QUrl &url, const QString &html) override
+    {
+        // Only over a page of that address that has finished loading: a navigation under way
+        // would replace the new content with what it read.
+        if (!loaded_ || QWebEngineView::url() != url)
+            return false;
+        const QByteArray text = QJsonDocument(QJsonArray { html }).toJson(QJsonDocument::Compact);
+        // The document is rewritten in place: same address, no request, and the reader keeps
+        // the place where the report was scrolled to.
+        page()->runJavaScript(QStringLiteral("(function (html) { var x = scrollX, y = scrollY; document.open(); "
+                                             "document.write(html); document.close(); scrollTo(x, y); })(")
+            + QString::fromUtf8(text) + QStringLiteral("[0]);"));
+        return true;
+    }
+
+private:
+    bool loaded_ = false;
 };
 
 } // namespace
@@ -44,4 +101,21 @@ public:
 extern "C" Q_DECL_EXPORT ped::WebView *pedCreateWebView(QWidget *parent)
 {
     return new EngineView(parent);
+}
+
+extern "C" Q_DECL_EXPORT void pedWarmUpWebEngine()
+{
+    // One step per event-loop turn, so that the windows stay responsive in between.
+    QTimer::singleShot(0, qApp, [] {
+        initializeEngine();
+        QTimer::singleShot(0, qApp, [] {
+            QWebEngineProfile *profile = sharedProfile();
+            QTimer::singleShot(0, profile, [profile] {
+                if (paneCreated)
+                    return;
+                warmPage = new QWebEnginePage(profile, profile);
+                warmPage->load(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/"));
+            });
+        });
+    });
 }

@@ -4,18 +4,23 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QThread>
+#include <QTimer>
 
 namespace ped {
 
 namespace {
 
 using Factory = WebView *(*)(QWidget *);
+using WarmUp = void (*)();
 
 struct Module {
     QLibrary library;
     Factory factory = nullptr;
     QString error;
     bool tried = false;
+    // The worker loading the library in the background, while it runs.
+    QThread *loader = nullptr;
 };
 
 Module &module()
@@ -24,33 +29,59 @@ Module &module()
     return m;
 }
 
+// Finds and loads the library; runs on the worker or on the main thread, never on both.
+void loadLibrary(Module &m)
+{
+    const QString app = QCoreApplication::applicationDirPath();
+    const QStringList candidates = { app + "/libpedwebengine.so", app + "/../lib/pedestrian/libpedwebengine.so",
+        QStringLiteral(PED_MODULE_DIR "/libpedwebengine.so") };
+    for (const QString &path : candidates) {
+        if (!QFile::exists(path))
+            continue;
+        m.library.setFileName(path);
+        if (m.library.load())
+            return;
+        m.error = m.library.errorString();
+    }
+    if (m.error.isEmpty())
+        m.error = QStringLiteral("libpedwebengine.so not found");
+}
+
+// The engine's flags, read when the engine starts; set on the main thread before any loading.
+void setEngineFlags()
+{
+    // Every report is a local file in one folder, one site to the engine: one renderer
+    // process serves all panes instead of one process each.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--process-per-site"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --process-per-site").trimmed());
+}
+
+// Waits for a background load, then resolves the entry point once.
+void finishLoading(Module &m)
+{
+    if (m.loader) {
+        m.loader->wait();
+        delete m.loader;
+        m.loader = nullptr;
+    } else if (!m.tried) {
+        setEngineFlags();
+        loadLibrary(m);
+    }
+    if (m.tried)
+        return;
+    m.tried = true;
+    if (m.library.isLoaded()) {
+        m.factory = reinterpret_cast<Factory>(m.library.resolve("pedCreateWebView"));
+        if (!m.factory)
+            m.error = m.library.errorString();
+    }
+}
+
 Factory loadFactory(QString *error)
 {
     Module &m = module();
-    if (!m.tried) {
-        m.tried = true;
-        // Every report is a local file in one folder, one site to the engine: one renderer
-        // process serves all panes instead of one process each.
-        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--process-per-site"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --process-per-site").trimmed());
-        const QString app = QCoreApplication::applicationDirPath();
-        const QStringList candidates = { app + "/libpedwebengine.so", app + "/../lib/pedestrian/libpedwebengine.so",
-            QStringLiteral(PED_MODULE_DIR "/libpedwebengine.so") };
-        for (const QString &path : candidates) {
-            if (!QFile::exists(path))
-                continue;
-            m.library.setFileName(path);
-            if (m.library.load()) {
-                m.factory = reinterpret_cast<Factory>(m.library.resolve("pedCreateWebView"));
-                if (m.factory)
-                    break;
-            }
-            m.error = m.library.errorString();
-        }
-        if (!m.factory && m.error.isEmpty())
-            m.error = QStringLiteral("libpedwebengine.so not found");
-    }
+    finishLoading(m);
     if (!m.factory && error)
         *error = m.error;
     return m.factory;
@@ -67,6 +98,29 @@ WebView *createWebView(QWidget *parent, QString *error)
 bool webEngineLoaded()
 {
     return module().factory != nullptr;
+}
+
+void warmUpWebEngine()
+{
+    Module &m = module();
+    if (m.tried || m.loader || !qApp)
+        return;
+    setEngineFlags();
+    m.loader = QThread::create([&m] { loadLibrary(m); });
+    QObject::connect(m.loader, &QThread::finished, qApp, [&m] {
+        // A pane created meanwhile has finished the loading itself.
+        if (m.tried)
+            return;
+        finishLoading(m);
+        if (auto warm = reinterpret_cast<WarmUp>(m.library.resolve("pedWarmUpWebEngine")))
+            QTimer::singleShot(0, qApp, warm);
+    });
+    // A program that ends meanwhile waits for the loading, never ends under it.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [&m] {
+        if (m.loader)
+            m.loader->wait();
+    });
+    m.loader->start(QThread::LowPriority);
 }
 
 } // namespace ped

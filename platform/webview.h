@@ -22,6 +22,10 @@ public:
     virtual void forward() = 0;
     virtual void stop() = 0;
     virtual void reload() = 0;
+    // Shows `html` in place of the page without a navigation, when the view shows the loaded
+    // page of `url`; false (nothing done) otherwise. For a page whose file now holds `html`:
+    // showing it then needs no reload.
+    virtual bool replaceContent(const QUrl &url, const QString &html) = 0;
     // Called when a navigation has finished (ok: the page loaded).
     std::function<void(const QUrl &url, bool ok)> onNavigationComplete;
 };
@@ -32,7 +36,14 @@ WebView *createWebView(QWidget *parent, QString *error = nullptr);
 // Whether the web engine module has been loaded in this process.
 bool webEngineLoaded();
 
+// Starts the web engine in the background, so that the first report pane finds it ready: the
+// module is loaded on a worker thread, then the engine, its profile and a renderer process are
+// started on this thread one step per event-loop turn. Does nothing once the engine is loading or
+// loaded. The program waits for the worker when it ends.
+void warmUpWebEngine();
+
 } // namespace ped
 
-// The module's entry point.
+// The module's entry points.
 extern "C" ped::WebView *pedCreateWebView(QWidget *parent);
+extern "C" void pedWarmUpWebEngine();

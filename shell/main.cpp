@@ -2,6 +2,10 @@
 #include "platform/platform.h"
 #include "shell/startup.h"
 #include "texts/texts.h"
+#ifndef PED_ENGLISH
+#include "compare/Compare.h"
+#include "shell/mainform.h"
+#endif
 
 #include <QApplication>
 
@@ -13,10 +17,13 @@ int main(int argc, char *argv[])
     ped::setLanguage(ped::Language::Chinese);
 #endif
     ped::useDeliveredFontConfig(argv[0]);
-    // The report panes load the web engine as a module later; it needs shared GL contexts,
-    // which can only be asked for before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ped::installPlatform(ped::makeQtPlatform());
+#ifdef PED_ENGLISH
     return ped::runDesktopProgram(app);
+#else
+    // Only the Chinese program compares cases: its fifth form, shown by the Compare command.
+    return ped::runDesktopProgram(app,
+        [](ped::TMainForm &mainForm) { ped::installCompareForm(&mainForm, mainForm.Compare, mainForm.workspace()); });
+#endif
 }

@@ -19,6 +19,7 @@ class QComboBox;
 
 namespace ped {
 
+class TAboutBox;
 class TChoForm;
 
 class TMainForm : public QMainWindow, public DocumentHost {
@@ -69,6 +70,9 @@ public:
     QString applicationTitle() const override { return applicationTitle_; }
 
     TChoForm *choForm() const { return choForm_; }
+    TAboutBox *aboutBox() const { return aboutBox_; }
+    // Shows the about box (the Help menu of an analysis window).
+    void showAbout();
     QLabel *statusPanel(int index) const;
 
     int nextType = 0;
@@ -120,6 +124,7 @@ private:
     bool startedAlone_ = true;
     bool firstPaintDone_ = false;
     TChoForm *choForm_ = nullptr;
+    TAboutBox *aboutBox_ = nullptr;
     QMdiArea *mdiArea = nullptr;
     QList<QLabel *> statusPanels_;
 

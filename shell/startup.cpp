@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "platform/webview.h"
 #include "shell/Sttform.h"
 #include "shell/commandline.h"
 #include "shell/mainform.h"
@@ -11,8 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace ped {
+
+namespace {
+constexpr int kWarmUpDelayMs = 1000;
+}
 
 void useDeliveredFontConfig(const char *argv0)
 {
@@ -28,7 +34,8 @@ void useDeliveredFontConfig(const char *argv0)
     }
 }
 
-DesktopWindows startDesktopWindows(const DataFolders &folders, const QStringList &files)
+DesktopWindows startDesktopWindows(
+    const DataFolders &folders, const QStringList &files, const std::function<void(TMainForm &)> &moreForms)
 {
     // A start that finds another instance running hands its files over to it.
     platform().singleInstance->filesToHandOver = files;
@@ -45,6 +52,8 @@ DesktopWindows startDesktopWindows(const DataFolders &folders, const QStringList
     // reads its list now. The main window's first paint shows it, or opens the named files.
     TMainForm &form = *windows.main;
     windows.start = new TStartForm(&form);
+    if (moreForms)
+        moreForms(form);
     if (files.isEmpty())
         QObject::connect(&form, &TMainForm::firstPainted, windows.start, &TStartForm::showStart);
     else
@@ -52,7 +61,7 @@ DesktopWindows startDesktopWindows(const DataFolders &folders, const QStringList
     return windows;
 }
 
-int runDesktopProgram(QApplication &app)
+int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms)
 {
     // The product display name is the application title until the main window takes over.
     QCoreApplication::setApplicationName(tx("App.productName"));
@@ -65,7 +74,16 @@ int runDesktopProgram(QApplication &app)
     folders.installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/pedestrian");
     const QStringList files = commandLineFiles(app.arguments().mid(1), folders.working);
 
-    DesktopWindows windows = startDesktopWindows(folders, files);
+    const auto forms = [&moreForms](TMainForm &form) {
+        // While the user reads the start dialog, the web engine starts for the first report
+        // pane; a second later, so that the dialog is drawn first and closing at once costs
+        // nothing. Connected before the start dialog: its own loop runs inside the next handler.
+        QObject::connect(&form, &TMainForm::firstPainted, qApp,
+            [] { QTimer::singleShot(kWarmUpDelayMs, qApp, [] { warmUpWebEngine(); }); });
+        if (moreForms)
+            moreForms(form);
+    };
+    DesktopWindows windows = startDesktopWindows(folders, files, forms);
     if (!windows.main)
         return 0;
     windows.main->showMaximized();

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -12,24 +13,13 @@ class QApplication;
 namespace ped {
 
 class TMainForm;
-class TStartForm;
-
-// The windows of a started program. `main` is null when another instance was running (it has
-// been asked to come forward and to open the files).
-struct DesktopWindows {
-    std::unique_ptr<TMainForm> main;
-    TStartForm *start = nullptr; // a child of the main window
-};
-
-// Creates the windows in order and arranges the first paint of the main window: the start
-// dialog, or, when files were named on the command line, those files opened instead.
-DesktopWindows startDesktopWindows(const DataFolders &folders, const QStringList &files);
 
 // Points fontconfig at the delivered fonts.conf (which maps the reports' Kai face to an
 // installed one) unless the user chose a configuration. Runs before QApplication exists.
 void useDeliveredFontConfig(const char *argv0);
 
 // Runs the program: creates the windows in order and the message loop. Returns the exit code.
-int runDesktopProgram(QApplication &app);
+// `moreForms` creates the forms that only one build has, after the start dialog.
+int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms = {});
 
 } // namespace ped

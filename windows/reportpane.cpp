@@ -1,5 +1,6 @@
 #include "windows/reportpane.h"
 
+#include "document/cp950.h"
 #include "document/workspace.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
@@ -47,12 +48,21 @@ void ReportPane::show(const std::string &bytes)
         return;
     bytes_ = bytes;
     QFile file(path_);
+    bool written = false;
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(bytes.data(), qint64(bytes.size()));
+        written = file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+        written = file.flush() && written;
         file.close();
     }
-    if (view_)
-        view_->navigate(QUrl::fromLocalFile(path_));
+    if (!view_)
+        return;
+    // A page already shown gets the new content in place, sooner than a reload of the file,
+    // which holds the same bytes. The first page, a page not loaded yet, or a file that did not
+    // take the bytes is navigated to.
+    const QUrl url = QUrl::fromLocalFile(path_);
+    const std::optional<std::string> text = written ? fromCp950(bytes) : std::nullopt;
+    if (!text || !view_->replaceContent(url, QString::fromStdString(*text)))
+        view_->navigate(url);
 }
 
 } // namespace ped

@@ -6,9 +6,8 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The report panes load the web engine as a module; it needs shared GL contexts, which can
-    // only be asked for before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the programs do, no shared OpenGL context is asked for: the web engine module sets
+    // one up when the first report pane is created.
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -22,6 +22,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/pedestrian bin/pedestrian_en bin/pedestrian-calc lib/pedestrian/libpedwebengine.so \
     share/pedestrian/PFFflowlevel.ini share/pedestrian/PFFDenLOS.ini share/pedestrian/Orq.gif \
     share/pedestrian/orq_logo_s.gif share/pedestrian/fonts.conf \
+    share/pedestrian/pedestrian-zh.qch share/pedestrian/pedestrian-en.qch \
     share/applications/pedestrian.desktop share/applications/pedestrian_en.desktop \
     share/mime/packages/pedestrian-project.xml share/man/man1/pedestrian-calc.1 \
     share/icons/hicolor/scalable/apps/pedestrian.svg; do

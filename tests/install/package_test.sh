@@ -16,6 +16,7 @@ awk '{ print $6 }' "$tmp/listing" | sed 's|^\./|/|' >"$tmp/contents"
 for f in /usr/bin/pedestrian /usr/bin/pedestrian_en /usr/bin/pedestrian-calc /usr/lib/pedestrian/libpedwebengine.so \
     /usr/share/pedestrian/PFFflowlevel.ini /usr/share/pedestrian/PFFDenLOS.ini /usr/share/pedestrian/Orq.gif \
     /usr/share/pedestrian/orq_logo_s.gif /usr/share/pedestrian/fonts.conf \
+    /usr/share/pedestrian/pedestrian-zh.qch /usr/share/pedestrian/pedestrian-en.qch \
     /usr/share/applications/pedestrian.desktop /usr/share/applications/pedestrian_en.desktop \
     /usr/share/mime/packages/pedestrian-project.xml /usr/share/man/man1/pedestrian-calc.1 \
     /usr/share/icons/hicolor/scalable/apps/pedestrian.svg /usr/share/icons/hicolor/16x16/apps/pedestrian.png \
@@ -27,7 +28,7 @@ done
 version=$(dpkg-deb -f "$deb" Version)
 grep -q "project(pedestrian VERSION $version " "$(dirname "$0")/../../CMakeLists.txt" || fail "version $version is not the project's"
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6webenginewidgets6 libstdc++6 qt6-qpa-plugins fonts-arphic-ukai; do
+for d in libqt6widgets6 libqt6webenginewidgets6 libstdc++6 qt6-qpa-plugins libqt6sql6-sqlite fonts-arphic-ukai; do
     grep -q "\b$d\b" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 # Every dependency (the first of alternatives) names a package installed on this machine, where

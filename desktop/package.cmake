@@ -23,10 +23,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs and the web engine module link, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Besides them: the X11/Wayland platform plugins of Qt (a package of their own in Debian), the
-# Kai face the reports name ("標楷體", mapped to AR PL UKai by the delivered fonts.conf) and a
-# Chinese face for the windows.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-arphic-ukai, fonts-wqy-microhei | fonts-noto-cjk")
+# Besides them, what is loaded at run time: the X11/Wayland platform plugins of Qt and the
+# SQLite driver the help engine reads its files with (packages of their own in Debian), the Kai
+# face the reports name ("標楷體", mapped to AR PL UKai by the delivered fonts.conf) and a Chinese
+# face for the windows.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, libqt6sql6-sqlite, fonts-arphic-ukai, fonts-wqy-microhei | fonts-noto-cjk")
 # The desktop's menu, file-type and icon caches are refreshed by the triggers of these packages.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 include(CPack)

@@ -42,7 +42,17 @@ void openFiles(TMainForm &form, const QStringList &paths)
 void acceptHandedOverFiles(TMainForm &form)
 {
     QPointer<TMainForm> guard(&form);
-    platform().singleInstance->onOpenRequest = [guard](const QStringList &paths) {
+    SingleInstance &instance = *platform().singleInstance;
+    // A message or dialog that is waiting for an answer stays above the window brought forward.
+    instance.onActivateRequest = [bringForward = instance.onActivateRequest] {
+        if (bringForward)
+            bringForward();
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+    };
+    instance.onOpenRequest = [guard](const QStringList &paths) {
         if (!guard)
             return;
         if (auto *start = qobject_cast<TStartForm *>(QApplication::activeModalWidget()))

@@ -19,7 +19,8 @@ QStringList commandLineFiles(const QStringList &arguments, const QString &startF
 void openFiles(TMainForm &form, const QStringList &paths);
 
 // Makes the running instance open the files that later starts hand over. A start dialog still
-// waiting for its answer is closed first: the user has chosen what to open.
+// waiting for its answer is closed first: the user has chosen what to open. A message waiting
+// for an answer stays above the main window when it comes forward.
 void acceptHandedOverFiles(TMainForm &form);
 
 } // namespace ped

@@ -7,6 +7,7 @@
 #include "shell/application.h"
 #include "shell/commandline.h"
 #include "shell/mainform.h"
+#include "texts/texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +84,8 @@ int startDesktopProgram(QApplication &app, const std::function<void(TMainForm &)
     installPlatformTranslations(app);
     // The product display name is the application title until the main window takes over.
     QCoreApplication::setApplicationName(tx("App.productName"));
+    // The menu entry of this build, so that the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(isEnglish() ? "pedestrian_en" : "pedestrian");
 
     DataFolders folders;
     folders.working = QDir::currentPath();

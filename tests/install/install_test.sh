@@ -22,6 +22,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/pedestrian bin/pedestrian_en bin/pedestrian-calc lib/pedestrian/libpedwebengine.so \
     share/pedestrian/PFFflowlevel.ini share/pedestrian/PFFDenLOS.ini share/pedestrian/Orq.gif \
     share/pedestrian/orq_logo_s.gif share/pedestrian/fonts.conf \
+    share/pedestrian/pedestrian-zh.qch share/pedestrian/pedestrian-en.qch \
     share/applications/pedestrian.desktop share/applications/pedestrian_en.desktop \
     share/mime/packages/pedestrian-project.xml share/man/man1/pedestrian-calc.1 \
     share/icons/hicolor/scalable/apps/pedestrian.svg; do
@@ -66,7 +67,7 @@ elsewhere="$tmp/elsewhere"
 mkdir -p "$elsewhere"
 cp "$fixture" "$elsewhere/site 1.PFF"
 out=$(cd "$elsewhere" && "$prefix/bin/pedestrian-calc" --format csv "site 1.PFF") || fail "pedestrian-calc failed"
-echo "$out" | tr -d '\r' | grep -q '^site 1.PFF,operational,.*,A,$' || fail "pedestrian-calc did not grade with the installed thresholds: $out"
+tr -d '\r' <<<"$out" | grep -q '^site 1.PFF,operational,.*,A,$' || fail "pedestrian-calc did not grade with the installed thresholds: $out"
 
 # The desktop programs: each in a folder without data files, with folders of its own.
 for program in pedestrian pedestrian_en; do

@@ -34,6 +34,11 @@ for lang in zh en; do
 done
 rm -f /tmp/$$.diff
 [ "$(help_options --lang en | wc -l)" -ge 5 ] || { echo "too few options read from --help"; fail=1; }
+# Options that --help names elsewhere (the comparison's usage line) are on the page too.
+page_text=$(sed -E 's/\\-/-/g; s/\\f[BIRP]//g' "$page")
+for option in $("$program" --lang en --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$page_text" || { echo "the manual page lacks $option"; fail=1; }
+done
 
 help_status=$("$program" --lang en --help | grep '^Exit status:' | grep -oE '\b[0-9]+\b' | sort -u | tr '\n' ' ')
 man_status=$(section "EXIT STATUS" | awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }' | grep -oE '[0-9]+' | sort -u | tr '\n' ' ')

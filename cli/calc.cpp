@@ -8,6 +8,7 @@
 #include "report/report.h"
 #include "texts/texts.h"
 
+#include <QDir>
 #include <QString>
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -381,7 +384,9 @@ std::optional<LevelTables> loadThresholds(const Options &o, Messages &messages)
         DataFolders folders;
         folders.working = QString::fromStdString(std::filesystem::current_path().string());
         folders.program = QString::fromStdString(programFolder());
-        folders.installed = QString::fromUtf8(PED_INSTALLED_DATA);
+        // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
+        folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
+                                                      : QDir::cleanPath(folders.program + "/../share/pedestrian");
         path = findDataFile(folders, "PFFflowlevel.ini").toStdString();
         if (path.empty()) {
             messages.line(text("Calc.error.levelsNotFound"));
@@ -396,13 +401,25 @@ std::optional<LevelTables> loadThresholds(const Options &o, Messages &messages)
         messages.line(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
         return load.tables;
     case LevelTablesStatus::Missing:
-        messages.line(fillMessage(text("Calc.error.levelsMissing"), { path }));
+        messages.line(load.error.empty() ? fillMessage(text("Calc.error.levelsMissing"), { path })
+                                         : fillMessage(text("Calc.error.levelsUnreadable"), { path, load.error }));
         return std::nullopt;
     case LevelTablesStatus::Incomplete:
         messages.line(fillMessage(text("Calc.error.levelsIncomplete"), { path, std::to_string(load.numbersRead) }));
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+// The same file named twice ("a.PFF", "./a.PFF") is graded once: same file, same file name,
+// hence the same row and the same outputs. A file that cannot be looked at counts by its name.
+std::string identity(const std::string &file)
+{
+    struct stat st { };
+    if (::stat(file.c_str(), &st) != 0)
+        return "name " + file;
+    return "file " + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' '
+        + std::filesystem::path(file).filename().string();
 }
 
 bool prepareFolder(const std::string &dir, Messages &messages)
@@ -419,7 +436,8 @@ bool prepareFolder(const std::string &dir, Messages &messages)
 }
 
 // Writes one output file; an output name that an earlier project of this run already took is
-// refused rather than silently replaced.
+// refused rather than silently replaced. The name is compared and written as the same bytes,
+// so two names differing only in bytes that are not UTF-8 stay two files.
 bool writeOutput(const std::string &dir, const std::string &name, std::string_view bytes, const std::string &file,
     std::map<std::string, std::string> &taken, Messages &messages)
 {
@@ -429,7 +447,8 @@ bool writeOutput(const std::string &dir, const std::string &name, std::string_vi
         messages.line(file + ": " + fillMessage(text("Calc.error.sameOutput"), { path, it->second }));
         return false;
     }
-    if (std::optional<std::string> error = writeFileAtomically(path, bytes)) {
+    // A link named like the output is replaced, never written through.
+    if (std::optional<std::string> error = writeOutputFile(path, bytes)) {
         messages.line(file + ": " + fillMessage(text("Calc.error.writeFile"), { path, *error }));
         return false;
     }
@@ -455,8 +474,13 @@ int run(const Options &o)
         out += '[';
     std::map<std::string, std::string> reportsTaken, projectsTaken;
     std::size_t done = 0;
+    std::set<std::string> seen;
 
     for (const std::string &file : o.files) {
+        if (!seen.insert(identity(file)).second) {
+            messages.graded(++done);
+            continue;
+        }
         const ReadResult opened = openProject(file, &*tables, date);
         messages.graded(++done);
         if (!opened.ok()) {

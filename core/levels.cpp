@@ -1,12 +1,10 @@
 #include "core/levels.h"
 
+#include "core/files.h"
 #include "core/numbers.h"
 #include "texts/texts.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace ped {
@@ -87,18 +85,16 @@ LevelTablesLoad parseLevelTables(std::string_view content)
 
 LevelTablesLoad loadLevelTables(const std::string &path)
 {
+    constexpr std::size_t kMaxBytes = 1 << 20;
     if (path.empty())
         return {};
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    const std::string content { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-    if (in.bad())
-        return {};
-    return parseLevelTables(content);
+    const FileContents file = readWholeFile(path, kMaxBytes);
+    if (!file.bytes) {
+        LevelTablesLoad load;
+        load.error = file.error;
+        return load;
+    }
+    return parseLevelTables(*file.bytes);
 }
 
 LosGrade gradeForFlow(const LevelTables &tables, FacilityClass facilityClass, float v, LosGrade previous)

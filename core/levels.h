@@ -20,7 +20,7 @@ struct LevelTables {
 
 enum class LevelTablesStatus {
     Ok,
-    Missing, // no path recorded, or the file cannot be opened
+    Missing, // no path recorded, or the file cannot be read (`error` says why)
     Incomplete, // fewer than eighteen numbers before the end or a failing token
     NotIncreasing, // all eighteen read, but a column does not increase
 };
@@ -29,9 +29,11 @@ struct LevelTablesLoad {
     LevelTables tables;
     LevelTablesStatus status = LevelTablesStatus::Missing;
     int numbersRead = 0;
+    std::string error; // Missing: why the file could not be read (empty when no path was given)
     bool usable() const { return status == LevelTablesStatus::Ok || status == LevelTablesStatus::NotIncreasing; }
 };
 
+// Reads the threshold file: a regular file of at most 1 MiB (the delivered one holds 18 numbers).
 LevelTablesLoad loadLevelTables(const std::string &path);
 LevelTablesLoad parseLevelTables(std::string_view content);
 

@@ -5,6 +5,7 @@
 #include "document/savefile.h"
 #include "texts/texts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <type_traits>
 
@@ -20,6 +21,22 @@ constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 bool isSeparator(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// A control character other than the separators has no place in a value: neither typed text nor
+// a file from elsewhere may carry one. Code page 950 trail bytes are never below 0x40, so the
+// test holds on the raw bytes as well as on UTF-8.
+bool isControl(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 0x20 && !isSeparator(c)) || b == 0x7F;
+}
+
+std::string controlName(char c)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    return std::string("U+00") + hex[b >> 4] + hex[b & 0xF];
 }
 
 // Names a value of the layout for messages: a text key, and for obstacle values the category
@@ -71,6 +88,9 @@ public:
                 fail(WriteStatus::EmptyValue, field, {});
             return;
         }
+        for (char c : utf8)
+            if (isControl(c))
+                return fail(WriteStatus::ControlCharacter, field, controlName(c));
         std::string bad;
         const std::optional<std::string> bytes = toCp950(storedForm(utf8), &bad);
         if (!bytes)
@@ -166,10 +186,21 @@ struct Malformed {
 std::string describeToken(std::string_view bytes)
 {
     constexpr std::size_t kShown = 60;
-    if (std::optional<std::string> utf8 = fromCp950(bytes.substr(0, kShown + 1))) {
-        if (utf8->size() > kShown) {
-            std::size_t cut = kShown;
-            while (cut > 0 && (static_cast<unsigned char>((*utf8)[cut]) & 0xC0) == 0x80)
+    // Control characters are shown as bytes: a message never carries one to a terminal.
+    const bool control = std::any_of(bytes.begin(), bytes.end(), isControl);
+    std::optional<std::string> utf8;
+    if (!control) {
+        std::string_view head = bytes.substr(0, kShown + 1);
+        std::size_t bad = 0;
+        utf8 = fromCp950(head, &bad);
+        // The cut may fall between the two bytes of a character.
+        if (!utf8 && head.size() < bytes.size() && bad + 1 == head.size())
+            utf8 = fromCp950(head.substr(0, bad));
+    }
+    if (utf8) {
+        if (utf8->size() > kShown || bytes.size() > kShown + 1) {
+            std::size_t cut = std::min(kShown, utf8->size());
+            while (cut > 0 && cut < utf8->size() && (static_cast<unsigned char>((*utf8)[cut]) & 0xC0) == 0x80)
                 --cut;
             utf8->resize(cut);
             *utf8 += "…";
@@ -262,7 +293,8 @@ public:
         const std::string utf8 = decode(t, field);
         if (std::optional<CalendarDate> d = parseDate(utf8))
             return *d;
-        warnings_.push_back(fillMessage(::ped::text("Document.read.badDate"), { utf8, formatDate(today_) }));
+        warnings_.push_back(
+            fillMessage(::ped::text("Document.read.badDate"), { describeToken(t.bytes), formatDate(today_) }));
         return today_;
     }
 
@@ -301,8 +333,17 @@ private:
         return tokens_[pos_++];
     }
 
+    // A value as it is stored: U+3000 stays U+3000, so that what a file holds is what is shown.
     std::string decode(const Token &t, const Field &field)
     {
+        for (char c : t.bytes) {
+            if (isControl(c)) {
+                const std::string name = fieldName(field);
+                throw Malformed { t.line, name, controlName(c),
+                    fillMessage(
+                        ::ped::text("Document.read.control"), { std::to_string(t.line), name, controlName(c) }) };
+            }
+        }
         std::optional<std::string> utf8 = fromCp950(t.bytes);
         if (!utf8) {
             const std::string name = fieldName(field);
@@ -310,7 +351,7 @@ private:
             throw Malformed { t.line, name, found,
                 fillMessage(::ped::text("Document.read.badBytes"), { std::to_string(t.line), name, found }) };
         }
-        return shownForm(*utf8);
+        return std::move(*utf8);
     }
 
     static Malformed malformedAt(const Token &t, const std::string &expected)
@@ -418,21 +459,6 @@ std::string storedForm(std::string_view value)
     return out;
 }
 
-std::string shownForm(std::string_view stored)
-{
-    std::string out;
-    out.reserve(stored.size());
-    for (std::size_t i = 0; i < stored.size();) {
-        if (stored.substr(i, kFullWidthSpace.size()) == kFullWidthSpace) {
-            out += ' ';
-            i += kFullWidthSpace.size();
-        } else {
-            out += stored[i++];
-        }
-    }
-    return out;
-}
-
 std::optional<CalendarDate> parseDate(std::string_view text)
 {
     const auto parts = [&](char sep) -> std::optional<CalendarDate> {
@@ -472,6 +498,8 @@ std::string WriteResult::message() const
         return fillMessage(text("Document.write.empty"), { field });
     case WriteStatus::BadCharacter:
         return fillMessage(text("Document.write.badCharacter"), { field, detail });
+    case WriteStatus::ControlCharacter:
+        return fillMessage(text("Document.write.control"), { field, detail });
     case WriteStatus::TooLong:
         return fillMessage(text("Document.write.tooLong"), { field, std::to_string(kMaxValueBytes) });
     case WriteStatus::CannotWrite:

@@ -5,10 +5,11 @@
 //
 // A value can hold neither white space nor be empty, so the writer
 //  - writes an empty basic-data text, obstacle name or obstacle width as "???" (read back as empty);
-//  - writes every blank, tab or line break inside a value as the full-width space U+3000, which
-//    reads back as a blank;
+//  - writes every blank, tab or line break inside a value as the full-width space U+3000;
 //  - refuses any other empty value except the last of the file, a character code page 950 cannot
-//    hold, and a value longer than 255 bytes in code page 950.
+//    hold, another control character, and a value longer than 255 bytes in code page 950.
+// The reader takes every value exactly as stored (a U+3000 stays U+3000) and refuses a value
+// holding a control character other than the separators.
 
 #include "document/cases.h"
 
@@ -35,6 +36,7 @@ enum class WriteStatus {
     Ok,
     EmptyValue, // a value that the layout cannot leave empty
     BadCharacter, // a character code page 950 cannot hold
+    ControlCharacter, // a control character other than blank, tab or line break
     TooLong, // more than 255 bytes in code page 950
     CannotWrite, // the file could not be written; the old file is unchanged
 };
@@ -63,7 +65,7 @@ WriteResult writeProject(const Project &project, const std::string &path);
 
 enum class ReadStatus {
     Ok,
-    CannotOpen, // missing or unreadable file
+    CannotOpen, // missing or unreadable file, or not a regular file (a pipe, a device)
     NotAProject, // the first value is not 0 or 1
     Malformed, // truncated or broken: `line`, `expected` and `found` say where and what
 };
@@ -89,9 +91,8 @@ ReadResult readProject(const std::string &path, const CalendarDate &today);
 // ISO ("2026-01-05"); nullopt for anything else or a day that does not exist.
 std::optional<CalendarDate> parseDate(std::string_view text);
 
-// The value as it is stored (blanks as U+3000) and back. Exposed for the byte-limit checks of
-// the entry fields, which count the stored form.
+// The value as it is stored (blanks, tabs and line breaks as U+3000). Exposed for the byte-limit
+// checks of the entry fields, which count the stored form.
 std::string storedForm(std::string_view value);
-std::string shownForm(std::string_view stored);
 
 } // namespace ped

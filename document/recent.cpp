@@ -13,7 +13,7 @@ namespace ped {
 namespace {
 
 // pedfile.ini holds ten paths; anything beyond this is not a recent list worth reading whole.
-constexpr qint64 kMaxRecentFileBytes = 1 << 20;
+constexpr std::size_t kMaxRecentFileBytes = 1 << 20;
 
 bool isBlank(char c)
 {
@@ -43,8 +43,20 @@ bool endsWith(std::string_view token, std::string_view tail)
     return token.size() >= tail.size() && token.substr(token.size() - tail.size()) == tail;
 }
 
+// A control character other than white space: no path holds a NUL byte, and no list the
+// programs write holds any of them.
+bool hasControl(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && !isBlank(c)) || b == 0x7F;
+    });
+}
+
 std::optional<QString> decodeEntry(const std::string &bytes)
 {
+    if (hasControl(bytes))
+        return std::nullopt;
     if (std::optional<std::string> utf8 = fromCp950(bytes))
         return QString::fromStdString(*utf8);
     // A list edited on a UTF-8 desktop: take it as it is rather than lose the entry.
@@ -99,25 +111,20 @@ QStringList parseRecentFile(std::string_view bytes)
 RecentFileRead readRecentFile(const QString &iniPath)
 {
     RecentFileRead result;
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    const QByteArray data = file.read(kMaxRecentFileBytes);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
+    const FileContents file = readWholeFile(QFile::encodeName(iniPath).toStdString(), kMaxRecentFileBytes);
+    if (!file.bytes) {
+        result.error = QString::fromStdString(file.error);
         return result;
     }
     result.ok = true;
-    result.entries = parseRecentFile(std::string_view(data.constData(), std::size_t(data.size())));
+    result.entries = parseRecentFile(*file.bytes);
     return result;
 }
 
 bool isStorableRecentPath(const QString &path)
 {
     const std::string utf8 = path.toStdString();
-    if (path.isEmpty() || !isCp950Encodable(utf8))
+    if (path.isEmpty() || hasControl(utf8) || !isCp950Encodable(utf8))
         return false;
     for (std::string_view piece : tokens(utf8))
         if (endsWith(piece, "?"))

@@ -22,8 +22,8 @@ constexpr int kRecentCapacity = 10;
 // The entries of pedfile.ini's bytes in file order, at most ten. The file is split into tokens
 // at white space; the tokens up to one that ends with "?" form an entry, joined with single
 // blanks, so runs of blanks or tabs inside a path come back as one blank. Reading stops after a
-// token ending with "??" or at the end of the file. Entries that are empty or whose bytes are
-// neither code page 950 nor UTF-8 are left out.
+// token ending with "??" or at the end of the file. Entries that are empty, hold a control
+// character or whose bytes are neither code page 950 nor UTF-8 are left out.
 QStringList parseRecentFile(std::string_view bytes);
 
 struct RecentFileRead {
@@ -31,10 +31,13 @@ struct RecentFileRead {
     QStringList entries; // in file order
     QString error; // the system's reason when it could not be read
 };
+// Reads pedfile.ini: a regular file of at most 1 MiB (a pipe, a device or a larger file is an
+// error, and the list is then neither read nor stored).
 RecentFileRead readRecentFile(const QString &iniPath);
 
 // Whether pedfile.ini can hold the path so that it reads back as one entry: code page 950 holds
-// every character, and no piece of it between white space ends with "?".
+// every character, it holds no control character other than white space, and no piece of it
+// between white space ends with "?".
 bool isStorableRecentPath(const QString &path);
 
 // The bytes of pedfile.ini holding those of `entries` (in order) that `written` accepts and that

@@ -1,6 +1,8 @@
 #pragma once
 // Writing a whole file so that a failure never leaves it half written.
 
+#include "core/files.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,14 +11,15 @@ namespace ped {
 
 // Writes `bytes` to a temporary file beside `path` and renames it into place. Returns nullopt on
 // success, else the system's reason; the file at `path` is then as it was. `path` is UTF-8.
+// A link at `path` is written through (the user's own project saved as editors save it).
 std::optional<std::string> writeFileAtomically(const std::string &path, std::string_view bytes);
 
-struct FileContents {
-    std::optional<std::string> bytes; // nullopt when the file cannot be opened or read, or is too large
-    bool tooLarge = false; // larger than the limit given
-    std::string error; // the system's reason when it cannot be opened or read
-};
-// Reads a whole file of at most `maxBytes` bytes.
-FileContents readWholeFile(const std::string &path, std::size_t maxBytes);
+// Writes an output of the programs (a report, a resaved project, an exported PDF) so that only
+// the entry named like the output in its folder changes: the bytes go to a new file in that
+// folder, which is then renamed over the entry. A link there is replaced and its target left
+// untouched; a folder there is an error. `path` is taken as bytes, so names that are not UTF-8
+// stay as they are. Returns nullopt on success, else the system's reason; the entry is then
+// unchanged.
+std::optional<std::string> writeOutputFile(const std::string &path, std::string_view bytes);
 
 } // namespace ped

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ struct FileDialogRequest {
     QString filter; // "Description (*.EXT)|*.EXT|..." pairs as the menus give them
     QString initialName; // file name (or pattern) proposed
     QString defaultSuffix; // added to a name typed without one
+    QString directory; // the folder the dialog starts in; empty: the dialog's own choice
     // Save dialogs: asked before a name that exists is accepted; false keeps the dialog open.
     std::function<bool(const QString &path)> confirmExisting;
 };
@@ -95,6 +97,12 @@ public:
     virtual bool acquire(const QString &title) = 0;
     // Called in the instance holding the lock when another start asks it to come forward.
     std::function<void()> onActivateRequest;
+    // Absolute paths of files that a start which finds another instance running hands over to
+    // it, for that instance to open. Set before acquire().
+    QStringList filesToHandOver;
+    // Called in the instance holding the lock, after onActivateRequest, with the files another
+    // start handed over.
+    std::function<void(const QStringList &paths)> onOpenRequest;
 };
 
 class Clock {

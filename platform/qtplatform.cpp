@@ -1,10 +1,13 @@
 #include "platform/platform.h"
 
+#include "platform/helpviewer.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -120,6 +123,8 @@ public:
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilter(qtFilter(r.filter));
         dialog.setSizeGripEnabled(true);
+        if (!r.directory.isEmpty())
+            dialog.setDirectory(r.directory);
         if (!r.initialName.isEmpty())
             dialog.selectFile(r.initialName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -175,14 +180,6 @@ public:
     void setText(const QString &text) override { QGuiApplication::clipboard()->setText(text); }
 };
 
-// The help viewer comes with the help window; until then help requests show nothing.
-class QtHelp final : public Help {
-public:
-    void contents() override { }
-    void index() override { }
-    void context(int) override { }
-};
-
 class QtShell final : public Shell {
 public:
     bool open(const QString &pathOrUrl) override
@@ -235,6 +232,9 @@ private:
     QSize original_;
 };
 
+// The channel between starts: a local socket named after the title. A later start connects,
+// writes its request and disconnects: "activate" and one "open <path>" line per file, the path's
+// bytes percent-encoded so that any file name fits on one line.
 class QtSingleInstance final : public SingleInstance {
 public:
     bool acquire(const QString &title) override
@@ -244,9 +244,15 @@ public:
             QLocalSocket probe;
             probe.connectToServer(name);
             if (probe.waitForConnected(500)) {
-                probe.write("activate\n");
-                probe.waitForBytesWritten(500);
+                QByteArray request = "activate\n";
+                for (const QString &path : filesToHandOver)
+                    request += "open " + QFile::encodeName(path).toPercentEncoding() + '\n';
+                probe.write(request);
+                probe.flush();
+                while (probe.bytesToWrite() > 0 && probe.waitForBytesWritten(2000)) { }
                 probe.disconnectFromServer();
+                if (probe.state() != QLocalSocket::UnconnectedState)
+                    probe.waitForDisconnected(2000);
                 return false;
             }
         }
@@ -257,16 +263,52 @@ public:
         if (!server_->listen(name))
             return true; // cannot hold the lock: run anyway rather than refuse to start
         QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
-            while (QLocalSocket *socket = server_->nextPendingConnection()) {
-                QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                if (onActivateRequest)
-                    onActivateRequest();
-            }
+            while (QLocalSocket *socket = server_->nextPendingConnection())
+                receive(socket);
         });
         return true;
     }
 
 private:
+    // Collects one start's request and acts on it when that start has disconnected.
+    void receive(QLocalSocket *socket)
+    {
+        auto request = std::make_shared<QByteArray>();
+        auto done = std::make_shared<bool>(false);
+        const auto read = [socket, request] {
+            *request += socket->readAll();
+            // A request is a few lines; anything larger is not from a start of this program.
+            if (request->size() > kMaxRequest)
+                socket->abort();
+        };
+        const auto finish = [this, socket, request, done, read] {
+            if (*done)
+                return;
+            *done = true;
+            read();
+            socket->deleteLater();
+            if (request->size() <= kMaxRequest)
+                handle(*request);
+        };
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, finish);
+        if (socket->state() != QLocalSocket::ConnectedState)
+            finish();
+    }
+
+    void handle(const QByteArray &request)
+    {
+        QStringList paths;
+        for (const QByteArray &line : request.split('\n'))
+            if (line.startsWith("open "))
+                paths << QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(5)));
+        if (onActivateRequest)
+            onActivateRequest();
+        if (!paths.isEmpty() && onOpenRequest)
+            onOpenRequest(paths);
+    }
+
+    static constexpr qsizetype kMaxRequest = 1 << 20;
     std::unique_ptr<QLocalServer> server_;
 };
 
@@ -294,7 +336,7 @@ Platform makeQtPlatform()
     p.fileDialogs = std::make_unique<QtFileDialogs>();
     p.inputBox = std::make_unique<QtInputBox>();
     p.clipboard = std::make_unique<QtClipboard>();
-    p.help = std::make_unique<QtHelp>();
+    p.help = makeQtHelp();
     p.shell = std::make_unique<QtShell>();
     p.display = std::make_unique<QtDisplay>();
     p.singleInstance = std::make_unique<QtSingleInstance>();

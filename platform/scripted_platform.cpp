@@ -47,7 +47,9 @@ class ScriptedFileDialogs final : public FileDialogs {
 public:
     std::optional<QString> openFile(QWidget *, const FileDialogRequest &r) override
     {
-        g_script->events.push_back({ RecordedEvent::OpenDialog, r.initialName, r.filter });
+        RecordedEvent e { RecordedEvent::OpenDialog, r.initialName, r.filter };
+        e.folder = r.directory;
+        g_script->events.push_back(e);
         return takeAnswer(g_script->openAnswers);
     }
     std::optional<QString> saveFile(QWidget *, const FileDialogRequest &r) override
@@ -148,6 +150,7 @@ public:
     {
         if (g_script->otherInstanceRunning) {
             ++g_script->activationRequestsSent;
+            g_script->handedOverFiles = filesToHandOver;
             return false;
         }
         return true;

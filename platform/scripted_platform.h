@@ -19,6 +19,7 @@ struct RecordedEvent {
     MsgButtons buttons = MsgButtons::Ok;
     BeepKind beep = BeepKind::Default;
     int number = 0; // help topic
+    QString folder {}; // open dialog: the folder it was asked to start in
 };
 
 class ScriptedPlatform {
@@ -38,6 +39,7 @@ public:
     bool displayCanSwitch = false;
     bool otherInstanceRunning = false;
     int activationRequestsSent = 0;
+    QStringList handedOverFiles; // what the last start that found another instance handed over
     QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(9, 5, 30));
 
     // Convenience views of `events`.

@@ -2,6 +2,10 @@
 #include "platform/platform.h"
 #include "shell/startup.h"
 #include "texts/texts.h"
+#ifndef PED_ENGLISH
+#include "compare/Compare.h"
+#include "shell/mainform.h"
+#endif
 
 #include <QApplication>
 
@@ -15,5 +19,11 @@ int main(int argc, char *argv[])
     ped::useDeliveredFontConfig(argv[0]);
     QApplication app(argc, argv);
     ped::installPlatform(ped::makeQtPlatform());
+#ifdef PED_ENGLISH
     return ped::runDesktopProgram(app);
+#else
+    // Only the Chinese program compares cases: its fifth form, shown by the Compare command.
+    return ped::runDesktopProgram(app,
+        [](ped::TMainForm &mainForm) { ped::installCompareForm(&mainForm, mainForm.Compare, mainForm.workspace()); });
+#endif
 }

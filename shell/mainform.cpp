@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
+#include "shell/aboutbox.h"
 #include "shell/recentmenu.h"
 #include "shell/toolicons.h"
 #include "texts/texts.h"
@@ -81,8 +82,15 @@ TMainForm::TMainForm(const Options &options, QWidget *parent)
     prepareReportDir(workspace_.reportDir);
     new RecentMenu(*this); // the recent list, read, sorted and put into the File menu
 
+    // Created once, after the main window and before the choice dialog, and reused.
+    aboutBox_ = new TAboutBox(this);
     choForm_ = new TChoForm(this);
     resize(1024, 768);
+}
+
+void TMainForm::showAbout()
+{
+    aboutBox_->exec();
 }
 
 TMainForm::~TMainForm()
@@ -465,6 +473,7 @@ int TMainForm::childWindowCount() const
 AnalysisWindow *TMainForm::createAnalysisWindow(AnalysisType type, bool forOpening)
 {
     AnalysisWindow *w = AnalysisWindow::create(*this, type, forOpening);
+    connect(w, &AnalysisWindow::aboutRequested, this, &TMainForm::showAbout);
     setDocumentState();
     addChildWindow(w);
     updateActiveState();
@@ -510,9 +519,15 @@ int TMainForm::FileOpen()
     const std::optional<QString> chosen = platform().fileDialogs->openFile(this, request);
     if (!chosen || chosen->isEmpty())
         return 0;
-    if (hasProjectExtension(*chosen)) {
-        loadProject(*chosen);
-        emit recentFileUsed(*chosen);
+    return openFile(*chosen);
+}
+
+int TMainForm::openFile(const QString &path)
+{
+    opening = 1;
+    if (hasProjectExtension(path)) {
+        loadProject(path);
+        emit recentFileUsed(path);
         return 1;
     }
     showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));

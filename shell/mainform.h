@@ -19,6 +19,7 @@ class QComboBox;
 
 namespace ped {
 
+class TAboutBox;
 class TChoForm;
 
 class TMainForm : public QMainWindow, public DocumentHost {
@@ -39,6 +40,9 @@ public:
     // Returns the start dialog's open result: 1 when a file was chosen and passed the
     // extension test, else 0.
     int FileOpen();
+    // Open's steps after its dialog, for a chosen path: the ".PFF" test, reading, the recent
+    // entry. Returns the open result as FileOpen does.
+    int openFile(const QString &path);
     void FileSave();
     void FileSaveAs();
     void FileCloseClick();
@@ -66,6 +70,9 @@ public:
     QString applicationTitle() const override { return applicationTitle_; }
 
     TChoForm *choForm() const { return choForm_; }
+    TAboutBox *aboutBox() const { return aboutBox_; }
+    // Shows the about box (the Help menu of an analysis window).
+    void showAbout();
     QLabel *statusPanel(int index) const;
 
     int nextType = 0;
@@ -117,6 +124,7 @@ private:
     bool startedAlone_ = true;
     bool firstPaintDone_ = false;
     TChoForm *choForm_ = nullptr;
+    TAboutBox *aboutBox_ = nullptr;
     QMdiArea *mdiArea = nullptr;
     QList<QLabel *> statusPanels_;
 

@@ -7,7 +7,9 @@ namespace {
 
 // Each area of the program keeps its rows in its own file: {key, Chinese, English}.
 const TextEntry kEntries[] = {
+#include "texts/compare.inc"
 #include "texts/core.inc"
+#include "texts/help.inc"
 #include "texts/report.inc"
 #include "texts/shell.inc"
 #include "texts/start.inc"

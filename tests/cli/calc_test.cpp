@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -192,13 +193,22 @@ TEST(CalcErrors, ThresholdFileMustBeCompleteBeforeAnythingIsGraded)
 {
     const fs::path dir = pedtest::scratchDir("levels");
     pedtest::writeBytes((dir / "short.ini").string(), "22 29 48\r\n");
+    ASSERT_EQ(::mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
+    pedtest::writeBytes((dir / "huge.ini").string(), readBytes(kLevels));
+    fs::resize_file(dir / "huge.ini", 64u << 20);
     const struct {
         std::vector<std::string> args;
-        const char *message;
+        std::string message;
     } cases[] = {
-        { { "--levels", (dir / "none.ini").string(), kOperational }, "cannot open the threshold file" },
+        { { "--levels", (dir / "none.ini").string(), kOperational },
+            "cannot read the threshold file " + (dir / "none.ini").string() + ": No such file or directory" },
         { { "--levels", (dir / "short.ini").string(), kOperational }, "incomplete: 3 of 18" },
         { { kOperational }, "PFFflowlevel.ini not found" },
+        // Neither a device nor a pipe is read (a pipe without a writer would block), nor a huge file.
+        { { "--levels", "/dev/zero", kOperational },
+            "cannot read the threshold file /dev/zero: not a regular file (a pipe, a device or a folder); not read" },
+        { { "--levels", (dir / "pipe.ini").string(), kOperational }, "pipe.ini: not a regular file" },
+        { { "--levels", (dir / "huge.ini").string(), kOperational }, "huge.ini: the file is too large" },
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -247,6 +257,89 @@ TEST(CalcErrors, TwoProjectsWithOneOutputNameAreNotBothWritten)
     EXPECT_NE(run.err.find((dir / "b" / "x.PFF").string() + ": "), std::string::npos) << run.err;
     EXPECT_NE(readBytes((dir / "out" / "x.htm").string()).find("<html>"), std::string::npos);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << "both are still graded";
+}
+
+TEST(CalcFiles, ALinkInTheOutputFolderIsReplacedAndItsTargetLeftAlone)
+{
+    const fs::path dir = pedtest::scratchDir("links");
+    fs::create_directories(dir / "reports");
+    fs::create_directories(dir / "resaved");
+    pedtest::writeBytes((dir / "victim.htm").string(), "not a report");
+    pedtest::writeBytes((dir / "victim.PFF").string(), "not a project");
+    fs::create_symlink(dir / "victim.htm", dir / "reports" / "operational_edited.htm");
+    fs::create_symlink(dir / "victim.PFF", dir / "resaved" / "operational_edited.PFF");
+    fs::create_symlink(dir / "created_elsewhere.PFF", dir / "resaved" / "planning_edited.PFF");
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", "--report", (dir / "reports").string(),
+        "--resave", (dir / "resaved").string(), kOperational, kPlanning });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes((dir / "victim.htm").string()), "not a report");
+    EXPECT_EQ(readBytes((dir / "victim.PFF").string()), "not a project");
+    EXPECT_FALSE(fs::exists(dir / "created_elsewhere.PFF"));
+    for (const fs::path &output : { dir / "reports" / "operational_edited.htm",
+             dir / "resaved" / "operational_edited.PFF", dir / "resaved" / "planning_edited.PFF" }) {
+        EXPECT_FALSE(fs::is_symlink(output)) << output;
+        EXPECT_TRUE(fs::is_regular_file(output)) << output;
+    }
+    EXPECT_EQ(readBytes((dir / "resaved" / "planning_edited.PFF").string()), readBytes(kPlanning));
+    EXPECT_NE(readBytes((dir / "reports" / "operational_edited.htm").string()).find("<html>"), std::string::npos);
+}
+
+TEST(CalcFiles, NamesThatAreNotUtf8GiveOutputsOfTheirOwn)
+{
+    // Both names show as "x\ufffd.PFF"; their outputs keep the bytes, so neither replaces the other.
+    const fs::path dir = pedtest::scratchDir("not_utf8");
+    fs::copy_file(kOperational, dir / "x\xFF.PFF");
+    fs::copy_file(kPlanning, dir / "x\xFE.PFF");
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", "--report", (dir / "reports").string(),
+        "--resave", (dir / "resaved").string(), (dir / "x\xFF.PFF").string(), (dir / "x\xFE.PFF").string() });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes((dir / "resaved" / "x\xFE.PFF").string()), readBytes(kPlanning));
+    EXPECT_TRUE(readBytes((dir / "resaved" / "x\xFF.PFF").string()).starts_with("0\r\n"));
+    EXPECT_NE(readBytes((dir / "reports" / "x\xFF.htm").string()), readBytes((dir / "reports" / "x\xFE.htm").string()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "reports"), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "resaved"), fs::directory_iterator()), 2);
+}
+
+TEST(CalcFiles, TheSameFileNamedTwiceIsGradedOnce)
+{
+    const fs::path dir = pedtest::scratchDir("twice");
+    fs::copy_file(kPlanning, dir / "p.PFF");
+    fs::create_directories(dir / "sub");
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", "--report", "reports", "--resave", "resaved",
+                                 "p.PFF", "./p.PFF", "sub/../p.PFF", (dir / "p.PFF").string(), "p.PFF" },
+        dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    EXPECT_NE(run.out.find("\r\np.PFF,planning,"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(dir / "reports" / "p.htm"));
+    EXPECT_EQ(readBytes((dir / "resaved" / "p.PFF").string()), readBytes(kPlanning));
+
+    // Another file under the same name is still refused, not silently replaced.
+    fs::copy_file(kOperational, dir / "sub" / "p.PFF");
+    const CalcRun other
+        = calc({ "--levels", kLevels, "--format", "csv", "--report", "reports", "p.PFF", "sub/p.PFF" }, dir);
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.err.find("sub/p.PFF: "), std::string::npos) << other.err;
+}
+
+TEST(CalcErrors, HostileInputFilesAreRefusedAndTheOthersGraded)
+{
+    const fs::path dir = pedtest::scratchDir("hostile");
+    std::string withNul = readBytes(kPlanning);
+    withNul.insert(withNul.find("\r\n") + 2 + 4, 1, '\0'); // inside the title on line 2
+    pedtest::writeBytes((dir / "nul.PFF").string(), withNul);
+    ASSERT_EQ(::mkfifo((dir / "pipe.PFF").c_str(), 0600), 0);
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", "--lang", "en", (dir / "nul.PFF").string(),
+        (dir / "pipe.PFF").string(), "/dev/zero", kOperational });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+    EXPECT_NE(run.out.find(kOperational + ",operational,"), std::string::npos);
+    EXPECT_EQ(run.err,
+        (dir / "nul.PFF").string() + ": Line 2: the title holds the control character U+0000\n"
+            + (dir / "pipe.PFF").string()
+            + ": The file cannot be opened: not a regular file (a pipe, a device or a folder); not read\n"
+            + "/dev/zero: The file cannot be opened: not a regular file (a pipe, a device or a folder); not read\n");
 }
 
 TEST(CalcUsage, HelpAndVersion)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <type_traits>
 
 using namespace ped;
 using pedtest::fixture;
@@ -153,6 +154,37 @@ Project expectedCase(const std::string &name)
     return newPlanningCase(kToday);
 }
 
+// The case as reading gives it back: every text value as the file stores it, blanks as U+3000.
+Project asStored(Project project)
+{
+    std::visit(
+        [](auto &c) {
+            const auto store = [](std::string &value) { value = storedForm(value); };
+            BasicData &b = c.basic;
+            for (std::string *value : { &c.title, &b.anaman, &b.compan, &b.anatime, &b.FD, &b.junction, &b.jurisdict,
+                     &b.anayear, &b.prodescript, &c.flow, &c.lostWidth })
+                store(*value);
+            for (auto &entries : c.obstacles) {
+                for (Obstacle &o : entries) {
+                    store(o.name);
+                    store(o.lostWidth);
+                }
+            }
+            for (std::string &total : c.categoryTotals)
+                store(total);
+            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, OperationalCase>) {
+                for (std::string *value :
+                    { &c.length, &c.width, &c.effWidth, &c.density, &c.flowPerWidth, &c.losLetter, &c.losText })
+                    store(*value);
+            } else {
+                store(c.flowStandard);
+                store(c.minWidth);
+            }
+        },
+        project);
+    return project;
+}
+
 int lineCount(const std::string &bytes)
 {
     return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
@@ -169,7 +201,7 @@ TEST(PffGolden, EachFileReadsIntoItsCaseAndTheCaseWritesTheFile)
         ASSERT_EQ(read.status, ReadStatus::Ok) << read.message();
         EXPECT_TRUE(read.warnings.empty());
         const Project expected = expectedCase(name);
-        EXPECT_TRUE(*read.project == expected);
+        EXPECT_TRUE(*read.project == asStored(expected));
 
         const WriteResult written = encodeProject(expected);
         ASSERT_TRUE(written.ok()) << written.message();
@@ -229,7 +261,7 @@ TEST(PffGolden, WriteProjectStoresTheSameBytesOnDisk)
 
 // ---------------------------------------------------------------- values with blanks and markers
 
-TEST(PffValues, BlanksTabsAndLineBreaksBecomeFullWidthSpacesAndComeBackAsBlanks)
+TEST(PffValues, BlanksTabsAndLineBreaksAreStoredAndReadBackAsFullWidthSpaces)
 {
     OperationalCase c = newOperationalCase(kToday);
     c.basic.anaman = "a b\tc\r\nd";
@@ -244,11 +276,12 @@ TEST(PffValues, BlanksTabsAndLineBreaksBecomeFullWidthSpacesAndComeBackAsBlanks)
     const ReadResult read = parseProject(written.bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
     const auto &back = std::get<OperationalCase>(*read.project);
-    EXPECT_EQ(back.basic.anaman, "a b c  d");
-    EXPECT_EQ(back.obstacles[1][0].name, " lead and trail ");
+    EXPECT_EQ(back.basic.anaman, "a\u3000b\u3000c\u3000\u3000d");
+    EXPECT_EQ(back.obstacles[1][0].name, "\u3000lead\u3000and\u3000trail\u3000");
+    EXPECT_EQ(encodeProject(back).bytes, written.bytes);
 }
 
-TEST(PffValues, FullWidthSpaceTypedByTheUserReadsAsABlankWhileTheBytesSurvive)
+TEST(PffValues, FullWidthSpaceReadsAsStoredAndSurvivesSaveAndReopen)
 {
     std::string bytes = golden("operational_default");
     const std::string from = "\r\n\xA4\xFD\xA4\x70\xA9\xFA\r\n"; // 王小明
@@ -257,8 +290,11 @@ TEST(PffValues, FullWidthSpaceTypedByTheUserReadsAsABlankWhileTheBytesSurvive)
     bytes.replace(bytes.find(from), from.size(), to);
     const ReadResult read = parseProject(bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    EXPECT_EQ(std::get<OperationalCase>(*read.project).basic.anaman, "王 小明");
+    EXPECT_EQ(std::get<OperationalCase>(*read.project).basic.anaman, "王\u3000小明");
     EXPECT_EQ(encodeProject(*read.project).bytes, bytes);
+    const ReadResult reopened = parseProject(encodeProject(*read.project).bytes, kToday);
+    ASSERT_TRUE(reopened.ok());
+    EXPECT_EQ(std::get<OperationalCase>(*reopened.project).basic.anaman, "王\u3000小明");
 }
 
 TEST(PffValues, UserDefinedCharactersReadAndWriteUnchanged)
@@ -321,6 +357,18 @@ TEST(PffValues, DatesReadInBothFormsAndOthersGiveTodayWithAWarning)
             EXPECT_NE(read.warnings[0].find("1999/9/9"), std::string::npos) << read.warnings[0];
         }
     }
+}
+
+TEST(PffValues, AnUnreadableDateIsQuotedCutShort)
+{
+    std::string bytes = golden("planning_default");
+    bytes.replace(bytes.find("2026/1/5"), 8, std::string(1 << 20, '7'));
+    const ReadResult read = parseProject(bytes, { 1999, 9, 9 });
+    ASSERT_TRUE(read.ok()) << read.message();
+    ASSERT_EQ(read.warnings.size(), 1u);
+    EXPECT_LT(read.warnings[0].size(), 300u);
+    EXPECT_NE(read.warnings[0].find(std::string(60, '7') + "…"), std::string::npos) << read.warnings[0];
+    EXPECT_NE(read.warnings[0].find("1999/9/9"), std::string::npos) << read.warnings[0];
 }
 
 TEST(PffValues, FlagAndStateDigitsFollowTheirRules)
@@ -443,6 +491,40 @@ TEST(PffReader, BrokenFilesGiveTheLineAndWhatWasExpected)
     }
 }
 
+TEST(PffReader, ControlCharactersInAValueAreMalformedWithTheLine)
+{
+    const struct {
+        const char *what;
+        std::string from;
+        std::string to;
+        int line;
+        const char *mentions;
+    } cases[] = {
+        { "NUL in the analyst", "\r\n\xA4\xFD\xA4\x70\xA9\xFA\r\n",
+            std::string("\r\n\xA4\xFD\0\xA4\x70\xA9\xFA\r\n", 10), 3, "分析人員含有控制字元U+0000" },
+        { "escape in the date", "\r\n2026/1/5\r\n", "\r\n2026/1/5\x1B[2J\r\n", 5, "分析時間含有控制字元U+001B" },
+        { "DEL in the flow", "\r\n70\r\n", "\r\n7\x7F\r\n", 15, "行人流率含有控制字元U+007F" },
+        { "backspace in a name", "\xB8\xF4\xBF\x4F", "\xB8\xF4\x08\xBF\x4F", 18,
+            "第1類第1項障礙物的名稱含有控制字元U+0008" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = golden("operational_default");
+        ASSERT_NE(bytes.find(c.from), std::string::npos);
+        bytes.replace(bytes.find(c.from), c.from.size(), c.to);
+        const ReadResult read = parseProject(bytes, kToday);
+        EXPECT_EQ(read.status, ReadStatus::Malformed);
+        EXPECT_FALSE(read.project);
+        EXPECT_EQ(read.line, c.line);
+        EXPECT_NE(read.message().find(c.mentions), std::string::npos) << read.message();
+        EXPECT_NE(read.message().find("第" + std::to_string(c.line) + "行"), std::string::npos) << read.message();
+    }
+    // A vertical tab or form feed separates values like a blank: the file still reads.
+    std::string separated = golden("operational_default");
+    separated.replace(separated.find("2  2"), 4, "2\v\f2");
+    EXPECT_TRUE(parseProject(separated, kToday).ok());
+}
+
 TEST(PffReader, ArbitraryBytesNeverCrash)
 {
     // Every golden file with each of its bytes replaced by values that split, join or break tokens.
@@ -487,6 +569,11 @@ TEST(PffWriter, RefusesValuesTheFileCannotCarryAndSaysWhich)
             WriteStatus::TooLong, "計畫概述" },
         { "a blank counts two bytes", [](OperationalCase &c) { c.basic.anayear = std::string(254, 'a') + " "; },
             WriteStatus::TooLong, "分析年期" },
+        { "NUL", [](OperationalCase &c) { c.basic.FD = std::string("a\0b", 3); }, WriteStatus::ControlCharacter,
+            "起/迄含有控制字元U+0000" },
+        { "escape in a name", [](OperationalCase &c) { c.obstacles[1][2].name = "\x1B[31m"; },
+            WriteStatus::ControlCharacter, "第2類第3項障礙物的名稱含有控制字元U+001B" },
+        { "DEL in the title", [](OperationalCase &c) { c.title = "a\x7F"; }, WriteStatus::ControlCharacter, "U+007F" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,7 +19,9 @@ const char *const kLogo = "/usr/share/pedestrian/Varo/Img/Orq.gif";
 const char *const kSmallLogo = "/home/王 小明/Varo/Img/orq_logo_s.gif";
 
 struct GoldenReport {
-    const char *name; // tests/fixtures/reports/<name>.PFF holds the case, <name>.htm the report
+    // tests/fixtures/reports/<name>.PFF holds the case, <name>.htm the report of the case as read
+    // back (blanks stored as U+3000 read as U+3000), <name>_window.htm that of a new window.
+    const char *name;
     Language language;
     const char *logo;
     const char *smallLogo;
@@ -74,8 +76,8 @@ TEST(ReportGolden, NewDocumentsGiveTheNewWindowReports)
         const OperationalCase op = newOperationalCase(kToday);
         const PlanningCase pl = newPlanningCase(kToday);
         setLanguage(Language::Chinese);
-        EXPECT_EQ(operationalReport(op, "", "", language), goldenReport("operational_new" + suffix));
-        EXPECT_EQ(planningReport(pl, "", "", language), goldenReport("planning_new" + suffix));
+        EXPECT_EQ(operationalReport(op, "", "", language), goldenReport("operational_new" + suffix + "_window"));
+        EXPECT_EQ(planningReport(pl, "", "", language), goldenReport("planning_new" + suffix + "_window"));
     }
 }
 

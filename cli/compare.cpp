@@ -1,0 +1,247 @@
+#include "cli/compare.h"
+
+#include "document/messages.h"
+#include "document/pff.h"
+#include "report/compare.h"
+#include "texts/texts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace ped {
+namespace {
+
+struct CompareOptions {
+    std::string output;
+    std::optional<std::vector<std::string>> rows; // nullopt: every row
+    std::string logo;
+    std::string smallLogo;
+    std::vector<std::string> files;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+std::vector<std::string> splitList(const std::string &list)
+{
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        if (comma > start)
+            names.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names;
+}
+
+// Returns nullopt when the program is done (help shown).
+std::optional<CompareOptions> parse(int argc, char **argv)
+{
+    CompareOptions o;
+    bool haveOutput = false;
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+            o.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(text("Calc.compare.usage").c_str(), stdout);
+            return std::nullopt;
+        }
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        static const char *const kWithValue[] = { "--compare", "--rows", "--lang", "--logo", "--small-logo" };
+        if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
+            throw UsageError { fillMessage(text("Calc.error.unknownOption"), { arg }) };
+        if (!value) {
+            if (i + 1 >= argc)
+                throw UsageError { fillMessage(text("Calc.error.missingValue"), { name }) };
+            value = argv[++i];
+        }
+        const auto bad = [&] { return UsageError { fillMessage(text("Calc.error.badValue"), { name, *value }) }; };
+        if (name == "--compare") {
+            if (value->empty() || haveOutput)
+                throw bad();
+            o.output = *value;
+            haveOutput = true;
+        } else if (name == "--rows") {
+            if (*value == "all")
+                o.rows.reset();
+            else
+                o.rows = splitList(*value);
+        } else if (name == "--lang") {
+            if (*value == "zh")
+                setLanguage(Language::Chinese);
+            else if (*value == "en")
+                setLanguage(Language::English);
+            else
+                throw bad();
+        } else if (name == "--logo") {
+            o.logo = *value;
+        } else if (name == "--small-logo") {
+            o.smallLogo = *value;
+        }
+    }
+    if (o.files.empty() || o.files.size() > 3)
+        throw UsageError { text("Calc.compare.fileCount") };
+    return o;
+}
+
+CalendarDate today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
+}
+
+// Writes the page through a new file beside `path` renamed into place: a link at `path` is
+// replaced, never written through, and a failed write leaves the old file as it was.
+std::optional<std::string> writeReplacing(const std::string &path, std::string_view bytes)
+{
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string temp = (folder / ".pedestrian-calc-XXXXXX").string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return std::strerror(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const std::string reason = std::strerror(errno);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return reason;
+        }
+        done += std::size_t(n);
+    }
+    // mkstemp makes the file owner-only; give it the permissions a new file normally has.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return reason;
+    }
+    return std::nullopt;
+}
+
+void line(const std::string &message)
+{
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+int run(const CompareOptions &o)
+{
+    // The files fill the slots 1, 2, 3 in order, read as the comparison window reads them:
+    // the stored values, nothing recomputed.
+    ComparisonSlots slots;
+    bool failed = false;
+    for (std::size_t n = 0; n < o.files.size(); ++n) {
+        const ReadResult read = readProject(o.files[n], today());
+        if (!read.ok()) {
+            line(o.files[n] + ": " + read.message());
+            failed = true;
+            continue;
+        }
+        readIntoSlot(slots[n], *read.project);
+        slots[n].present = true;
+    }
+    if (failed)
+        return 1;
+    for (std::size_t a = 0; a < o.files.size(); ++a)
+        for (std::size_t b = a + 1; b < o.files.size(); ++b)
+            if (slots[a].analysisType != slots[b].analysisType) {
+                line(fillMessage(text("Calc.compare.mixedTypes"), { o.files[a], o.files[b] }));
+                return 1;
+            }
+
+    const int type = slots[0].analysisType;
+    const ComparisonKind kind = type == 0 ? ComparisonKind::Operational : ComparisonKind::Planning;
+    const std::vector<std::string_view> &boxes = comparisonBoxes(kind);
+    std::vector<bool> ticked(boxes.size(), !o.rows.has_value());
+    if (o.rows) {
+        for (const std::string &name : *o.rows) {
+            const auto at = std::find(boxes.begin(), boxes.end(), name);
+            if (at == boxes.end()) {
+                std::string known;
+                for (std::string_view box : boxes)
+                    known += (known.empty() ? "" : ",") + std::string(box);
+                line(fillMessage(text("Calc.compare.unknownRow"),
+                    { name, text("Calc.compare.kind." + std::to_string(type)), known }));
+                return 2;
+            }
+            ticked[std::size_t(at - boxes.begin())] = true;
+        }
+    }
+    const std::string page = comparisonReport(kind, slots, ticked, o.logo, o.smallLogo);
+    if (std::optional<std::string> error = writeReplacing(o.output, page)) {
+        line(fillMessage(text("Calc.error.writeFile"), { o.output, *error }));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool wantsCompare(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            return false;
+        if (arg == "--compare" || arg.starts_with("--compare="))
+            return true;
+    }
+    return false;
+}
+
+int runCompare(int argc, char **argv)
+{
+    // The language decides the messages, so look for it before anything can go wrong.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--lang=en" || (arg == "--lang" && i + 1 < argc && std::string_view(argv[i + 1]) == "en"))
+            setLanguage(Language::English);
+    }
+    std::optional<CompareOptions> options;
+    try {
+        options = parse(argc, argv);
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "pedestrian-calc: %s\n%s\n", e.message.c_str(), text("Calc.error.tryHelp").c_str());
+        return 2;
+    }
+    if (!options)
+        return 0;
+    return run(*options);
+}
+
+} // namespace ped

@@ -1,0 +1,165 @@
+// Runs the built pedestrian-calc --compare and checks the page against the comparison writer.
+
+#include "../document/test_files.h"
+#include "document/cp950.h"
+#include "report/compare.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+using namespace ped;
+using pedtest::fixture;
+using pedtest::readBytes;
+namespace fs = std::filesystem;
+
+extern char **environ;
+
+namespace {
+
+struct CalcRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+CalcRun calc(const std::vector<std::string> &args)
+{
+    const fs::path outPath = fs::current_path() / "compare.out";
+    const fs::path errPath = fs::current_path() / "compare.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all { PED_CALC_PROGRAM };
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    CalcRun run;
+    if (posix_spawn(&pid, PED_CALC_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = readBytes(outPath.string());
+    run.err = readBytes(errPath.string());
+    return run;
+}
+
+const std::string kOperational = fixture("pff/operational_edited.PFF");
+const std::string kOperational2 = fixture("pff/operational_default.PFF");
+const std::string kPlanning = fixture("pff/planning_edited.PFF");
+const std::string kPlanningNew = fixture("pff/planning_new.PFF");
+
+// The page the window writes for these files in slots 1, 2, 3 and these ticks.
+std::string windowPage(const std::vector<std::string> &files, const std::vector<bool> &ticked, std::string_view logo,
+    std::string_view smallLogo)
+{
+    ComparisonSlots slots;
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        const ReadResult read = readProject(files[n], { 2026, 1, 5 });
+        EXPECT_TRUE(read.ok()) << files[n];
+        if (read.ok())
+            readIntoSlot(slots[n], *read.project);
+        slots[n].present = true;
+    }
+    const ComparisonKind kind = slots[0].analysisType == 0 ? ComparisonKind::Operational : ComparisonKind::Planning;
+    return comparisonReport(kind, slots, ticked, logo, smallLogo);
+}
+
+TEST(CalcCompare, ThePageIsTheWindowsPageForTheSameSlotsAndRows)
+{
+    const fs::path dir = pedtest::scratchDir("compare_pages");
+    const std::vector<bool> allOperational(9, true), allPlanning(6, true);
+    const struct {
+        const char *name;
+        std::vector<std::string> files;
+        std::vector<std::string> rowsArgs; // empty: the default (all)
+        std::vector<bool> ticked;
+        std::vector<std::string> pictures;
+    } cases[] = {
+        { "operational, default rows", { kOperational, kOperational2 }, {}, allOperational, {} },
+        { "operational, three rows", { kOperational2, kOperational, kOperational }, { "--rows", "class,levs,length" },
+            { true, true, false, false, false, false, false, true, false }, {} },
+        { "planning, all", { kPlanning, kPlanningNew }, { "--rows=all" }, allPlanning,
+            { "--logo", "/data/Orq.gif", "--small-logo", "/data/王 small.gif" } },
+        { "planning, one file, two rows", { kPlanningNew }, { "--rows", "minwid,designlev" },
+            { false, false, true, false, false, true }, {} },
+        { "no rows", { kOperational }, { "--rows", "" }, std::vector<bool>(9, false), {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = (dir / "page.htm").string();
+        fs::remove(out);
+        std::vector<std::string> args { "--compare", out };
+        args.insert(args.end(), c.rowsArgs.begin(), c.rowsArgs.end());
+        args.insert(args.end(), c.pictures.begin(), c.pictures.end());
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const CalcRun run = calc(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::string logo = c.pictures.empty() ? "" : c.pictures[1];
+        const std::string small = c.pictures.empty() ? "" : c.pictures[3];
+        EXPECT_EQ(readBytes(out), windowPage(c.files, c.ticked, logo, small));
+    }
+}
+
+TEST(CalcCompare, RefusalsWriteNothing)
+{
+    const fs::path dir = pedtest::scratchDir("compare_refused");
+    const std::string out = (dir / "page.htm").string();
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        int status;
+        const char *message; // part of the message on standard error
+    } cases[] = {
+        { "mixed types", { "--compare", out, kOperational, kPlanning }, 1, "請選擇相同分析型態" },
+        { "mixed types with case 2 agreeing with 1", { "--compare", out, kPlanning, kPlanningNew, kOperational }, 1,
+            "請選擇相同分析型態" },
+        { "mixed types, English", { "--lang", "en", "--compare", out, kOperational, kPlanningNew }, 1,
+            "same analysis type" },
+        { "missing file", { "--compare", out, kOperational, (dir / "none.PFF").string() }, 1, "none.PFF: " },
+        { "not a project", { "--compare", out, fixture("levels/PFFflowlevel.ini") }, 1, "PFFflowlevel.ini: " },
+        { "a row of the other kind", { "--compare", out, "--rows", "class,reg", kOperational }, 2, "reg" },
+        { "four files", { "--compare", out, kOperational, kOperational, kOperational, kOperational }, 2, "" },
+        { "no file", { "--compare", out }, 2, "" },
+        { "no output", { "--compare" }, 2, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(out);
+        const CalcRun run = calc(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST(CalcCompare, AnOutputLinkIsReplacedNotFollowed)
+{
+    const fs::path dir = pedtest::scratchDir("compare_link");
+    pedtest::writeBytes((dir / "target.txt").string(), "keep");
+    fs::create_symlink(dir / "target.txt", dir / "page.htm");
+    const CalcRun run = calc({ "--compare", (dir / "page.htm").string(), kOperational });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes((dir / "target.txt").string()), "keep");
+    EXPECT_FALSE(fs::is_symlink(dir / "page.htm"));
+}
+
+TEST(CalcCompare, HelpNamesTheOption)
+{
+    const CalcRun run = calc({ "--help" });
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--compare"), std::string::npos);
+}
+
+} // namespace

@@ -18,6 +18,8 @@ if command -v dbus-launch >/dev/null && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; 
     eval "$(dbus-launch --sh-syntax)"
 fi
 cleanup_display() {
+    # BENCH_FIGURES=FILE keeps every run's figures.
+    [ -n "${BENCH_FIGURES:-}" ] && cp "$work/figures.txt" "$BENCH_FIGURES" 2>/dev/null
     [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"

@@ -47,9 +47,27 @@ void loadLibrary(Module &m)
         m.error = QStringLiteral("libpedwebengine.so not found");
 }
 
+QtMessageHandler previousHandler = nullptr;
+
+// The engine warns when it is loaded after the application object and when the module then sets
+// it up as Qt would have at start-up; both are the intended way here, not faults to report.
+void dropLateStartWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg
+        && (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin."))
+            || message
+                == QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before QCoreApplication is "
+                                 "created.")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 // The engine's flags, read when the engine starts; set on the main thread before any loading.
 void setEngineFlags()
 {
+    if (!previousHandler)
+        previousHandler = qInstallMessageHandler(dropLateStartWarnings);
     // Every report is a local file in one folder, one site to the engine: one renderer
     // process serves all panes instead of one process each.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/Choiceform.h"
+#include "shell/editcommands.h"
 #include "shell/recentmenu.h"
 #include "shell/toolicons.h"
 #include "texts/texts.h"
@@ -71,6 +72,7 @@ TMainForm::TMainForm(const Options &options, QWidget *parent)
     createMenus();
     createToolBar();
     createCommands();
+    new EditCommands(*this); // Undo, Cut, Copy and Paste on the active window's fields
     createStatusBar();
     setEmptyState();
 
@@ -479,6 +481,7 @@ void TMainForm::addChildWindow(ChildWindow *window)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     mdiArea->setActiveSubWindow(sub);
+    emit childWindowAdded(window);
 }
 
 void TMainForm::childClosed(ChildWindow *)

@@ -126,6 +126,16 @@ QList<FieldEdit *> AnalysisWindow::editTargets() const
     return targets + ownEditTargets();
 }
 
+void AnalysisWindow::watchEditTargets()
+{
+    for (FieldEdit *target : editTargets()) {
+        connect(target, &FieldEdit::selectionTouched, this,
+            [this](FieldEdit *field) { emit editTargetTouched(this, field); });
+        // A cut or a paste changes the document as typing does.
+        connect(target, &FieldEdit::clipboardEdited, this, &AnalysisWindow::markModified);
+    }
+}
+
 CalendarDate AnalysisWindow::today()
 {
     const QDate d = platform().clock->now().date();
@@ -186,6 +196,7 @@ void AnalysisWindow::createWindow(
     setWindowTitle(caption);
     buildFrame(initialStatus);
     const QList<QuickEntry> entries = buildGroups();
+    watchEditTargets();
     loadLevels();
     finishFrame(entries);
     reportPane_->createFile(host_.workspace());

@@ -238,7 +238,13 @@ void FieldEdit::commit()
 
 void FieldEdit::focusOutEvent(QFocusEvent *event)
 {
+    // Opening a menu from the keyboard (Alt+E) keeps the selection, as a click on the menu bar
+    // does, so that the Edit menu's Cut and Copy still find it.
+    const int selStart = selectionStart();
+    const int selLength = selectionLength();
     QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::MenuBarFocusReason && selStart >= 0 && !hasSelectedText())
+        setSelection(selStart, selLength);
     // Losing the focus because the window is hidden, closed or destroyed is not leaving the
     // field: the window may be past its close protocol and the main window gone.
     if (!isVisible())

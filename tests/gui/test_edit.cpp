@@ -291,6 +291,14 @@ TEST_F(Edit, CopyIsOfferedAfterAClickOrAKeyThatSelects)
     EXPECT_EQ(script->clipboard, "0");
     QTest::keyClick(w->edt_flow, Qt::Key_Right);
     EXPECT_FALSE(enabled(form->commands.copy));
+
+    // Opening the menu from the keyboard keeps the selection for Copy.
+    QTest::mouseDClick(analyst, Qt::LeftButton, {}, QPoint(8, analyst->height() / 2));
+    QFocusEvent toMenuBar(QEvent::FocusOut, Qt::MenuBarFocusReason);
+    QApplication::sendEvent(analyst, &toMenuBar);
+    EXPECT_EQ(analyst->selectedText(), "Alice");
+    form->EditCopyItem->trigger();
+    EXPECT_EQ(script->clipboard, "Alice");
 }
 
 TEST_F(Edit, CutMovesTheSelectionAndMarksTheDocument)

@@ -7,6 +7,7 @@
 #include "shell/Choiceform.h"
 #include "shell/aboutbox.h"
 #include "shell/browserstrip.h"
+#include "shell/editcommands.h"
 #include "shell/recentmenu.h"
 #include "shell/reportcommands.h"
 #include "shell/toolicons.h"
@@ -77,6 +78,7 @@ TMainForm::TMainForm(const Options &options, QWidget *parent)
     createMenus();
     createToolBar();
     createCommands();
+    new EditCommands(*this); // Undo, Cut, Copy and Paste on the active window's fields
     createStatusBar();
     setEmptyState();
 
@@ -507,6 +509,7 @@ void TMainForm::addChildWindow(ChildWindow *window)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
     mdiArea->setActiveSubWindow(sub);
+    emit childWindowAdded(window);
 }
 
 void TMainForm::childClosed(ChildWindow *window)

@@ -95,6 +95,8 @@ signals:
     void exitRequested();
     // The program ends: every child window has closed.
     void programEnding();
+    // A child window has joined the document area.
+    void childWindowAdded(ped::ChildWindow *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

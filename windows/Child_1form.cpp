@@ -79,6 +79,11 @@ void TChiForm1::buildGroups()
     edt_flow->onCommit = [this] { edt_flowCheck(); };
     registerField("flow", edt_flow);
     connect(Up_flow, &UpDown::clicked, this, &TChiForm1::Up_flowClick);
+    // Undo puts an earlier text back: the spin position follows it as it follows a loaded value.
+    connect(edt_flow, &FieldEdit::reverted, this, [this] {
+        if (const std::optional<long double> value = parseExtended(ss(edt_flow->text())))
+            Up_flow->setPosition(tenthsRoundedUp(*value));
+    });
     QLabel *flowLabel = makeLabel("lab_designlev", tx("ChiForm1.lab_designlev"), gbox_flow);
     auto *flow = new QGridLayout(gbox_flow);
     flow->addWidget(flowLabel, 0, 0);

@@ -143,6 +143,11 @@ void TChiForm::buildGroups()
         rule.edit->onMarkedKey = [this] { markModified(); };
         rule.edit->onCommit = [this, rule] { entryCheck(rule); };
         connect(rule.upDown, &UpDown::clicked, this, [this, rule] { upDownClick(rule); });
+        // Undo puts an earlier text back: the up-down follows it as it follows a loaded value.
+        connect(rule.edit, &FieldEdit::reverted, this, [rule] {
+            if (const std::optional<int> position = tenths(ss(rule.edit->text())))
+                rule.upDown->setPosition(*position);
+        });
     }
     registerField("flow", edt_flow);
     registerField("length", edt_length);

@@ -127,6 +127,16 @@ QList<FieldEdit *> AnalysisWindow::editTargets() const
     return targets + ownEditTargets();
 }
 
+void AnalysisWindow::watchEditTargets()
+{
+    for (FieldEdit *target : editTargets()) {
+        connect(target, &FieldEdit::selectionTouched, this,
+            [this](FieldEdit *field) { emit editTargetTouched(this, field); });
+        // A cut or a paste changes the document as typing does.
+        connect(target, &FieldEdit::clipboardEdited, this, &AnalysisWindow::markModified);
+    }
+}
+
 CalendarDate AnalysisWindow::today()
 {
     const QDate d = platform().clock->now().date();
@@ -187,6 +197,7 @@ void AnalysisWindow::createWindow(
     setWindowTitle(caption);
     buildFrame(initialStatus);
     const QList<QuickEntry> entries = buildGroups();
+    watchEditTargets();
     loadLevels();
     finishFrame(entries);
     // Lists and the date picker of the data area change by wheel only while they have the

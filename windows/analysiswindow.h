@@ -230,6 +230,8 @@ protected:
 
 private:
     void buildFrame(const QString &initialStatus);
+    // Passes the edit targets' clicks and selections on, and marks cuts and pastes.
+    void watchEditTargets();
     void finishFrame(const QList<QuickEntry> &entries);
     void createMenus();
     void sizeDataArea();

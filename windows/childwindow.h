@@ -37,6 +37,9 @@ signals:
     void modified(ped::ChildWindow *window);
     // The window has closed; it is deleted once the event loop runs again.
     void closed(ped::ChildWindow *window);
+    // A click, a mouse-up or a keyboard selection in one of the edit targets: the Edit commands
+    // follow that field's selection and the clipboard.
+    void editTargetTouched(ped::ChildWindow *window, ped::FieldEdit *field);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

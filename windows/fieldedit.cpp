@@ -4,9 +4,13 @@
 #include "document/pff.h"
 #include "platform/platform.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,6 +23,28 @@ int tenthsRoundedUp(long double value)
 {
     return int(std::clamp(std::ceil(value * 10), -1.0e9L, 1.0e9L));
 }
+
+namespace {
+
+// The keys of the main window's Edit commands (and the line edit's redo): the commands act on
+// every field of the window, so the line edit's own clipboard and multi-level undo must not
+// take these keys first.
+bool isEditCommandKey(const QKeyEvent *event)
+{
+    for (QKeySequence::StandardKey key :
+        { QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste })
+        if (event->matches(key))
+            return true;
+    return false;
+}
+
+// Leaving or entering a field because a message box or a menu came or went is no real move.
+bool isRealFocusMove(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+}
+
+} // namespace
 
 bool fitsProjectFile(const QString &text)
 {
@@ -40,6 +66,8 @@ void FieldEdit::setProgramText(const QString &text, bool clearMark)
     accepted_ = text;
     if (clearMark)
         marked_ = false;
+    canRevert_ = false;
+    changeOpen_ = false;
 }
 
 void FieldEdit::userEdited(const QString &text)
@@ -59,8 +87,126 @@ void FieldEdit::userEdited(const QString &text)
         beep(BeepKind::Warning);
         return;
     }
+    if (!changeOpen_) {
+        undoText_ = accepted_;
+        canRevert_ = true;
+        changeOpen_ = true;
+    }
     accepted_ = text;
     marked_ = true;
+}
+
+bool FieldEdit::revertChange()
+{
+    if (!canRevert_)
+        return false;
+    canRevert_ = false;
+    changeOpen_ = false;
+    if (text() == undoText_)
+        return false;
+    setText(undoText_);
+    accepted_ = undoText_;
+    emit reverted();
+    return true;
+}
+
+void FieldEdit::cutToClipboard()
+{
+    if (!hasSelectedText())
+        return;
+    platform().clipboard->setText(selectedText());
+    const QString before = text();
+    changeOpen_ = false;
+    del(); // checked and marked as typing is
+    changeOpen_ = false;
+    if (text() != before)
+        emit clipboardEdited();
+}
+
+void FieldEdit::copyToClipboard()
+{
+    if (hasSelectedText())
+        platform().clipboard->setText(selectedText());
+}
+
+void FieldEdit::pasteFromClipboard()
+{
+    QString clip = platform().clipboard->text();
+    // A one-line field takes the first line of a longer text.
+    const qsizetype lineEnd = clip.indexOf(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")));
+    if (lineEnd >= 0)
+        clip.truncate(lineEnd);
+    if (clip.isEmpty())
+        return;
+    const QString before = text();
+    changeOpen_ = false;
+    // Replaces the selection within the length limit; the text is then checked as typed text
+    // is, so a character a project file cannot hold is refused with the warning beep.
+    insert(clip);
+    changeOpen_ = false;
+    if (text() != before)
+        emit clipboardEdited();
+}
+
+bool FieldEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isEditCommandKey(static_cast<QKeyEvent *>(event))) {
+        event->ignore(); // the main window's shortcut runs instead
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void FieldEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (isRealFocusMove(event->reason()))
+        changeOpen_ = false;
+}
+
+void FieldEdit::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    emit selectionTouched(this);
+}
+
+void FieldEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    emit selectionTouched(this);
+}
+
+void FieldEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseDoubleClickEvent(event); // selects a word
+    emit selectionTouched(this);
+}
+
+void FieldEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The line edit's own menu, but without its multi-level undo, and with its clipboard items
+    // going through this field's Edit commands.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [this, menu](const char *name, const char *text, const QKeySequence &keys, bool enabled,
+                         void (FieldEdit::*handler)()) {
+        QAction *a = menu->addAction(
+            QCoreApplication::translate("QLineEdit", text) + '\t' + keys.toString(QKeySequence::NativeText));
+        a->setObjectName(name);
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, [this, handler] {
+            (this->*handler)();
+            emit selectionTouched(this);
+        });
+    };
+    const bool selected = hasSelectedText();
+    add("edit-cut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), selected && !isReadOnly(), &FieldEdit::cutToClipboard);
+    add("edit-copy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), selected, &FieldEdit::copyToClipboard);
+    add("edit-paste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), !isReadOnly() && platform().clipboard->hasText(),
+        &FieldEdit::pasteFromClipboard);
+    menu->addSeparator();
+    add("select-all", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A), !text().isEmpty(), &QLineEdit::selectAll);
+    menu->popup(event->globalPos());
 }
 
 void FieldEdit::keyPressEvent(QKeyEvent *event)
@@ -70,13 +216,22 @@ void FieldEdit::keyPressEvent(QKeyEvent *event)
             platform().help->context(helpTopic);
         return;
     }
+    // Without an enabled command for it, an Edit command's key does nothing here either.
+    if (isEditCommandKey(event))
+        return;
     if (marked_ && onMarkedKey)
         onMarkedKey();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        changeOpen_ = false;
         commit();
         return;
     }
+    const int start = selectionStart();
+    const qsizetype length = selectedText().size();
     QLineEdit::keyPressEvent(event);
+    // Selecting with the keyboard (Shift and the arrows, Home, End) counts as a click.
+    if (selectionStart() != start || selectedText().size() != length)
+        emit selectionTouched(this);
 }
 
 void FieldEdit::commit()
@@ -90,7 +245,13 @@ void FieldEdit::commit()
 
 void FieldEdit::focusOutEvent(QFocusEvent *event)
 {
+    // Opening a menu from the keyboard (Alt+E) keeps the selection, as a click on the menu bar
+    // does, so that the Edit menu's Cut and Copy still find it.
+    const int selStart = selectionStart();
+    const int selLength = selectionLength();
     QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::MenuBarFocusReason && selStart >= 0 && !hasSelectedText())
+        setSelection(selStart, selLength);
     // Losing the focus because the window is hidden, closed or destroyed is not leaving the
     // field: the window may be past its close protocol and the main window gone.
     if (!isVisible())

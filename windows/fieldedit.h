@@ -41,9 +41,37 @@ public:
     // Runs the entry check as leaving the field would (used before saving).
     void commit();
 
+    // One-level undo: the text before the user's most recent change. A change is the user's
+    // editing from entering the field or pressing Enter on; a cut or a paste is a change of its
+    // own. A text the program sets leaves nothing to revert.
+    bool canRevert() const { return canRevert_; }
+    // Puts back the text before the user's most recent change, keeping the mark; afterwards
+    // there is nothing more to revert. True when the text changed.
+    bool revertChange();
+    // The Edit commands on this field, through the platform's clipboard (plain text). Cut and
+    // paste are user changes: checked, marked and revertible like typing.
+    void cutToClipboard();
+    void copyToClipboard();
+    void pasteFromClipboard();
+
+signals:
+    // A click, a mouse-up or a key that changed the selection: the Edit commands follow the
+    // selection and the clipboard.
+    void selectionTouched(ped::FieldEdit *field);
+    // Cut or Paste changed the text.
+    void clipboardEdited();
+    // Undo put back an earlier text.
+    void reverted();
+
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void userEdited(const QString &text);
@@ -52,6 +80,9 @@ private:
     bool committing_ = false;
     int typingLimit_ = 0;
     QString accepted_; // the last text a project file can hold
+    QString undoText_; // the text before the user's most recent change
+    bool canRevert_ = false;
+    bool changeOpen_ = false; // the user's current change goes on with the next edit
 };
 
 // The up-down arrows beside a numeric field: a position in tenths, no wrap.

@@ -1,0 +1,45 @@
+#pragma once
+// The Edit commands (Undo, Cut, Copy, Paste) of the main window: they act on the edit targets of
+// the active child window, and follow the targets' clicks and selections for their states.
+
+#include <QObject>
+
+namespace ped {
+
+class ChildWindow;
+class FieldEdit;
+class TMainForm;
+
+class EditCommands : public QObject {
+    Q_OBJECT
+public:
+    // Takes over the main window's four Edit commands and watches every child window it adds.
+    explicit EditCommands(TMainForm &form);
+
+    // Every edit target of the active window reverts its most recent change; then Undo is
+    // disabled. Nothing is recomputed and no mark or flag changes.
+    void EditUndoClick();
+    // The first edit target with the input focus: its selection moves, or is copied, to the
+    // clipboard. With the focus elsewhere nothing happens.
+    void EditCutClick();
+    void EditCopyClick();
+    // The first edit target with the input focus takes the clipboard text in place of its
+    // selection; then Cut and Copy are disabled, whether or not anything was pasted.
+    void EditPasteClick();
+
+private:
+    void watch(ChildWindow *window);
+    // A click or a selection in an edit target: Paste by the clipboard, Cut and Copy by the
+    // field's selection.
+    void targetTouched(ChildWindow *window, FieldEdit *field);
+    // Paste is offered exactly when the clipboard holds text.
+    void followClipboard();
+
+    TMainForm &form_;
+};
+
+// The first edit target of `window`, in the order the commands examine them, that has the input
+// focus; null when the focus is in none of them.
+FieldEdit *focusedEditTarget(const ChildWindow *window);
+
+} // namespace ped

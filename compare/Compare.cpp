@@ -353,8 +353,8 @@ void TCompareForm::printShownReport()
     // Nothing is shown yet: nothing to print, and nothing to say.
     if (!reportPane_ || reportPane_->path().isEmpty())
         return;
-    // UNFINISHED: printing the shown page (the print dialog first, then the page) waits for the
-    // print interface of the platform layer; until it is wired here this button prints nothing.
+    // The print dialog first, then the shown page on the printer chosen there.
+    reportPane_->print();
 }
 
 TCompareForm *installCompareForm(QWidget *mainWindow, QAction *compareCommand, const Workspace &workspace)

@@ -136,6 +136,9 @@ void FieldEdit::pasteFromClipboard()
     const qsizetype lineEnd = clip.indexOf(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")));
     if (lineEnd >= 0)
         clip.truncate(lineEnd);
+    // The typing limit cuts what does not fit beside the text that stays.
+    if (typingLimit_ > 0)
+        clip.truncate(qMax(qsizetype(0), typingLimit_ - (text().size() - selectedText().size())));
     if (clip.isEmpty())
         return;
     const QString before = text();

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -439,6 +441,23 @@ TEST_F(Compare, PrintWithNothingShownDoesNothing)
     script->clear();
     click(cmp->btn_Print1);
     EXPECT_TRUE(script->events.empty()) << describe(*script);
+}
+
+TEST_F(Compare, PrintPrintsTheShownComparison)
+{
+    browse(0, kOperational);
+    click(cmp->btn_compare);
+    const QString path = cmp->reportPath();
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return cmp->reportView()->url() == QUrl::fromLocalFile(path); }));
+    const QString pdf = QDir(work.path()).filePath("comparison.pdf");
+    script->printAnswers.push_back(pdf);
+    click(cmp->btn_Print);
+    ASSERT_TRUE(QFileInfo(pdf).size() > 0) << describe(*script);
+    QProcess text;
+    text.start("pdftotext", { "-layout", pdf, "-" });
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(u("行人設施案例比較分析")));
 }
 
 TEST_F(Compare, TheCompareCommandShowsTheWindowModallyAndItKeepsItsState)

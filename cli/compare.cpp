@@ -2,6 +2,7 @@
 
 #include "document/messages.h"
 #include "document/pff.h"
+#include "document/savefile.h"
 #include "report/compare.h"
 #include "texts/texts.h"
 
@@ -116,42 +117,6 @@ CalendarDate today()
     return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
 }
 
-// Writes the page through a new file beside `path` renamed into place: a link at `path` is
-// replaced, never written through, and a failed write leaves the old file as it was.
-std::optional<std::string> writeReplacing(const std::string &path, std::string_view bytes)
-{
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string temp = (folder / ".pedestrian-calc-XXXXXX").string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return std::strerror(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return reason;
-        }
-        done += std::size_t(n);
-    }
-    // mkstemp makes the file owner-only; give it the permissions a new file normally has.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return reason;
-    }
-    return std::nullopt;
-}
-
 void line(const std::string &message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -201,7 +166,7 @@ int run(const CompareOptions &o)
         }
     }
     const std::string page = comparisonReport(kind, slots, ticked, o.logo, o.smallLogo);
-    if (std::optional<std::string> error = writeReplacing(o.output, page)) {
+    if (std::optional<std::string> error = writeOutputFile(o.output, page)) {
         line(fillMessage(text("Calc.error.writeFile"), { o.output, *error }));
         return 1;
     }

@@ -43,8 +43,7 @@ void updateReportCommandStates(TMainForm &form)
 {
     const TMainForm::Commands &c = form.commands;
     const CommandState state = form.analysisWindows().isEmpty() ? CommandState::Off : CommandState::On;
-    setStates({ { c.print, state }, { c.exportFile, CommandState::On },
-        { c.printSetup, CommandState::On } });
+    setStates({ { c.print, state }, { c.exportFile, CommandState::On }, { c.printSetup, CommandState::On } });
 }
 
 } // namespace ped

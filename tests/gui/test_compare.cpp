@@ -10,11 +10,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 

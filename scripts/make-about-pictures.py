@@ -2,15 +2,15 @@
 """Draws the about box's pictures (shell/about/*.gif) with the report logos' GIF writer:
 the program picture, the picture of the update group and the second picture that the update
 memo's double-click shows."""
-import importlib.util
 import math
 import os
+import runpy
 import sys
+import types
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("make_logos", os.path.join(here, "make-logos.py"))
-logos = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(logos)
+# The logo script's functions, without running its drawing of the logos.
+logos = types.SimpleNamespace(**runpy.run_path(os.path.join(here, "make-logos.py"), run_name="make_logos"))
 
 
 def update_picture(w, h):

@@ -707,12 +707,18 @@ void TMainForm::ViewStatusbarClick()
     statusBar()->setVisible(show);
 }
 
-void TMainForm::tile(Qt::Orientation orientation)
+QList<QMdiSubWindow *> TMainForm::shownSubWindows(QMdiArea::WindowOrder order) const
 {
     QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *sub : mdiArea->subWindowList())
+    for (QMdiSubWindow *sub : mdiArea->subWindowList(order))
         if (!sub->isMinimized())
             windows << sub;
+    return windows;
+}
+
+void TMainForm::tile(Qt::Orientation orientation)
+{
+    const QList<QMdiSubWindow *> windows = shownSubWindows(QMdiArea::CreationOrder);
     if (windows.isEmpty())
         return;
     const QRect area = mdiArea->viewport()->rect();
@@ -733,10 +739,7 @@ void TMainForm::cascade()
 {
     // Each window one title bar lower and to the right of the one before, all of the same size,
     // the last one reaching the area's bottom right corner: every window fits inside the area.
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *sub : mdiArea->subWindowList(QMdiArea::StackingOrder))
-        if (!sub->isMinimized())
-            windows << sub;
+    const QList<QMdiSubWindow *> windows = shownSubWindows(QMdiArea::StackingOrder);
     if (windows.isEmpty())
         return;
     const QRect area = mdiArea->viewport()->rect();

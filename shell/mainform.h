@@ -7,6 +7,7 @@
 #include "windows/analysiswindow.h"
 
 #include <QMainWindow>
+#include <QMdiArea>
 
 class QAction;
 class QLabel;
@@ -121,6 +122,8 @@ private:
     void cascade();
     void updateWindowMenu();
     QList<QMdiSubWindow *> openSubWindows() const;
+    // The sub-windows that are not minimised (those that tiling and cascading arrange).
+    QList<QMdiSubWindow *> shownSubWindows(QMdiArea::WindowOrder order) const;
     // Save As on this window (the close protocol saves the window being closed). True when
     // the document was saved.
     bool saveDocumentAs(AnalysisWindow &window);

@@ -3,6 +3,7 @@
 #include "../document/test_files.h"
 #include "document/cp950.h"
 #include "report/compare.h"
+#include "run_calc.h"
 
 #include <gtest/gtest.h>
 
@@ -13,46 +14,13 @@
 #include <filesystem>
 
 using namespace ped;
+using pedtest::calc;
+using pedtest::CalcRun;
 using pedtest::fixture;
 using pedtest::readBytes;
 namespace fs = std::filesystem;
 
-extern char **environ;
-
 namespace {
-
-struct CalcRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CalcRun calc(const std::vector<std::string> &args)
-{
-    const fs::path outPath = fs::current_path() / "compare.out";
-    const fs::path errPath = fs::current_path() / "compare.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all { PED_CALC_PROGRAM };
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    CalcRun run;
-    if (posix_spawn(&pid, PED_CALC_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = readBytes(outPath.string());
-    run.err = readBytes(errPath.string());
-    return run;
-}
 
 const std::string kOperational = fixture("pff/operational_edited.PFF");
 const std::string kOperational2 = fixture("pff/operational_default.PFF");

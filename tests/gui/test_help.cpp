@@ -130,8 +130,9 @@ TEST_F(HelpBooks, EachBuildsTopicsContentsIndexAndLinksResolveInItsBook)
             const QByteArray page = engine->fileData(url.adjusted(QUrl::RemoveFragment));
             ASSERT_FALSE(page.isEmpty()) << url.toString().toStdString();
             EXPECT_FALSE(titleOf(page).isEmpty());
-            if (url.hasFragment())
+            if (url.hasFragment()) {
                 EXPECT_TRUE(hasAnchor(page, url.fragment())) << url.toString().toStdString();
+            }
         }
 
         EXPECT_GE(contentEntries(engine->contentModel()), 13);
@@ -153,8 +154,9 @@ TEST_F(HelpBooks, EachBuildsTopicsContentsIndexAndLinksResolveInItsBook)
                 SCOPED_TRACE(file.fileName().toStdString() + " -> " + m.captured(1).toStdString());
                 const QByteArray data = engine->fileData(target.adjusted(QUrl::RemoveFragment));
                 EXPECT_FALSE(data.isEmpty());
-                if (target.hasFragment())
+                if (target.hasFragment()) {
                     EXPECT_TRUE(hasAnchor(data, target.fragment()));
+                }
             }
         }
         EXPECT_GE(pages, 13);

@@ -130,9 +130,10 @@ TEST_F(ReportOutput, PrintPrintsTheActiveWindowsReportAsTextWithTheKaiFaceEmbedd
     const QString fonts = runTool("pdffonts", { path("printed.pdf") });
     EXPECT_TRUE(fonts.contains("UKai")) << fonts.toStdString();
     for (const QString &line : fonts.split('\n').mid(2, -1)) {
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_TRUE(line.contains(QRegularExpression(R"(\byes\s+yes\s+(yes|no)\s+\d+\s+\d+\s*$)")))
                 << "not embedded: " << line.toStdString();
+        }
     }
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }

@@ -245,6 +245,7 @@ std::vector<bool> TCompareForm::ticked(ComparisonKind kind) const
 void TCompareForm::browse(int slot)
 {
     FileDialogRequest request;
+    request.caption = tx("OpenDialog.caption");
     request.filter = tx("ProjectFilter");
     request.directory = lastFolder_;
     if (const std::optional<QString> chosen = platform().fileDialogs->openFile(this, request)) {

@@ -51,12 +51,15 @@ public:
     {
         RecordedEvent e { RecordedEvent::OpenDialog, r.initialName, r.filter };
         e.folder = r.directory;
+        e.title = r.caption;
         g_script->events.push_back(e);
         return takeAnswer(g_script->openAnswers);
     }
     std::optional<QString> saveFile(QWidget *, const FileDialogRequest &r) override
     {
-        g_script->events.push_back({ RecordedEvent::SaveDialog, r.initialName, r.filter });
+        RecordedEvent e { RecordedEvent::SaveDialog, r.initialName, r.filter };
+        e.title = r.caption;
+        g_script->events.push_back(e);
         while (!g_script->saveAnswers.empty()) {
             auto a = g_script->saveAnswers.front();
             g_script->saveAnswers.pop_front();

@@ -34,6 +34,7 @@ struct RecordedEvent {
     BeepKind beep = BeepKind::Default;
     int number = 0; // help topic
     QString folder {}; // open dialog: the folder it was asked to start in
+    QString title {}; // file dialogs: the dialog's caption
 };
 
 class ScriptedPlatform {

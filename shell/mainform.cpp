@@ -537,6 +537,7 @@ int TMainForm::FileOpen()
 {
     opening = 1;
     FileDialogRequest request;
+    request.caption = tx("OpenDialog.caption");
     request.filter = tx("ProjectFilter");
     request.initialName = QStringLiteral("*.PFF");
     const std::optional<QString> chosen = platform().fileDialogs->openFile(this, request);
@@ -639,6 +640,7 @@ bool TMainForm::saveDocumentAs(AnalysisWindow &window)
 {
     window.commitPendingEdit();
     FileDialogRequest request;
+    request.caption = tx("SaveDialog.caption");
     request.filter = tx("ProjectFilter");
     request.defaultSuffix = QStringLiteral("PFF");
     request.initialName = window.windowTitle() + ".PFF";

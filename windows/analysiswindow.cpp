@@ -234,41 +234,47 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
 
     // Left column: quick menu, file panel, reference table.
     auto *left = new QWidget(upper);
+    left->setObjectName("panel_left");
     left->setFixedWidth(240);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    auto *quickRow = new QHBoxLayout;
-    auto *lab_fast = new QLabel(tx("Win.lab_fast"), left);
+    leftLayout_ = new QVBoxLayout(left);
+    leftLayout_->setContentsMargins(0, 0, 0, 0);
+    quickBar_ = new QWidget(left);
+    quickBar_->setObjectName("panel_quick");
+    auto *quickRow = new QHBoxLayout(quickBar_);
+    quickRow->setContentsMargins(0, 0, 0, 0);
+    auto *lab_fast = new QLabel(tx("Win.lab_fast"), quickBar_);
     lab_fast->setObjectName("lab_fast");
-    QuickMenu = new QComboBox(left);
+    QuickMenu = new QComboBox(quickBar_);
     QuickMenu->setObjectName("QuickMenu");
     QuickMenu->setAccessibleName(lab_fast->text());
     QuickMenu->setStyleSheet("QComboBox { color: #800000; background-color: #FFFFE1; }");
     lab_fast->setBuddy(QuickMenu);
     quickRow->addWidget(lab_fast);
     quickRow->addWidget(QuickMenu, 1);
-    leftLayout->addLayout(quickRow);
+    leftLayout_->addWidget(quickBar_);
     panel_file = new FilePanel(tx(std::string(textPrefix()) + ".FilterComboBox1.hint"), left);
-    leftLayout->addWidget(panel_file, 1);
+    leftLayout_->addWidget(panel_file, 1);
     page_los = new QTabWidget(left);
     page_los->setObjectName("page_los");
     tab_los = new ReferenceTable;
     page_los->addTab(tab_los, tx("Win.tab_los"));
     page_los->setFixedHeight(240);
-    leftLayout->addWidget(page_los);
+    leftLayout_->addWidget(page_los);
     // In a short window (tiled) the left column scrolls rather than pushing the report pane
     // and the status bar out of the window.
-    auto *leftScroll = new QScrollArea(upper);
-    leftScroll->setObjectName("sbox_left");
-    leftScroll->setFrameShape(QFrame::NoFrame);
-    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    leftScroll->setWidgetResizable(true);
-    leftScroll->setWidget(left);
-    leftScroll->setFixedWidth(left->width() + leftScroll->verticalScrollBar()->sizeHint().width());
+    leftScroll_ = new QScrollArea(upper);
+    leftScroll_->setObjectName("sbox_left");
+    leftScroll_->setFrameShape(QFrame::NoFrame);
+    leftScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll_->setWidgetResizable(true);
+    leftScroll_->setWidget(left);
+    leftScroll_->setFixedWidth(left->width() + leftScroll_->verticalScrollBar()->sizeHint().width());
     left->setMinimumHeight(left->minimumSizeHint().height());
-    upperLayout->addWidget(leftScroll);
+    upperLayout->addWidget(leftScroll_);
 
-    // Data area.
+    // Data area; in a narrow window the quick menu stands above it.
+    dataSide_ = new QVBoxLayout;
+    dataSide_->setContentsMargins(0, 0, 0, 0);
     sbox_data = new QScrollArea(upper);
     sbox_data->setObjectName("sbox_data");
     sbox_data->setFocusPolicy(Qt::StrongFocus);
@@ -277,7 +283,10 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     sbox_data->setWidget(dataArea_);
     sbox_data->viewport()->installEventFilter(this);
     dataArea_->installEventFilter(this);
-    upperLayout->addWidget(sbox_data, 1);
+    dataSide_->addWidget(sbox_data, 1);
+    upperLayout->addLayout(dataSide_, 1);
+    upper->installEventFilter(this);
+    upper_ = upper;
 
     panel_title = new QLabel(dataArea_);
     panel_title->setObjectName("panel_title");
@@ -288,17 +297,13 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     titleFont.setPointSize(titleFont.pointSize() + 4);
     titleFont.setBold(true);
     panel_title->setFont(titleFont);
-    panel_title->setGeometry(8, 8, kDataWidth - 16, 36);
 
     panel_basdata = new BasicDataPanel(dataArea_);
-    panel_basdata->setGeometry(
-        8, panel_title->geometry().bottom() + 6, kDataWidth - 16, panel_basdata->sizeHint().height());
     btn_openfile = new QPushButton(tx("Win.btn_openfile"), dataArea_);
     btn_openfile->setObjectName("btn_openfile");
     if (!tx("Win.btn_openfile.hint").isEmpty())
         setHint(btn_openfile, tx("Win.btn_openfile.hint"));
     btn_openfile->adjustSize();
-    btn_openfile->move(kDataWidth - 8 - btn_openfile->width(), panel_title->geometry().bottom() + 6);
     btn_openfile->hide();
     connect(panel_basdata->btn_hide, &QPushButton::clicked, this, &AnalysisWindow::btn_hideClick);
     connect(btn_openfile, &QPushButton::clicked, this, &AnalysisWindow::btn_openfileClick);
@@ -475,33 +480,121 @@ void AnalysisWindow::setGroupLayout(const QList<LeftGroup> &leftColumn, QWidget 
     leftColumn_ = leftColumn;
     resultGroup_ = resultGroup;
     // The left groups take the width their labels need (the English ones are longer).
-    int leftWidth = 310;
+    leftWidth_ = 310;
     for (const LeftGroup &g : leftColumn)
         if (g.setsWidth)
-            leftWidth = qMax(leftWidth, g.group->sizeHint().width());
-    const int rightX = 8 + leftWidth + 8;
+            leftWidth_ = qMax(leftWidth_, g.group->sizeHint().width());
     for (const LeftGroup &g : leftColumn)
-        g.group->setGeometry(8, 0, leftWidth, qMax(g.minimumHeight, g.group->sizeHint().height()));
-    gbox_obs->setGeometry(rightX, 0, kDataWidth - 8 - rightX, qMax(300, gbox_obs->sizeHint().height()));
-    btn_com->setGeometry(QRect(QPoint(rightX, 0), btn_com->sizeHint()));
-    resultGroup->setGeometry(8, 0, kDataWidth - 16, resultGroup->sizeHint().height());
+        g.group->resize(leftWidth_, qMax(g.minimumHeight, g.group->sizeHint().height()));
+    gbox_obs->resize(gbox_obs->width(), qMax(300, gbox_obs->sizeHint().height()));
+    btn_com->resize(btn_com->sizeHint());
+    resultGroup->resize(resultGroup->width(), resultGroup->sizeHint().height());
+    // The narrowest single column that still shows every group whole.
+    minColumnWidth_ = leftWidth_;
+    for (const QWidget *w : { static_cast<QWidget *>(panel_basdata), static_cast<QWidget *>(gbox_obs), resultGroup })
+        minColumnWidth_ = qMax(minColumnWidth_, w->minimumSizeHint().width());
+    minColumnWidth_ = qMax(minColumnWidth_, panel_file->minimumSizeHint().width());
+}
+
+bool AnalysisWindow::twoColumns() const
+{
+    return !narrow_ || sbox_data->viewport()->width() >= kDataWidth;
+}
+
+int AnalysisWindow::contentWidth() const
+{
+    if (twoColumns())
+        return kDataWidth;
+    return qMax(minColumnWidth_ + 16, sbox_data->viewport()->width());
 }
 
 void AnalysisWindow::restack()
 {
+    const int width = contentWidth();
+    const int column = width - 16;
+    panel_title->setGeometry(8, 8, column, 36);
+    const int top = panel_title->geometry().bottom() + 6;
+    panel_basdata->setGeometry(8, top, column, panel_basdata->sizeHint().height());
+    btn_openfile->move(width - 8 - btn_openfile->width(), top);
+
+    // Two columns: the left groups in a column, the obstacle group beside the first of them,
+    // the calculate button under it and the result group, full width, under both. One column:
+    // all of them in that order. In a narrow window the file panel and the reference table
+    // follow, side by side or one under the other.
+    const bool two = twoColumns();
+    const int rightX = 8 + leftWidth_ + 8;
     int y = anchorBottom();
     int bottom = 0;
     for (const LeftGroup &g : leftColumn_) {
         y += g.gapAbove;
-        g.group->move(g.group->x(), y);
+        g.group->setGeometry(8, y, two ? leftWidth_ : column, g.group->height());
         y += g.group->height();
         bottom = qMax(bottom, y);
     }
-    const QWidget *first = leftColumn_.first().group;
-    gbox_obs->move(gbox_obs->x(), first->y());
-    btn_com->move(btn_com->x(), gbox_obs->y() + gbox_obs->height() + 5);
-    resultGroup_->move(resultGroup_->x(), btn_com->y() + btn_com->height() + 5);
-    setContentBottom(qMax(bottom, resultGroup_->y() + resultGroup_->height()));
+    const int gap = leftColumn_.first().gapAbove;
+    if (two)
+        gbox_obs->setGeometry(rightX, leftColumn_.first().group->y(), kDataWidth - 8 - rightX, gbox_obs->height());
+    else
+        gbox_obs->setGeometry(8, bottom + gap, column, gbox_obs->height());
+    btn_com->move(gbox_obs->x(), gbox_obs->y() + gbox_obs->height() + 5);
+    resultGroup_->setGeometry(8, btn_com->y() + btn_com->height() + 5, column, resultGroup_->height());
+    bottom = qMax(bottom, resultGroup_->y() + resultGroup_->height());
+    if (narrow_) {
+        const int fileHeight = 240;
+        if (two) {
+            panel_file->setGeometry(8, bottom + gap, leftWidth_, fileHeight);
+            page_los->setGeometry(rightX, bottom + gap, kDataWidth - 8 - rightX, page_los->height());
+        } else {
+            panel_file->setGeometry(8, bottom + gap, column, fileHeight);
+            page_los->setGeometry(8, panel_file->geometry().bottom() + 1 + gap, column, page_los->height());
+        }
+        bottom = qMax(panel_file->geometry().bottom(), page_los->geometry().bottom()) + 1;
+    }
+    setContentBottom(bottom);
+}
+
+void AnalysisWindow::setNarrow(bool narrow)
+{
+    if (narrow == narrow_)
+        return;
+    narrow_ = narrow;
+    // The file panel and the reference table move between the left column and the end of the
+    // data area; the quick menu between the top of either.
+    QWidget *left = leftScroll_->widget();
+    for (QWidget *w : { quickBar_, static_cast<QWidget *>(panel_file), static_cast<QWidget *>(page_los) })
+        leftLayout_->removeWidget(w);
+    if (narrow) {
+        dataSide_->insertWidget(0, quickBar_);
+        panel_file->setParent(dataArea_);
+        page_los->setParent(dataArea_);
+        // Inside the data area the file panel's lists change by wheel only with the focus.
+        guardWheel(panel_file->DriveComboBox1);
+        guardWheel(panel_file->FilterComboBox1);
+    } else {
+        dataSide_->removeWidget(quickBar_);
+        quickBar_->setParent(left);
+        panel_file->setParent(left);
+        page_los->setParent(left);
+        leftLayout_->addWidget(quickBar_);
+        leftLayout_->addWidget(panel_file, 1);
+        leftLayout_->addWidget(page_los);
+        wheelGuarded_.remove(panel_file->DriveComboBox1);
+        wheelGuarded_.remove(panel_file->FilterComboBox1);
+    }
+    for (QWidget *w : { quickBar_, static_cast<QWidget *>(panel_file), static_cast<QWidget *>(page_los) })
+        w->show();
+    leftScroll_->setVisible(!narrow);
+    restack();
+}
+
+void AnalysisWindow::fitUpperArea()
+{
+    // Wide when the left column and the whole data area fit side by side; otherwise narrow, so
+    // that the data area never needs scrolling sideways while a single column fits.
+    const QMargins margins = upper_->layout()->contentsMargins();
+    const int wide = margins.left() + margins.right() + leftScroll_->width() + upper_->layout()->spacing()
+        + kDataWidth + 2 * sbox_data->frameWidth() + sbox_data->verticalScrollBar()->sizeHint().width();
+    setNarrow(upper_->width() < wide);
 }
 
 int AnalysisWindow::anchorBottom() const
@@ -522,7 +615,7 @@ void AnalysisWindow::sizeDataArea()
     for (QWidget *target : quickTargets_)
         lowestTop = qMax(lowestTop, target->y());
     const int room = lowestTop + sbox_data->viewport()->height();
-    dataArea_->resize(kDataWidth, qMax(contentBottom_ + 8, room));
+    dataArea_->resize(contentWidth(), qMax(contentBottom_ + 8, room));
 }
 
 void AnalysisWindow::btn_hideClick()
@@ -572,8 +665,14 @@ bool AnalysisWindow::eventFilter(QObject *watched, QEvent *event)
         bar->setValue(bar->value() - static_cast<QWheelEvent *>(event)->angleDelta().y());
         return true;
     }
-    if (sbox_data && watched == sbox_data->viewport() && event->type() == QEvent::Resize)
-        sizeDataArea();
+    if (watched == upper_ && event->type() == QEvent::Resize)
+        fitUpperArea();
+    if (sbox_data && watched == sbox_data->viewport() && event->type() == QEvent::Resize) {
+        if (narrow_ && dataArea_->width() != contentWidth())
+            restack();
+        else
+            sizeDataArea();
+    }
     if (sbox_data && (watched == sbox_data->viewport() || watched == dataArea_)) {
         if (event->type() == QEvent::MouseButtonPress) {
             sbox_data->setFocus(Qt::MouseFocusReason);

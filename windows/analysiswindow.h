@@ -27,6 +27,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
@@ -194,11 +195,11 @@ protected:
         int minimumHeight;
         bool setsWidth;
     };
-    // Lays the data area out: the left column's groups from the top, the obstacle group beside
-    // the first of them, the calculate button under it and the result group, full width, under
-    // the button.
+    // Names the data area's groups and sizes them: the left column's groups, the result group
+    // (the obstacle group and the calculate button are the window's own); restack() places them.
     void setGroupLayout(const QList<LeftGroup> &leftColumn, QWidget *resultGroup);
-    // Places the groups below the anchor (the basic-data panel or the button that shows it).
+    // Places the groups below the anchor (the basic-data panel or the button that shows it),
+    // in two columns in a wide window and in one in a narrow one.
     void restack();
     // The bottom of whichever of the basic-data panel and btn_openfile is shown.
     int anchorBottom() const;
@@ -235,6 +236,15 @@ private:
     void finishFrame(const QList<QuickEntry> &entries);
     void createMenus();
     void sizeDataArea();
+    // The data area's content width: kDataWidth in two columns, the viewport's width (at least
+    // one group's) in one.
+    int contentWidth() const;
+    // Whether the groups stand in two columns: always beside the left column, and in a narrow
+    // window whose data area is wide enough.
+    bool twoColumns() const;
+    // Puts the left column beside the data area (wide) or into it (narrow).
+    void setNarrow(bool narrow);
+    void fitUpperArea();
     // The input changes by wheel only while it has the focus; otherwise the wheel scrolls the
     // data area.
     void guardWheel(QWidget *input);
@@ -252,6 +262,14 @@ private:
     QWidget *dataArea_ = nullptr;
     QList<QWidget *> quickTargets_;
     QList<LeftGroup> leftColumn_;
+    int leftWidth_ = 310;
+    int minColumnWidth_ = 0;
+    bool narrow_ = false;
+    QWidget *upper_ = nullptr;
+    QWidget *quickBar_ = nullptr;
+    QScrollArea *leftScroll_ = nullptr;
+    QVBoxLayout *leftLayout_ = nullptr;
+    QVBoxLayout *dataSide_ = nullptr;
     QWidget *resultGroup_ = nullptr;
     int contentBottom_ = 0;
     ReportPane *reportPane_ = nullptr;

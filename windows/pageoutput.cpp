@@ -194,6 +194,7 @@ void exportPage(QWidget *parent, WebView &view, const QString &initialName)
 {
     int type = 0;
     FileDialogRequest request;
+    request.caption = tx("Export.caption");
     request.filter = tx("Export.filter");
     request.initialName = initialName;
     request.defaultSuffix = QStringLiteral("htm");

@@ -54,6 +54,8 @@ AnalysisWindow *GuiTest::newDocument(TMainForm &form, int type)
     form.FileNew();
     if (form.childWindowCount() != before + 1)
         return nullptr;
+    // The window opens maximised once the event loop runs, as it does for a user.
+    QApplication::processEvents();
     return form.activeAnalysisWindow();
 }
 

@@ -230,9 +230,11 @@ TEST_F(Compare, TheOpenDialogHasTheFilterAndStartsInTheLastFolder)
         if (e.kind == RecordedEvent::OpenDialog)
             dialogs.push_back(e);
     ASSERT_EQ(dialogs.size(), 2u);
-    for (const RecordedEvent &e : dialogs)
+    for (const RecordedEvent &e : dialogs) {
         EXPECT_EQ(
             e.caption, QString("Pedestrian Facility Files (*.PFF)|*.PFF|Text Files (*.TXT)|*.txt|All Files (*.*)|*.*"));
+        EXPECT_EQ(e.title, u("開啟舊檔"));
+    }
     EXPECT_EQ(dialogs[1].folder, work.filePath("cases"));
 }
 

@@ -255,8 +255,9 @@ TEST_F(Obstacles, TypedLostWidthIsUsedUntilTheNextTick)
         // Refused: back to the lost width the results use.
         { "1.5", "1.5", "0.76", "損失寬度範圍:0~設施寬度", 1 },
         { "1.5", "", "0.76", "輸入損失寬度大小", 1 },
-        { "1.5", "1.2.", "1.2.", "", 1 },
         { "1.5", "1.49", "1.49", "", 0 },
+        // Last: leaving a field holding it would name it as not a number.
+        { "1.5", "1.2.", "1.2.", "", 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);

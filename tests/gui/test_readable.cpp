@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace ped::test {
@@ -57,6 +59,56 @@ TEST_F(ReadableEnglish, QtsOwnButtonsStayEnglishInTheEnglishBuild)
 {
     EXPECT_EQ(installPlatformTranslations(*qApp), nullptr);
     EXPECT_EQ(yesText(), "&Yes");
+}
+
+// The captions of the file dialogs that Open, Save As and Export show, in that order.
+QStringList fileDialogCaptions(TMainForm &form, ScriptedPlatform &script, AnalysisWindow *window)
+{
+    EXPECT_NE(window, nullptr);
+    script.clear();
+    script.openAnswers.push_back(std::nullopt);
+    script.saveAnswers = { std::nullopt, std::nullopt };
+    form.FileOpenItem->trigger();
+    form.FileSaveAsItem->trigger();
+    form.FileOutItem->trigger();
+    QStringList captions;
+    for (const RecordedEvent &e : script.events)
+        if (e.kind == RecordedEvent::OpenDialog || e.kind == RecordedEvent::SaveDialog)
+            captions << e.title;
+    return captions;
+}
+
+TEST_F(Readable, FileDialogsCarryCaptionsOfTheirOwn)
+{
+    EXPECT_EQ(fileDialogCaptions(*form, *script, newOperational()), QStringList({ u("開啟舊檔"), u("另存新檔"), u("輸出到檔案") }));
+}
+
+TEST_F(ReadableEnglish, FileDialogsCarryCaptionsOfTheirOwn)
+{
+    EXPECT_EQ(fileDialogCaptions(*form, *script, newOperational()), QStringList({ "Open", "Save As", "Export To" }));
+}
+
+// The real file dialog shows the caption it was given, not Qt's own title.
+TEST_F(Readable, TheFileDialogShowsTheCaptionItWasGiven)
+{
+    QTranslator *translator = installPlatformTranslations(*qApp);
+    const Platform qt = makeQtPlatform();
+    FileDialogRequest request;
+    request.caption = u("開啟舊檔");
+    request.filter = tx("ProjectFilter");
+    QString shown;
+    QTimer::singleShot(300, [&shown] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            shown = dialog->windowTitle();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    EXPECT_EQ(qt.fileDialogs->openFile(form.get(), request), std::nullopt);
+    EXPECT_EQ(shown, u("開啟舊檔"));
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 }
 
 // Right-clicks `target` and reports whether a popup menu opened (and closes it).
@@ -214,16 +266,44 @@ void arrangeAndCheck(TMainForm &form, const QList<AnalysisWindow *> &windows)
         }
     form.WindowTitleVer->trigger();
     QApplication::processEvents();
-    for (AnalysisWindow *w : windows)
+    for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "tiled vertically");
+        // Side by side the data area still needs no scrolling sideways; the quick menu stays
+        // in view above it, the file panel and the reference table move into it.
+        EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0) << "side by side";
+        EXPECT_TRUE(w->QuickMenu->isVisible());
+        EXPECT_TRUE(documentArea(form)->viewport()->rect().contains(inArea(form, w->QuickMenu)));
+        EXPECT_TRUE(w->sbox_data->widget()->isAncestorOf(w->page_los));
+        EXPECT_TRUE(w->page_los->isVisibleTo(w) && w->panel_file->isVisibleTo(w));
+        EXPECT_LE(w->page_los->geometry().right(), w->sbox_data->viewport()->width());
+        // The quick menu still brings its groups to the top of the data area.
+        w->QuickMenu->setFocus();
+        QTest::keyClick(w->QuickMenu, Qt::Key_Home);
+        EXPECT_EQ(w->sbox_data->verticalScrollBar()->value(), w->panel_basdata->y());
+        QTest::keyClick(w->QuickMenu, Qt::Key_Down);
+        EXPECT_GT(w->sbox_data->verticalScrollBar()->value(), w->panel_basdata->y() + w->panel_basdata->height() / 2);
+        QTest::keyClick(w->QuickMenu, Qt::Key_End);
+        EXPECT_EQ(w->sbox_data->verticalScrollBar()->value(), 0);
+    }
     form.WindowTiltleHor->trigger();
     QApplication::processEvents();
     for (AnalysisWindow *w : windows)
         expectReadable(form, w, "tiled horizontally");
     form.WindowCascadeItem->trigger();
     QApplication::processEvents();
-    for (AnalysisWindow *w : windows)
+    for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "cascaded");
+        EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0) << "cascaded";
+    }
+    // Maximised again, the left column stands beside the data area once more.
+    windows.first()->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    AnalysisWindow *w = windows.first();
+    EXPECT_FALSE(w->sbox_data->isAncestorOf(w->page_los));
+    EXPECT_FALSE(w->sbox_data->isAncestorOf(w->QuickMenu));
+    EXPECT_TRUE(w->page_los->isVisible());
+    EXPECT_LT(inArea(form, w->page_los).right(), inArea(form, w->sbox_data).left());
+    EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0);
 }
 
 void checkBothWindowsAt1024(TMainForm &form, AnalysisWindow *op, AnalysisWindow *plan)
@@ -386,6 +466,25 @@ TEST_F(Readable, AnErrorEscapingACommandIsShownAndTheProgramGoesOn)
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(script->messages().size(), 2u);
+}
+
+// An error escaping start-up is shown in the standard error box and ends the program with 1,
+// rather than ending the process silently. The program runs in a child process, which reports
+// the error boxes it showed on its error output.
+TEST_F(Readable, AnErrorEscapingStartUpIsShownAndEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+            const int code = runDesktopProgram(*app, [](TMainForm &) { throw std::runtime_error("disk gone at start"); });
+            for (const RecordedEvent &e : script->messages())
+                if (e.icon == MsgIcon::Error && e.caption == QCoreApplication::applicationName())
+                    std::fprintf(stderr, "error box: %s\n", e.text.toUtf8().constData());
+            std::fflush(stderr);
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(1), "error box: disk gone at start");
 }
 
 } // namespace

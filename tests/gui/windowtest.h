@@ -38,6 +38,8 @@ protected:
     void start()
     {
         form = startMainForm();
+        // The screen the program is made for: the offscreen screen is smaller.
+        form->resize(1024, 768);
         form->show();
         QApplication::setActiveWindow(form.get());
     }

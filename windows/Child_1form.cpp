@@ -163,7 +163,7 @@ void TChiForm1::showDescription()
 
 void TChiForm1::showCase()
 {
-    panel_title->setText(qs(case_.title));
+    showTitle(qs(case_.title));
     showBasicData();
     {
         const QSignalBlocker classBlocker(cbo_class);

@@ -207,7 +207,7 @@ QString TChiForm::facilityWidthText() const
 
 void TChiForm::showCase()
 {
-    panel_title->setText(qs(case_.title));
+    showTitle(qs(case_.title));
     showBasicData();
     {
         const QSignalBlocker blocker(cbo_class);

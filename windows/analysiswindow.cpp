@@ -297,6 +297,8 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     titleFont.setPointSize(titleFont.pointSize() + 4);
     titleFont.setBold(true);
     panel_title->setFont(titleFont);
+    // A long title, or a narrow window, wraps the title onto more lines.
+    panel_title->setWordWrap(true);
 
     panel_basdata = new BasicDataPanel(dataArea_);
     btn_openfile = new QPushButton(tx("Win.btn_openfile"), dataArea_);
@@ -494,25 +496,30 @@ void AnalysisWindow::setGroupLayout(const QList<LeftGroup> &leftColumn, QWidget 
     for (const QWidget *w : { static_cast<QWidget *>(panel_basdata), static_cast<QWidget *>(gbox_obs), resultGroup })
         minColumnWidth_ = qMax(minColumnWidth_, w->minimumSizeHint().width());
     minColumnWidth_ = qMax(minColumnWidth_, panel_file->minimumSizeHint().width());
+    // Two columns need the left groups beside the narrowest obstacle group.
+    minTwoColumnWidth_ = qMax(8 + leftWidth_ + 8 + gbox_obs->minimumSizeHint().width() + 8, minColumnWidth_ + 16);
 }
 
 bool AnalysisWindow::twoColumns() const
 {
-    return !narrow_ || sbox_data->viewport()->width() >= kDataWidth;
+    return sbox_data->viewport()->width() >= minTwoColumnWidth_;
 }
 
 int AnalysisWindow::contentWidth() const
 {
+    const int room = sbox_data->viewport()->width();
     if (twoColumns())
-        return kDataWidth;
-    return qMax(minColumnWidth_ + 16, sbox_data->viewport()->width());
+        return qBound(minTwoColumnWidth_, room, qMax(minTwoColumnWidth_, kDataWidth));
+    return qMax(minColumnWidth_ + 16, room);
 }
 
 void AnalysisWindow::restack()
 {
+    if (leftColumn_.isEmpty())
+        return; // the window's groups are not made yet
     const int width = contentWidth();
     const int column = width - 16;
-    panel_title->setGeometry(8, 8, column, 36);
+    panel_title->setGeometry(8, 8, column, qMax(36, panel_title->heightForWidth(column) + 4));
     const int top = panel_title->geometry().bottom() + 6;
     panel_basdata->setGeometry(8, top, column, panel_basdata->sizeHint().height());
     btn_openfile->move(width - 8 - btn_openfile->width(), top);
@@ -533,7 +540,7 @@ void AnalysisWindow::restack()
     }
     const int gap = leftColumn_.first().gapAbove;
     if (two)
-        gbox_obs->setGeometry(rightX, leftColumn_.first().group->y(), kDataWidth - 8 - rightX, gbox_obs->height());
+        gbox_obs->setGeometry(rightX, leftColumn_.first().group->y(), width - 8 - rightX, gbox_obs->height());
     else
         gbox_obs->setGeometry(8, bottom + gap, column, gbox_obs->height());
     btn_com->move(gbox_obs->x(), gbox_obs->y() + gbox_obs->height() + 5);
@@ -543,7 +550,7 @@ void AnalysisWindow::restack()
         const int fileHeight = 240;
         if (two) {
             panel_file->setGeometry(8, bottom + gap, leftWidth_, fileHeight);
-            page_los->setGeometry(rightX, bottom + gap, kDataWidth - 8 - rightX, page_los->height());
+            page_los->setGeometry(rightX, bottom + gap, width - 8 - rightX, page_los->height());
         } else {
             panel_file->setGeometry(8, bottom + gap, column, fileHeight);
             page_los->setGeometry(8, panel_file->geometry().bottom() + 1 + gap, column, page_los->height());
@@ -551,6 +558,12 @@ void AnalysisWindow::restack()
         bottom = qMax(panel_file->geometry().bottom(), page_los->geometry().bottom()) + 1;
     }
     setContentBottom(bottom);
+}
+
+void AnalysisWindow::showTitle(const QString &title)
+{
+    panel_title->setText(title);
+    restack();
 }
 
 void AnalysisWindow::setNarrow(bool narrow)
@@ -589,11 +602,11 @@ void AnalysisWindow::setNarrow(bool narrow)
 
 void AnalysisWindow::fitUpperArea()
 {
-    // Wide when the left column and the whole data area fit side by side; otherwise narrow, so
-    // that the data area never needs scrolling sideways while a single column fits.
+    // Wide when the left column and the data area's two columns fit side by side; otherwise
+    // narrow, so that the data area never needs scrolling sideways while a single column fits.
     const QMargins margins = upper_->layout()->contentsMargins();
     const int wide = margins.left() + margins.right() + leftScroll_->width() + upper_->layout()->spacing()
-        + kDataWidth + 2 * sbox_data->frameWidth() + sbox_data->verticalScrollBar()->sizeHint().width();
+        + minTwoColumnWidth_ + 2 * sbox_data->frameWidth() + sbox_data->verticalScrollBar()->sizeHint().width();
     setNarrow(upper_->width() < wide);
 }
 
@@ -668,7 +681,7 @@ bool AnalysisWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == upper_ && event->type() == QEvent::Resize)
         fitUpperArea();
     if (sbox_data && watched == sbox_data->viewport() && event->type() == QEvent::Resize) {
-        if (narrow_ && dataArea_->width() != contentWidth())
+        if (dataArea_->width() != contentWidth())
             restack();
         else
             sizeDataArea();

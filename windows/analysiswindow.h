@@ -174,7 +174,7 @@ protected:
     // The window's own edit targets after the basic-data fields, in the Edit commands' order.
     virtual QList<FieldEdit *> ownEditTargets() const = 0;
 
-    // Width of the data area's content; the groups are placed inside it.
+    // The widest the data area's content grows; the groups are placed inside it.
     static constexpr int kDataWidth = 740;
     QWidget *dataArea() const { return dataArea_; }
     struct QuickEntry {
@@ -213,6 +213,8 @@ protected:
     FieldEdit *field(const std::string &markName) const;
     // Shows the whole case in the view.
     virtual void showCase() = 0;
+    // Shows the title at the head of the data area, on as many lines as it needs.
+    void showTitle(const QString &title);
     // Fills the basic-data panel from the case and the case from the panel.
     void showBasicData();
     void readBasicData(BasicData &basic) const;
@@ -236,11 +238,10 @@ private:
     void finishFrame(const QList<QuickEntry> &entries);
     void createMenus();
     void sizeDataArea();
-    // The data area's content width: kDataWidth in two columns, the viewport's width (at least
-    // one group's) in one.
+    // The data area's content width: in two columns the viewport's width up to kDataWidth, in
+    // one the viewport's width; never less than the groups need.
     int contentWidth() const;
-    // Whether the groups stand in two columns: always beside the left column, and in a narrow
-    // window whose data area is wide enough.
+    // Whether the groups stand in two columns: when the data area is wide enough for them.
     bool twoColumns() const;
     // Puts the left column beside the data area (wide) or into it (narrow).
     void setNarrow(bool narrow);
@@ -264,6 +265,7 @@ private:
     QList<LeftGroup> leftColumn_;
     int leftWidth_ = 310;
     int minColumnWidth_ = 0;
+    int minTwoColumnWidth_ = 0;
     bool narrow_ = false;
     QWidget *upper_ = nullptr;
     QWidget *quickBar_ = nullptr;

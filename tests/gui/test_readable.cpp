@@ -251,6 +251,13 @@ void expectReadable(TMainForm &form, AnalysisWindow *w, const std::string &where
     const QRect needed = metrics.boundingRect(QRect(0, 0, mode->width(), 10000), Qt::TextWordWrap, mode->text());
     EXPECT_LE(needed.height(), mode->height()) << "mode text cut";
     EXPECT_LE(needed.width(), mode->width()) << "mode text cut";
+    // The title at the head of the data area is whole.
+    QLabel *title = w->panel_title;
+    const QRect titleNeeds = QFontMetrics(title->font())
+                                 .boundingRect(QRect(0, 0, title->contentsRect().width(), 10000), Qt::TextWordWrap,
+                                     title->text());
+    EXPECT_LE(titleNeeds.width(), title->contentsRect().width()) << "title cut";
+    EXPECT_LE(titleNeeds.height(), title->contentsRect().height()) << "title cut";
     // The report pane keeps a readable share.
     EXPECT_GE(w->reportPane()->height(), 80);
 }
@@ -287,8 +294,13 @@ void arrangeAndCheck(TMainForm &form, const QList<AnalysisWindow *> &windows)
     }
     form.WindowTiltleHor->trigger();
     QApplication::processEvents();
-    for (AnalysisWindow *w : windows)
+    for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "tiled horizontally");
+        // One above the other, each as wide as the area: the left column stays beside the data
+        // area, which needs no scrolling sideways.
+        EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0) << "one above the other";
+        EXPECT_FALSE(w->sbox_data->isAncestorOf(w->page_los));
+    }
     form.WindowCascadeItem->trigger();
     QApplication::processEvents();
     for (AnalysisWindow *w : windows) {

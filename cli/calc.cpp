@@ -1,5 +1,6 @@
 #include "cli/calc.h"
 
+#include "cli/arguments.h"
 #include "cli/pdf.h"
 #include "document/cp950.h"
 #include "document/messages.h"
@@ -42,94 +43,61 @@ struct Options {
     std::vector<std::string> files;
 };
 
-struct UsageError {
-    std::string message;
-};
-
 // ---------------------------------------------------------------- command line
 
 // Returns nullopt when the program is done (help or version shown).
 std::optional<Options> parseArguments(int argc, char **argv)
 {
     Options o;
-    // The language decides the messages, so look for it before anything can go wrong.
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string_view(argv[i]) == "--lang" && std::string_view(argv[i + 1]) == "en")
-            setLanguage(Language::English);
-        if (std::string_view(argv[i]) == "--")
-            break;
-    }
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--lang=en")
-            setLanguage(Language::English);
-
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            o.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
+    chooseLanguageFirst(argc, argv);
+    const auto finish = [](const std::string &arg) {
         if (arg == "-h" || arg == "--help") {
             std::fputs(text("Calc.usage").c_str(), stdout);
-            return std::nullopt;
+            return true;
         }
         if (arg == "--version") {
             std::printf("pedestrian-calc %s\n", PED_VERSION);
-            return std::nullopt;
+            return true;
         }
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        static const char *const kWithValue[]
-            = { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo" };
-        if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
-            throw UsageError { fillMessage(text("Calc.error.unknownOption"), { arg }) };
-        if (!value) {
-            if (i + 1 >= argc)
-                throw UsageError { fillMessage(text("Calc.error.missingValue"), { name }) };
-            value = argv[++i];
-        }
-        const auto bad = [&] { return UsageError { fillMessage(text("Calc.error.badValue"), { name, *value }) }; };
+        return false;
+    };
+    const auto option = [&o](const std::string &name, const std::string &value) {
+        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels") && value.empty())
+            throw badValue(name, value);
         if (name == "--levels") {
-            o.levels = *value;
+            o.levels = value;
         } else if (name == "--format") {
-            if (*value == "table")
+            if (value == "table")
                 o.format = Format::Table;
-            else if (*value == "csv")
+            else if (value == "csv")
                 o.format = Format::Csv;
-            else if (*value == "json")
+            else if (value == "json")
                 o.format = Format::Json;
             else
-                throw bad();
+                throw badValue(name, value);
         } else if (name == "--report") {
-            o.reportDir = *value;
+            o.reportDir = value;
         } else if (name == "--resave") {
-            o.resaveDir = *value;
+            o.resaveDir = value;
         } else if (name == "--pdf") {
-            o.pdfDir = *value;
+            o.pdfDir = value;
         } else if (name == "--lang") {
-            if (*value == "zh")
+            if (value == "zh")
                 o.language = Language::Chinese;
-            else if (*value == "en")
+            else if (value == "en")
                 o.language = Language::English;
             else
-                throw bad();
+                throw badValue(name, value);
         } else if (name == "--logo") {
-            o.logo = *value;
+            o.logo = value;
         } else if (name == "--small-logo") {
-            o.smallLogo = *value;
+            o.smallLogo = value;
         }
-        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels") && value->empty())
-            throw bad();
-    }
+    };
+    if (!readArguments(argc, argv,
+            { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo" }, finish,
+            option, o.files))
+        return std::nullopt;
     if (o.files.empty())
         throw UsageError { text("Calc.error.noFiles") };
     return o;
@@ -570,8 +538,7 @@ int runCalc(int argc, char **argv)
     try {
         options = parseArguments(argc, argv);
     } catch (const UsageError &e) {
-        std::fprintf(stderr, "pedestrian-calc: %s\n%s\n", e.message.c_str(), text("Calc.error.tryHelp").c_str());
-        return 2;
+        return reportUsageError(e);
     }
     if (!options)
         return 0;

@@ -1,5 +1,6 @@
 #include "cli/compare.h"
 
+#include "cli/arguments.h"
 #include "document/messages.h"
 #include "document/pff.h"
 #include "document/savefile.h"
@@ -29,10 +30,6 @@ struct CompareOptions {
     std::vector<std::string> files;
 };
 
-struct UsageError {
-    std::string message;
-};
-
 std::vector<std::string> splitList(const std::string &list)
 {
     std::vector<std::string> names;
@@ -51,59 +48,38 @@ std::optional<CompareOptions> parse(int argc, char **argv)
 {
     CompareOptions o;
     bool haveOutput = false;
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            o.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(text("Calc.compare.usage").c_str(), stdout);
-            return std::nullopt;
-        }
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        static const char *const kWithValue[] = { "--compare", "--rows", "--lang", "--logo", "--small-logo" };
-        if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue))
-            throw UsageError { fillMessage(text("Calc.error.unknownOption"), { arg }) };
-        if (!value) {
-            if (i + 1 >= argc)
-                throw UsageError { fillMessage(text("Calc.error.missingValue"), { name }) };
-            value = argv[++i];
-        }
-        const auto bad = [&] { return UsageError { fillMessage(text("Calc.error.badValue"), { name, *value }) }; };
+    const auto finish = [](const std::string &arg) {
+        if (arg != "-h" && arg != "--help")
+            return false;
+        std::fputs(text("Calc.compare.usage").c_str(), stdout);
+        return true;
+    };
+    const auto option = [&](const std::string &name, const std::string &value) {
         if (name == "--compare") {
-            if (value->empty() || haveOutput)
-                throw bad();
-            o.output = *value;
+            if (value.empty() || haveOutput)
+                throw badValue(name, value);
+            o.output = value;
             haveOutput = true;
         } else if (name == "--rows") {
-            if (*value == "all")
+            if (value == "all")
                 o.rows.reset();
             else
-                o.rows = splitList(*value);
+                o.rows = splitList(value);
         } else if (name == "--lang") {
-            if (*value == "zh")
+            if (value == "zh")
                 setLanguage(Language::Chinese);
-            else if (*value == "en")
+            else if (value == "en")
                 setLanguage(Language::English);
             else
-                throw bad();
+                throw badValue(name, value);
         } else if (name == "--logo") {
-            o.logo = *value;
+            o.logo = value;
         } else if (name == "--small-logo") {
-            o.smallLogo = *value;
+            o.smallLogo = value;
         }
-    }
+    };
+    if (!readArguments(argc, argv, { "--compare", "--rows", "--lang", "--logo", "--small-logo" }, finish, option, o.files))
+        return std::nullopt;
     if (o.files.empty() || o.files.size() > 3)
         throw UsageError { text("Calc.compare.fileCount") };
     return o;
@@ -189,20 +165,12 @@ bool wantsCompare(int argc, char **argv)
 
 int runCompare(int argc, char **argv)
 {
-    // The language decides the messages, so look for it before anything can go wrong.
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--")
-            break;
-        if (arg == "--lang=en" || (arg == "--lang" && i + 1 < argc && std::string_view(argv[i + 1]) == "en"))
-            setLanguage(Language::English);
-    }
+    chooseLanguageFirst(argc, argv);
     std::optional<CompareOptions> options;
     try {
         options = parse(argc, argv);
     } catch (const UsageError &e) {
-        std::fprintf(stderr, "pedestrian-calc: %s\n%s\n", e.message.c_str(), text("Calc.error.tryHelp").c_str());
-        return 2;
+        return reportUsageError(e);
     }
     if (!options)
         return 0;

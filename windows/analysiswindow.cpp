@@ -493,9 +493,9 @@ void AnalysisWindow::setGroupLayout(const QList<LeftGroup> &leftColumn, QWidget 
     resultGroup->resize(resultGroup->width(), resultGroup->sizeHint().height());
     // The narrowest single column that still shows every group whole.
     minColumnWidth_ = leftWidth_;
-    for (const QWidget *w : { static_cast<QWidget *>(panel_basdata), static_cast<QWidget *>(gbox_obs), resultGroup })
+    for (const QWidget *w : { static_cast<QWidget *>(panel_basdata), static_cast<QWidget *>(gbox_obs), resultGroup,
+             static_cast<QWidget *>(panel_file) })
         minColumnWidth_ = qMax(minColumnWidth_, w->minimumSizeHint().width());
-    minColumnWidth_ = qMax(minColumnWidth_, panel_file->minimumSizeHint().width());
     // Two columns need the left groups beside the narrowest obstacle group.
     minTwoColumnWidth_ = qMax(8 + leftWidth_ + 8 + gbox_obs->minimumSizeHint().width() + 8, minColumnWidth_ + 16);
 }
@@ -517,12 +517,12 @@ void AnalysisWindow::restack()
 {
     if (leftColumn_.isEmpty())
         return; // the window's groups are not made yet
-    const int width = contentWidth();
-    const int column = width - 16;
+    const int areaWidth = contentWidth();
+    const int column = areaWidth - 16;
     panel_title->setGeometry(8, 8, column, qMax(36, panel_title->heightForWidth(column) + 4));
     const int top = panel_title->geometry().bottom() + 6;
     panel_basdata->setGeometry(8, top, column, panel_basdata->sizeHint().height());
-    btn_openfile->move(width - 8 - btn_openfile->width(), top);
+    btn_openfile->move(areaWidth - 8 - btn_openfile->width(), top);
 
     // Two columns: the left groups in a column, the obstacle group beside the first of them,
     // the calculate button under it and the result group, full width, under both. One column:
@@ -540,7 +540,7 @@ void AnalysisWindow::restack()
     }
     const int gap = leftColumn_.first().gapAbove;
     if (two)
-        gbox_obs->setGeometry(rightX, leftColumn_.first().group->y(), width - 8 - rightX, gbox_obs->height());
+        gbox_obs->setGeometry(rightX, leftColumn_.first().group->y(), areaWidth - 8 - rightX, gbox_obs->height());
     else
         gbox_obs->setGeometry(8, bottom + gap, column, gbox_obs->height());
     btn_com->move(gbox_obs->x(), gbox_obs->y() + gbox_obs->height() + 5);
@@ -550,7 +550,7 @@ void AnalysisWindow::restack()
         const int fileHeight = 240;
         if (two) {
             panel_file->setGeometry(8, bottom + gap, leftWidth_, fileHeight);
-            page_los->setGeometry(rightX, bottom + gap, width - 8 - rightX, page_los->height());
+            page_los->setGeometry(rightX, bottom + gap, areaWidth - 8 - rightX, page_los->height());
         } else {
             panel_file->setGeometry(8, bottom + gap, column, fileHeight);
             page_los->setGeometry(8, panel_file->geometry().bottom() + 1 + gap, column, page_los->height());

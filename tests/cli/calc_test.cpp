@@ -226,6 +226,33 @@ TEST(CalcErrors, BadUsageExitsWithTwoAndGradesNothing)
     }
 }
 
+// Grading and comparing read their command lines alike and say which argument is wrong.
+TEST(CalcErrors, UsageMistakesAreNamedInTheChosenLanguage)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        { { "--lang", "en", "--bogus", kOperational }, "unknown option: --bogus" },
+        { { "--lang=en", kOperational, "--report" }, "option --report needs a value" },
+        { { "--lang", "en", "--format=xml", kOperational }, "invalid value \"xml\" for option --format" },
+        { { "--lang", "en", "--report=", kOperational }, "invalid value \"\" for option --report" },
+        { { "--bogus", kOperational }, "未知的選項：--bogus" },
+        // After "--" a "--lang=en" is a file name and does not choose the language.
+        { { "--format=xml", "--", "--lang=en" }, "選項--format的值「xml」無效" },
+        { { "--lang", "en", "--compare", "page.htm", "--rows" }, "option --rows needs a value" },
+        { { "--compare", "page.htm", "--lang", "fr", kOperational }, "選項--lang的值「fr」無效" },
+        { { "--lang=en", "--compare", "page.htm", "--what", kOperational }, "unknown option: --what" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const CalcRun run = calc(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+}
+
 TEST(CalcErrors, TwoProjectsWithOneOutputNameAreNotBothWritten)
 {
     const fs::path dir = pedtest::scratchDir("same_name");

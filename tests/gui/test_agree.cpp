@@ -24,15 +24,6 @@ namespace {
 using Agree = WindowTest;
 using AgreeEnglish = EnglishWindowTest;
 
-// One wheel notch (forward when `notches` is positive) over the widget's centre.
-void wheel(QWidget *target, int notches)
-{
-    const QPointF pos = QRectF(target->rect()).center();
-    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
-}
-
 // The vertical positions of each row's name and width, in the editor's coordinates.
 void expectRowsSideBySide(ObstacleEditor *e, int category, const char *where)
 {

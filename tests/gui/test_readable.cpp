@@ -291,6 +291,14 @@ void arrangeAndCheck(TMainForm &form, const QList<AnalysisWindow *> &windows)
         EXPECT_GT(w->sbox_data->verticalScrollBar()->value(), w->panel_basdata->y() + w->panel_basdata->height() / 2);
         QTest::keyClick(w->QuickMenu, Qt::Key_End);
         EXPECT_EQ(w->sbox_data->verticalScrollBar()->value(), 0);
+        // Inside the data area the file panel's filter list changes by wheel only with the
+        // focus; without it the wheel scrolls the data area.
+        QComboBox *filter = w->panel_file->FilterComboBox1;
+        const int index = filter->currentIndex();
+        wheel(filter, -1);
+        EXPECT_EQ(filter->currentIndex(), index);
+        EXPECT_GT(w->sbox_data->verticalScrollBar()->value(), 0);
+        w->sbox_data->verticalScrollBar()->setValue(0);
     }
     form.WindowTiltleHor->trigger();
     QApplication::processEvents();

@@ -19,8 +19,18 @@
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace ped::test {
+
+// Wheel notches (forward when `notches` is positive) over the widget's centre.
+inline void wheel(QWidget *target, int notches)
+{
+    const QPointF pos = QRectF(target->rect()).center();
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
 
 class WindowTest : public GuiTest {
 protected:

@@ -1,0 +1,70 @@
+#include "cli/arguments.h"
+
+#include "document/messages.h"
+#include "texts/texts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace ped {
+
+UsageError badValue(const std::string &name, const std::string &value)
+{
+    return UsageError { fillMessage(text("Calc.error.badValue"), { name, value }) };
+}
+
+int reportUsageError(const UsageError &error)
+{
+    std::fprintf(stderr, "pedestrian-calc: %s\n%s\n", error.message.c_str(), text("Calc.error.tryHelp").c_str());
+    return 2;
+}
+
+void chooseLanguageFirst(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--lang=en" || (arg == "--lang" && i + 1 < argc && std::string_view(argv[i + 1]) == "en"))
+            setLanguage(Language::English);
+    }
+}
+
+bool readArguments(int argc, char **argv, std::initializer_list<std::string_view> withValue,
+    const std::function<bool(const std::string &arg)> &finish,
+    const std::function<void(const std::string &name, const std::string &value)> &option,
+    std::vector<std::string> &files)
+{
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        if (finish(arg))
+            return false;
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.starts_with("--")) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        if (std::find(withValue.begin(), withValue.end(), name) == withValue.end())
+            throw UsageError { fillMessage(text("Calc.error.unknownOption"), { arg }) };
+        if (!value) {
+            if (i + 1 >= argc)
+                throw UsageError { fillMessage(text("Calc.error.missingValue"), { name }) };
+            value = argv[++i];
+        }
+        option(name, *value);
+    }
+    return true;
+}
+
+} // namespace ped

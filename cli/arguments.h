@@ -1,0 +1,37 @@
+#pragma once
+// The command line of pedestrian-calc, read the same way by each of its uses.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ped {
+
+// A usage mistake: said on the error output with the hint to --help; exit status 2.
+struct UsageError {
+    std::string message;
+};
+
+// A value an option does not take.
+UsageError badValue(const std::string &name, const std::string &value);
+
+// Says the mistake on the error output and returns the exit status for it.
+int reportUsageError(const UsageError &error);
+
+// The messages speak the language the command line asks for ("--lang en" or "--lang=en"
+// before any "--"), so that even a mistake in the arguments is said in it.
+void chooseLanguageFirst(int argc, char **argv);
+
+// Reads the arguments in order. Plain arguments, "-" and everything after "--" are files. Any
+// other argument is first offered to `finish`, which returns true when it ended the program
+// (help or version shown); then it must be one of `withValue`, given as "--name=value" or
+// "--name value", and goes to `option`. Throws UsageError for an unknown option or a missing
+// value. Returns false when `finish` ended the program.
+bool readArguments(int argc, char **argv, std::initializer_list<std::string_view> withValue,
+    const std::function<bool(const std::string &arg)> &finish,
+    const std::function<void(const std::string &name, const std::string &value)> &option,
+    std::vector<std::string> &files);
+
+} // namespace ped

@@ -1,5 +1,8 @@
 #pragma once
-// The command line of pedestrian-calc, read the same way by each of its uses.
+// The command line of pedestrian-calc, read the same way by each of its uses, and the day it
+// runs on.
+
+#include "document/cases.h"
 
 #include <functional>
 #include <initializer_list>
@@ -33,5 +36,8 @@ bool readArguments(int argc, char **argv, std::initializer_list<std::string_view
     const std::function<bool(const std::string &arg)> &finish,
     const std::function<void(const std::string &name, const std::string &value)> &option,
     std::vector<std::string> &files);
+
+// The local date, which a project with an unreadable date takes when it is read.
+CalendarDate today();
 
 } // namespace ped

@@ -290,14 +290,6 @@ std::string table(const std::vector<Row> &rows)
 
 // ---------------------------------------------------------------- the run
 
-CalendarDate today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
-}
-
 std::string programFolder()
 {
     std::error_code ec;

@@ -85,14 +85,6 @@ std::optional<CompareOptions> parse(int argc, char **argv)
     return o;
 }
 
-CalendarDate today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
-}
-
 void line(const std::string &message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());

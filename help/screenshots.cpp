@@ -4,10 +4,10 @@
 //   help_screenshots zh|en DATA_FOLDER OUTPUT_FOLDER
 #include "platform/scripted_platform.h"
 #include "platform/webview.h"
-#include "shell/mainform.h"
+#include "shell/mainwindow.h"
 #include "texts/texts.h"
-#include "windows/Child_1form.h"
-#include "windows/Childform.h"
+#include "windows/planningwindow.h"
+#include "windows/operationalwindow.h"
 #include "windows/basicdata.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
@@ -103,16 +103,16 @@ int main(int argc, char *argv[])
     const QDir out(QString::fromLocal8Bit(argv[3]));
     QDir().mkpath(out.path());
 
-    TMainForm::Options options;
+    MainWindow::Options options;
     options.folders.working = data;
     options.folders.program = data;
-    TMainForm form(options);
+    MainWindow form(options);
     form.showMaximized();
     QTest::qWait(300);
 
     // The walk-through of the getting-started page: a CBD sidewalk, 50 m by 3.0 m, 70 p/min,
     // light poles and waste baskets.
-    auto *operational = static_cast<TChiForm *>(form.createAnalysisWindow(0, false));
+    auto *operational = static_cast<OperationalWindow *>(form.createAnalysisWindow(0, false));
     operational->setWindowTitle(tx("Document.newName") + "1");
     fillBasicData(operational->panel_basdata, english);
     enter(operational->edt_length, "50");
@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
     ok = save(operational->gbox_obs->grab(), out.filePath("obstacles.png"), 620) && ok;
 
     // A planning design: grade B, 120 p/min.
-    auto *planning = static_cast<TChiForm1 *>(form.createAnalysisWindow(1, false));
+    auto *planning = static_cast<PlanningWindow *>(form.createAnalysisWindow(1, false));
     planning->setWindowTitle(tx("Document.newName") + "2");
     fillBasicData(planning->panel_basdata, english);
     planning->cbo_designlev->setCurrentIndex(1);

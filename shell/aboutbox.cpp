@@ -41,7 +41,7 @@ AboutSettings AboutSettings::fromBuild()
     return { QStringLiteral(PED_VERSION), QStringLiteral(PED_MAKER_URL), QString::fromUtf8(PED_OWNER_NOTICE) };
 }
 
-TAboutBox::TAboutBox(QWidget *parent, const AboutSettings &settings)
+AboutBox::AboutBox(QWidget *parent, const AboutSettings &settings)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , settings_(settings)
 {
@@ -96,20 +96,20 @@ TAboutBox::TAboutBox(QWidget *parent, const AboutSettings &settings)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutBox::CommentsClick()
+void AboutBox::CommentsClick()
 {
     if (!settings_.makerUrl.isEmpty())
         platform().shell->open(settings_.makerUrl);
 }
 
-void TAboutBox::Memo_updateDblClick()
+void AboutBox::Memo_updateDblClick()
 {
     Img_hide->move(368, 8);
     Img_hide->setVisible(!Img_hide->isVisible());
     Img_hide->raise();
 }
 
-bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Comments && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -123,7 +123,7 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::showEvent(QShowEvent *event)
+void AboutBox::showEvent(QShowEvent *event)
 {
     // Centred on the screen, not on the window that asked for it.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

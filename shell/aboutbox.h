@@ -1,5 +1,5 @@
 #pragma once
-// TAboutBox: the program's information dialog, created once at start-up and shown from the Help
+// AboutBox: the program's information dialog, created once at start-up and shown from the Help
 // menu of either analysis window.
 
 #include <QDialog>
@@ -20,10 +20,10 @@ struct AboutSettings {
     static AboutSettings fromBuild();
 };
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget *parent, const AboutSettings &settings = AboutSettings::fromBuild());
+    explicit AboutBox(QWidget *parent, const AboutSettings &settings = AboutSettings::fromBuild());
 
     // The address the Comments label hands to the desktop (empty when there is none).
     QString makerUrl() const { return settings_.makerUrl; }

@@ -1,7 +1,7 @@
 #include "shell/browserstrip.h"
 
-#include "shell/Webform.h"
-#include "shell/mainform.h"
+#include "windows/browserwindow.h"
+#include "shell/mainwindow.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -12,35 +12,35 @@
 
 namespace ped {
 
-BrowserStrip::BrowserStrip(TMainForm &form)
+BrowserStrip::BrowserStrip(MainWindow &form)
     : QObject(&form)
     , form_(form)
 {
     setObjectName("BrowserStrip");
-    const TMainForm::Commands &c = form_.commands;
+    const MainWindow::Commands &c = form_.commands;
     c.browser.onTriggered(this, [this] { ViewBrowserClick(); });
     c.back.onTriggered(this, [this] {
-        if (TWebshow *b = activeBrowser())
+        if (BrowserWindow *b = activeBrowser())
             b->back();
     });
     c.forward.onTriggered(this, [this] {
-        if (TWebshow *b = activeBrowser())
+        if (BrowserWindow *b = activeBrowser())
             b->forward();
     });
     c.stop.onTriggered(this, [this] {
-        if (TWebshow *b = activeBrowser())
+        if (BrowserWindow *b = activeBrowser())
             b->stop();
     });
     c.refresh.onTriggered(this, [this] {
-        if (TWebshow *b = activeBrowser())
+        if (BrowserWindow *b = activeBrowser())
             b->refresh();
     });
     c.home.onTriggered(this, [this] {
-        if (TWebshow *b = activeBrowser())
+        if (BrowserWindow *b = activeBrowser())
             b->home();
     });
     c.search.onTriggered(this, [this] {
-        if (TWebshow *b = activeBrowser())
+        if (BrowserWindow *b = activeBrowser())
             b->search();
     });
     // The box keeps its own list: Enter appends what was typed and where it led, duplicates and all.
@@ -56,18 +56,18 @@ BrowserStrip::BrowserStrip(TMainForm &form)
 
 void BrowserStrip::showStrip(bool available)
 {
-    const TMainForm::Commands &c = form_.commands;
+    const MainWindow::Commands &c = form_.commands;
     const CommandState state = available ? CommandState::On : CommandState::Hidden;
     setStates({ { c.back, state }, { c.forward, state }, { c.stop, state }, { c.refresh, state }, { c.home, state },
         { c.search, state }, { c.address, state } });
 }
 
-TWebshow *BrowserStrip::ViewBrowserClick()
+BrowserWindow *BrowserStrip::ViewBrowserClick()
 {
     showStrip(true);
-    auto *browser = new TWebshow;
+    auto *browser = new BrowserWindow;
     ++form_.browserCount;
-    connect(browser, &TWebshow::navigationCompleted, this, [this](const QString &location) {
+    connect(browser, &BrowserWindow::navigationCompleted, this, [this](const QString &location) {
         form_.cbo_url->setEditText(location);
         if (QLabel *panel = form_.statusPanel(0))
             panel->setText(location);
@@ -79,9 +79,9 @@ TWebshow *BrowserStrip::ViewBrowserClick()
     return browser;
 }
 
-TWebshow *BrowserStrip::activeBrowser() const
+BrowserWindow *BrowserStrip::activeBrowser() const
 {
-    return qobject_cast<TWebshow *>(form_.activeChild());
+    return qobject_cast<BrowserWindow *>(form_.activeChild());
 }
 
 void BrowserStrip::activated(QMdiSubWindow *sub)
@@ -89,7 +89,7 @@ void BrowserStrip::activated(QMdiSubWindow *sub)
     // The main window losing the focus activates no sub-window: the strip stays as it is.
     if (!sub)
         return;
-    showStrip(qobject_cast<TWebshow *>(sub->widget()) != nullptr);
+    showStrip(qobject_cast<BrowserWindow *>(sub->widget()) != nullptr);
 }
 
 void BrowserStrip::browserClosed()
@@ -116,7 +116,7 @@ void BrowserStrip::cbo_urlEnter()
 {
     QComboBox *box = form_.cbo_url;
     const QString typed = box->currentText();
-    TWebshow *browser = activeBrowser();
+    BrowserWindow *browser = activeBrowser();
     if (typed.isEmpty() || !browser)
         return;
     browser->navigateTo(typed);

@@ -9,18 +9,18 @@ class QMdiSubWindow;
 
 namespace ped {
 
-class TMainForm;
-class TWebshow;
+class MainWindow;
+class BrowserWindow;
 
 class BrowserStrip : public QObject {
     Q_OBJECT
 public:
-    explicit BrowserStrip(TMainForm &form);
+    explicit BrowserStrip(MainWindow &form);
 
     // "檔案瀏覽視窗(&B)" and sbtn_vbw: a new browser window at the root of the file system.
-    TWebshow *ViewBrowserClick();
+    BrowserWindow *ViewBrowserClick();
     // The active child window when it is a browser window.
-    TWebshow *activeBrowser() const;
+    BrowserWindow *activeBrowser() const;
 
     // Enter in the address box.
     void cbo_urlEnter();
@@ -33,7 +33,7 @@ private:
     void activated(QMdiSubWindow *sub);
     void browserClosed();
 
-    TMainForm &form_;
+    MainWindow &form_;
 };
 
 } // namespace ped

@@ -1,8 +1,8 @@
 #include "shell/commandline.h"
 
 #include "platform/platform.h"
-#include "shell/Sttform.h"
-#include "shell/mainform.h"
+#include "shell/startdialog.h"
+#include "shell/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,9 +29,9 @@ QStringList commandLineFiles(const QStringList &arguments, const QString &startF
     return files;
 }
 
-void openFiles(TMainForm &form, const QStringList &paths)
+void openFiles(MainWindow &form, const QStringList &paths)
 {
-    QPointer<TMainForm> guard(&form);
+    QPointer<MainWindow> guard(&form);
     for (const QString &path : paths) {
         if (!guard)
             return; // a message's event loop may have let the program end
@@ -39,9 +39,9 @@ void openFiles(TMainForm &form, const QStringList &paths)
     }
 }
 
-void acceptHandedOverFiles(TMainForm &form)
+void acceptHandedOverFiles(MainWindow &form)
 {
-    QPointer<TMainForm> guard(&form);
+    QPointer<MainWindow> guard(&form);
     SingleInstance &instance = *platform().singleInstance;
     // A message or dialog that is waiting for an answer stays above the window brought forward.
     instance.onActivateRequest = [bringForward = instance.onActivateRequest] {
@@ -55,7 +55,7 @@ void acceptHandedOverFiles(TMainForm &form)
     instance.onOpenRequest = [guard](const QStringList &paths) {
         if (!guard)
             return;
-        if (auto *start = qobject_cast<TStartForm *>(QApplication::activeModalWidget()))
+        if (auto *start = qobject_cast<StartDialog *>(QApplication::activeModalWidget()))
             start->reject();
         openFiles(*guard, paths);
     };

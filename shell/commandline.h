@@ -7,7 +7,7 @@
 
 namespace ped {
 
-class TMainForm;
+class MainWindow;
 
 // The files among `arguments` (the arguments after the program name), each resolved against
 // `startFolder` as an absolute path; "file://" addresses become local paths. Empty arguments are
@@ -16,11 +16,11 @@ QStringList commandLineFiles(const QStringList &arguments, const QString &startF
 
 // Opens each file in turn as the main window's Open command does with a chosen path: the same
 // ".PFF" test, messages and recent entry.
-void openFiles(TMainForm &form, const QStringList &paths);
+void openFiles(MainWindow &form, const QStringList &paths);
 
 // Makes the running instance open the files that later starts hand over. A start dialog still
 // waiting for its answer is closed first: the user has chosen what to open. A message waiting
 // for an answer stays above the main window when it comes forward.
-void acceptHandedOverFiles(TMainForm &form);
+void acceptHandedOverFiles(MainWindow &form);
 
 } // namespace ped

@@ -1,7 +1,7 @@
 #include "shell/editcommands.h"
 
 #include "platform/platform.h"
-#include "shell/mainform.h"
+#include "shell/mainwindow.h"
 #include "windows/childwindow.h"
 #include "windows/fieldedit.h"
 
@@ -17,16 +17,16 @@ FieldEdit *focusedEditTarget(const ChildWindow *window)
     return nullptr;
 }
 
-EditCommands::EditCommands(TMainForm &form)
+EditCommands::EditCommands(MainWindow &form)
     : QObject(&form)
     , form_(form)
 {
-    const TMainForm::Commands &c = form.commands;
+    const MainWindow::Commands &c = form.commands;
     c.undo.onTriggered(this, [this] { EditUndoClick(); });
     c.cut.onTriggered(this, [this] { EditCutClick(); });
     c.copy.onTriggered(this, [this] { EditCopyClick(); });
     c.paste.onTriggered(this, [this] { EditPasteClick(); });
-    connect(&form, &TMainForm::childWindowAdded, this, &EditCommands::watch);
+    connect(&form, &MainWindow::childWindowAdded, this, &EditCommands::watch);
 }
 
 void EditCommands::watch(ChildWindow *window)

@@ -8,13 +8,13 @@ namespace ped {
 
 class ChildWindow;
 class FieldEdit;
-class TMainForm;
+class MainWindow;
 
 class EditCommands : public QObject {
     Q_OBJECT
 public:
     // Takes over the main window's four Edit commands and watches every child window it adds.
-    explicit EditCommands(TMainForm &form);
+    explicit EditCommands(MainWindow &form);
 
     // Every edit target of the active window reverts its most recent change; then Undo is
     // disabled. Nothing is recomputed and no mark or flag changes.
@@ -35,7 +35,7 @@ private:
     // Paste is offered exactly when the clipboard holds text.
     void followClipboard();
 
-    TMainForm &form_;
+    MainWindow &form_;
 };
 
 // The first edit target of `window`, in the order the commands examine them, that has the input

@@ -4,8 +4,8 @@
 #include "shell/startup.h"
 #include "texts/texts.h"
 #ifndef PED_ENGLISH
-#include "compare/Compare.h"
-#include "shell/mainform.h"
+#include "compare/comparisonwindow.h"
+#include "shell/mainwindow.h"
 #endif
 
 int main(int argc, char *argv[])
@@ -23,6 +23,6 @@ int main(int argc, char *argv[])
 #else
     // Only the Chinese program compares cases: its fifth form, shown by the Compare command.
     return ped::runDesktopProgram(app,
-        [](ped::TMainForm &mainForm) { ped::installCompareForm(&mainForm, mainForm.Compare, mainForm.workspace()); });
+        [](ped::MainWindow &mainWindow) { ped::installComparisonWindow(&mainWindow, mainWindow.Compare, mainWindow.workspace()); });
 #endif
 }

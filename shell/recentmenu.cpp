@@ -2,13 +2,13 @@
 
 #include "platform/platform.h"
 #include "platform/tx.h"
-#include "shell/mainform.h"
+#include "shell/mainwindow.h"
 
 #include <QAction>
 
 namespace ped {
 
-RecentMenu::RecentMenu(TMainForm &form, RecentTimeSource timeOf)
+RecentMenu::RecentMenu(MainWindow &form, RecentTimeSource timeOf)
     : QObject(&form)
     , form_(form)
     , list_(std::move(timeOf))
@@ -16,13 +16,13 @@ RecentMenu::RecentMenu(TMainForm &form, RecentTimeSource timeOf)
     setObjectName("RecentMenu");
     for (int i = 0; i < int(form_.File_history.size()); ++i)
         connect(form_.File_history[i], &QAction::triggered, this, [this, i] { OpenRecent(i + 1); });
-    connect(&form_, &TMainForm::recentFileUsed, this, &RecentMenu::AddRecent);
-    connect(&form_, &TMainForm::exitRequested, this, &RecentMenu::StoreRecentExit);
-    connect(&form_, &TMainForm::programEnding, this, &RecentMenu::StoreRecentClosing);
+    connect(&form_, &MainWindow::recentFileUsed, this, &RecentMenu::AddRecent);
+    connect(&form_, &MainWindow::exitRequested, this, &RecentMenu::StoreRecentExit);
+    connect(&form_, &MainWindow::programEnding, this, &RecentMenu::StoreRecentClosing);
     LoadRecent();
 }
 
-RecentMenu *RecentMenu::of(const TMainForm &form)
+RecentMenu *RecentMenu::of(const MainWindow &form)
 {
     return form.findChild<RecentMenu *>(QStringLiteral("RecentMenu"), Qt::FindDirectChildrenOnly);
 }

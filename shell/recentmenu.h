@@ -10,16 +10,16 @@
 
 namespace ped {
 
-class TMainForm;
+class MainWindow;
 
 class RecentMenu : public QObject {
     Q_OBJECT
 public:
     // LoadRecent: reads pedfile.ini when the main window has one, sorts the list by file time
     // and shows it in the File menu. Takes over the main window's recent-list hooks and items.
-    explicit RecentMenu(TMainForm &form, RecentTimeSource timeOf = fileModificationTime);
+    explicit RecentMenu(MainWindow &form, RecentTimeSource timeOf = fileModificationTime);
     // The list of `form`, or null when it has none.
-    static RecentMenu *of(const TMainForm &form);
+    static RecentMenu *of(const MainWindow &form);
 
     const QStringList &RecentFiles() const { return list_.entries(); }
     // The path recent item `item` (1..10) opens; empty for an item without one.
@@ -41,7 +41,7 @@ private:
     void setItem(int index, const QString &path);
     void store(const std::string &bytes);
 
-    TMainForm &form_;
+    MainWindow &form_;
     RecentList list_;
     QString iniPath_; // empty: the list is neither read nor stored
     QStringList itemPaths_;

@@ -1,6 +1,6 @@
 #include "shell/reportcommands.h"
 
-#include "shell/mainform.h"
+#include "shell/mainwindow.h"
 #include "windows/pageoutput.h"
 #include "windows/reportpane.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 // The report of the active child window when that is an analysis window; else null (no child
 // window, or another kind of child window active).
-ReportPane *activeReport(const TMainForm &form)
+ReportPane *activeReport(const MainWindow &form)
 {
     AnalysisWindow *window = form.activeAnalysisWindow();
     return window ? window->reportPane() : nullptr;
@@ -20,9 +20,9 @@ ReportPane *activeReport(const TMainForm &form)
 
 } // namespace
 
-void connectReportCommands(TMainForm &form)
+void connectReportCommands(MainWindow &form)
 {
-    const TMainForm::Commands &c = form.commands;
+    const MainWindow::Commands &c = form.commands;
     c.preview.onTriggered(&form, [&form] {
         if (ReportPane *report = activeReport(form))
             report->preview();
@@ -39,9 +39,9 @@ void connectReportCommands(TMainForm &form)
     });
 }
 
-void updateReportCommandStates(TMainForm &form)
+void updateReportCommandStates(MainWindow &form)
 {
-    const TMainForm::Commands &c = form.commands;
+    const MainWindow::Commands &c = form.commands;
     const CommandState state = form.analysisWindows().isEmpty() ? CommandState::Off : CommandState::On;
     setStates({ { c.print, state }, { c.exportFile, CommandState::On }, { c.printSetup, CommandState::On } });
 }

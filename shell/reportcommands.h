@@ -4,11 +4,11 @@
 
 namespace ped {
 
-class TMainForm;
+class MainWindow;
 
 // Connects the four commands to their handlers.
-void connectReportCommands(TMainForm &form);
+void connectReportCommands(MainWindow &form);
 // Preview and Print are available while an analysis window exists; Export and Print setup always.
-void updateReportCommandStates(TMainForm &form);
+void updateReportCommandStates(MainWindow &form);
 
 } // namespace ped

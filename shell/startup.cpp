@@ -3,10 +3,10 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "platform/webview.h"
-#include "shell/Sttform.h"
+#include "shell/startdialog.h"
 #include "shell/application.h"
 #include "shell/commandline.h"
-#include "shell/mainform.h"
+#include "shell/mainwindow.h"
 #include "texts/texts.h"
 
 #include <QApplication>
@@ -38,14 +38,14 @@ void useDeliveredFontConfig(const char *argv0)
 }
 
 DesktopWindows startDesktopWindows(
-    const DataFolders &folders, const QStringList &files, const std::function<void(TMainForm &)> &moreForms)
+    const DataFolders &folders, const QStringList &files, const std::function<void(MainWindow &)> &moreWindows)
 {
     // A start that finds another instance running hands its files over to it.
     platform().singleInstance->filesToHandOver = files;
-    TMainForm::Options options;
+    MainWindow::Options options;
     options.folders = folders;
     DesktopWindows windows;
-    windows.main = std::make_unique<TMainForm>(options);
+    windows.main = std::make_unique<MainWindow>(options);
     if (!windows.main->startedAlone()) {
         windows.main.reset();
         return windows;
@@ -53,14 +53,14 @@ DesktopWindows startDesktopWindows(
     acceptHandedOverFiles(*windows.main);
     // The choice dialog is created inside the main window; the start dialog follows it and
     // reads its list now. The main window's first paint shows it, or opens the named files.
-    TMainForm &form = *windows.main;
-    windows.start = new TStartForm(&form);
-    if (moreForms)
-        moreForms(form);
+    MainWindow &form = *windows.main;
+    windows.start = new StartDialog(&form);
+    if (moreWindows)
+        moreWindows(form);
     if (files.isEmpty())
-        QObject::connect(&form, &TMainForm::firstPainted, windows.start, &TStartForm::showStart);
+        QObject::connect(&form, &MainWindow::firstPainted, windows.start, &StartDialog::showStart);
     else
-        QObject::connect(&form, &TMainForm::firstPainted, &form, [&form, files] { openFiles(form, files); });
+        QObject::connect(&form, &MainWindow::firstPainted, &form, [&form, files] { openFiles(form, files); });
     return windows;
 }
 
@@ -79,7 +79,7 @@ QTranslator *installPlatformTranslations(QCoreApplication &app)
 
 namespace {
 
-int startDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms)
+int startDesktopProgram(QApplication &app, const std::function<void(MainWindow &)> &moreWindows)
 {
     installPlatformTranslations(app);
     // The product display name is the application title until the main window takes over.
@@ -93,14 +93,14 @@ int startDesktopProgram(QApplication &app, const std::function<void(TMainForm &)
     folders.installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/pedestrian");
     const QStringList files = commandLineFiles(app.arguments().mid(1), folders.working);
 
-    const auto forms = [&moreForms](TMainForm &form) {
+    const auto forms = [&moreWindows](MainWindow &form) {
         // While the user reads the start dialog, the web engine starts for the first report
         // pane; a second later, so that the dialog is drawn first and closing at once costs
         // nothing. Connected before the start dialog: its own loop runs inside the next handler.
-        QObject::connect(&form, &TMainForm::firstPainted, qApp,
+        QObject::connect(&form, &MainWindow::firstPainted, qApp,
             [] { QTimer::singleShot(kWarmUpDelayMs, qApp, [] { warmUpWebEngine(); }); });
-        if (moreForms)
-            moreForms(form);
+        if (moreWindows)
+            moreWindows(form);
     };
     DesktopWindows windows = startDesktopWindows(folders, files, forms);
     if (!windows.main)
@@ -111,12 +111,12 @@ int startDesktopProgram(QApplication &app, const std::function<void(TMainForm &)
 
 } // namespace
 
-int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms)
+int runDesktopProgram(QApplication &app, const std::function<void(MainWindow &)> &moreWindows)
 {
     // An error escaping start-up is shown and ends the program; one escaping a command later is
     // shown by the application object and the program goes on.
     try {
-        return startDesktopProgram(app, moreForms);
+        return startDesktopProgram(app, moreWindows);
     } catch (...) {
         showUnexpectedError(std::current_exception());
         return 1;

@@ -14,21 +14,21 @@ class QTranslator;
 
 namespace ped {
 
-class TMainForm;
-class TStartForm;
+class MainWindow;
+class StartDialog;
 
 // The windows of a started program. `main` is null when another instance was running (it has
 // been asked to come forward and to open the files).
 struct DesktopWindows {
-    std::unique_ptr<TMainForm> main;
-    TStartForm *start = nullptr; // a child of the main window
+    std::unique_ptr<MainWindow> main;
+    StartDialog *start = nullptr; // a child of the main window
 };
 
 // Creates the windows in order and arranges the first paint of the main window: the start
 // dialog, or, when files were named on the command line, those files opened instead.
-// `moreForms` creates the forms that only one build has, after the start dialog.
+// `moreWindows` creates the forms that only one build has, after the start dialog.
 DesktopWindows startDesktopWindows(
-    const DataFolders &folders, const QStringList &files, const std::function<void(TMainForm &)> &moreForms = {});
+    const DataFolders &folders, const QStringList &files, const std::function<void(MainWindow &)> &moreWindows = {});
 
 // Points fontconfig at the delivered fonts.conf (which maps the reports' Kai face to an
 // installed one) unless the user chose a configuration. Runs before QApplication exists.
@@ -40,7 +40,7 @@ void useDeliveredFontConfig(const char *argv0);
 QTranslator *installPlatformTranslations(QCoreApplication &app);
 
 // Runs the program: creates the windows in order and the message loop. Returns the exit code.
-// `moreForms` creates the forms that only one build has, after the start dialog.
-int runDesktopProgram(QApplication &app, const std::function<void(TMainForm &)> &moreForms = {});
+// `moreWindows` creates the forms that only one build has, after the start dialog.
+int runDesktopProgram(QApplication &app, const std::function<void(MainWindow &)> &moreWindows = {});
 
 } // namespace ped

@@ -5,8 +5,8 @@
 #include "platform/tx.h"
 #include "report/report.h"
 #include "texts/texts.h"
-#include "windows/Child_1form.h"
-#include "windows/Childform.h"
+#include "windows/planningwindow.h"
+#include "windows/operationalwindow.h"
 #include "windows/basicdata.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
@@ -65,8 +65,8 @@ AnalysisWindow::~AnalysisWindow() = default;
 AnalysisWindow *AnalysisWindow::create(DocumentHost &host, AnalysisType kind, bool forOpening)
 {
     if (kind == AnalysisType::Planning)
-        return new TChiForm1(host, forOpening);
-    return new TChiForm(host, forOpening);
+        return new PlanningWindow(host, forOpening);
+    return new OperationalWindow(host, forOpening);
 }
 
 void AnalysisWindow::setFieldMark(const std::string &name)

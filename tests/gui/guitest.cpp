@@ -1,6 +1,6 @@
 #include "guitest.h"
 
-#include "shell/Choiceform.h"
+#include "shell/analysistypedialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,11 +25,11 @@ void GuiTest::TearDown()
     setLanguage(savedLanguage);
 }
 
-std::unique_ptr<TMainForm> GuiTest::startMainForm()
+std::unique_ptr<MainWindow> GuiTest::startMainWindow()
 {
-    TMainForm::Options options;
+    MainWindow::Options options;
     options.folders.working = work.path();
-    return std::make_unique<TMainForm>(options);
+    return std::make_unique<MainWindow>(options);
 }
 
 void GuiTest::answerNextDialog(std::function<void(QWidget *)> answer)
@@ -41,10 +41,10 @@ void GuiTest::answerNextDialog(std::function<void(QWidget *)> answer)
     });
 }
 
-AnalysisWindow *GuiTest::newDocument(TMainForm &form, int type)
+AnalysisWindow *GuiTest::newDocument(MainWindow &form, int type)
 {
     answerNextDialog([type](QWidget *dialog) {
-        auto *choice = qobject_cast<TChoForm *>(dialog);
+        auto *choice = qobject_cast<AnalysisTypeDialog *>(dialog);
         if (!choice)
             return;
         (type == 0 ? choice->item0 : choice->item1)->click();

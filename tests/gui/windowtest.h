@@ -6,8 +6,8 @@
 
 #include "platform/tx.h"
 #include "platform/webview.h"
-#include "windows/Child_1form.h"
-#include "windows/Childform.h"
+#include "windows/planningwindow.h"
+#include "windows/operationalwindow.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
 #include "windows/referencetable.h"
@@ -47,15 +47,15 @@ protected:
     }
     void start()
     {
-        form = startMainForm();
+        form = startMainWindow();
         // The screen the program is made for: the offscreen screen is smaller.
         form->resize(1024, 768);
         form->show();
         QApplication::setActiveWindow(form.get());
     }
 
-    TChiForm *newOperational() { return qobject_cast<TChiForm *>(newDocument(*form, 0)); }
-    TChiForm1 *newPlanning() { return qobject_cast<TChiForm1 *>(newDocument(*form, 1)); }
+    OperationalWindow *newOperational() { return qobject_cast<OperationalWindow *>(newDocument(*form, 0)); }
+    PlanningWindow *newPlanning() { return qobject_cast<PlanningWindow *>(newDocument(*form, 1)); }
 
     // Replaces the field's text by typing, as a user does, without pressing Enter.
     static void type(FieldEdit *edit, const QString &text)
@@ -129,7 +129,7 @@ protected:
     int countMessages() const { return int(script->messages().size()); }
 
     bool startDeferred = false;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 // The same, with the English build's texts.

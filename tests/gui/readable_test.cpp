@@ -1,0 +1,511 @@
+// The platform's own texts and the main window's bars, as a user of either build meets them:
+// Qt's dialogs in the build's language, no stray English tool-bar switch, tool buttons a screen
+// reader can name, the Window menu, and the file panel's listing.
+#include "windowtest.h"
+
+#include "shell/startup.h"
+#include "windows/basicdata.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTimer>
+#include <QToolBar>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace ped::test {
+namespace {
+
+using Readable = WindowTest;
+using ReadableEnglish = EnglishWindowTest;
+
+QString yesText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return box.button(QMessageBox::Yes)->text();
+}
+
+TEST_F(Readable, QtsOwnButtonsSpeakTraditionalChineseInTheChineseBuild)
+{
+    QTranslator *translator = installPlatformTranslations(*qApp);
+    ASSERT_NE(translator, nullptr) << "qtbase_zh_TW.qm is not installed";
+    EXPECT_EQ(yesText(), u("是(&Y)"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_EQ(yesText(), "&Yes");
+}
+
+TEST_F(ReadableEnglish, QtsOwnButtonsStayEnglishInTheEnglishBuild)
+{
+    EXPECT_EQ(installPlatformTranslations(*qApp), nullptr);
+    EXPECT_EQ(yesText(), "&Yes");
+}
+
+// The captions of the file dialogs that Open, Save As and Export show, in that order.
+QStringList fileDialogCaptions(MainWindow &form, ScriptedPlatform &script, AnalysisWindow *window)
+{
+    EXPECT_NE(window, nullptr);
+    script.clear();
+    script.openAnswers.push_back(std::nullopt);
+    script.saveAnswers = { std::nullopt, std::nullopt };
+    form.FileOpenItem->trigger();
+    form.FileSaveAsItem->trigger();
+    form.FileOutItem->trigger();
+    QStringList captions;
+    for (const RecordedEvent &e : script.events)
+        if (e.kind == RecordedEvent::OpenDialog || e.kind == RecordedEvent::SaveDialog)
+            captions << e.title;
+    return captions;
+}
+
+TEST_F(Readable, FileDialogsCarryCaptionsOfTheirOwn)
+{
+    EXPECT_EQ(fileDialogCaptions(*form, *script, newOperational()), QStringList({ u("開啟舊檔"), u("另存新檔"), u("輸出到檔案") }));
+}
+
+TEST_F(ReadableEnglish, FileDialogsCarryCaptionsOfTheirOwn)
+{
+    EXPECT_EQ(fileDialogCaptions(*form, *script, newOperational()), QStringList({ "Open", "Save As", "Export To" }));
+}
+
+// The real file dialog shows the caption it was given, not Qt's own title.
+TEST_F(Readable, TheFileDialogShowsTheCaptionItWasGiven)
+{
+    QTranslator *translator = installPlatformTranslations(*qApp);
+    const Platform qt = makeQtPlatform();
+    FileDialogRequest request;
+    request.caption = u("開啟舊檔");
+    request.filter = tx("ProjectFilter");
+    QString shown;
+    QTimer::singleShot(300, [&shown] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            shown = dialog->windowTitle();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    EXPECT_EQ(qt.fileDialogs->openFile(form.get(), request), std::nullopt);
+    EXPECT_EQ(shown, u("開啟舊檔"));
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+
+// Right-clicks `target` and reports whether a popup menu opened (and closes it).
+bool rightClickShowsPopup(QWidget *target)
+{
+    bool shown = false;
+    QTimer::singleShot(200, [&shown] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            shown = true;
+            popup->close();
+        }
+    });
+    const QPoint pos(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+    QTest::qWait(300);
+    return shown;
+}
+
+TEST_F(Readable, RightClickingTheBarsOffersNoToggleOfItsOwn)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_FALSE(rightClickShowsPopup(form->ToolBar));
+    EXPECT_FALSE(rightClickShowsPopup(form->menuBar()));
+    EXPECT_TRUE(form->ToolBar->isVisible());
+}
+
+TEST_F(Readable, ToolButtonsCarryTheirHintsShortPartAsAccessibleName)
+{
+    const struct {
+        QAction *action;
+        const char *name;
+    } buttons[] = {
+        { form->sbtn_new, "開新檔案" },
+        { form->sbtn_open, "開啟舊檔" },
+        { form->sbtn_save, "存檔" },
+        { form->sbtn_print, "列印" },
+        { form->sbtn_vbw, "開啟我的電腦" },
+        { form->sbtn_undo, "復原" },
+    };
+    for (const auto &b : buttons) {
+        QWidget *face = form->ToolBar->widgetForAction(b.action);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->accessibleName(), u(b.name));
+    }
+    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_new)->accessibleDescription(), u("開啟一個新的分析專案"));
+}
+
+TEST_F(ReadableEnglish, ToolButtonsCarryTheirEnglishHintsAsAccessibleName)
+{
+    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_new)->accessibleName(), "Creative New File");
+    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_vbw)->accessibleName(), "File Browser");
+}
+
+TEST_F(Readable, OpeningTheWindowMenuAgainAndAgainKeepsOneSubmenu)
+{
+    ASSERT_NE(newOperational(), nullptr);
+    ASSERT_NE(newPlanning(), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        form->WindowMenu->popup(form->mapToGlobal(QPoint(10, 10)));
+        QApplication::processEvents();
+        form->WindowMenu->close();
+    }
+    EXPECT_EQ(form->WindowMenu->findChildren<QMenu *>().size(), 1);
+    // The submenu still holds both tile items, and both windows are listed.
+    EXPECT_EQ(form->WindowTileItem->actions().size(), 2);
+    int listed = 0;
+    for (QAction *a : form->WindowMenu->actions())
+        listed += a->isCheckable() ? 1 : 0;
+    EXPECT_EQ(listed, 2);
+}
+
+TEST_F(Readable, TheFilePanelListsEveryFileAndFilesOtherWindowsSave)
+{
+    OperationalWindow *a = newOperational();
+    ASSERT_NE(a, nullptr);
+    FilePanel *panel = a->panel_file;
+    QDir(work.path()).mkdir("shown");
+    const QString folder = QDir(work.path()).absoluteFilePath("shown");
+    QFile readme(folder + "/README");
+    ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    panel->setFolder(folder);
+    const auto listed = [panel] {
+        QStringList out;
+        for (int i = 0; i < panel->FileListBox1->count(); ++i)
+            out << panel->FileListBox1->item(i)->text();
+        return out;
+    };
+    EXPECT_TRUE(listed().isEmpty());
+    // "All files (*.*)" is the second filter.
+    panel->FilterComboBox1->setFocus();
+    QTest::keyClick(panel->FilterComboBox1, Qt::Key_Down);
+    ASSERT_EQ(panel->FilterComboBox1->currentIndex(), 1);
+    EXPECT_EQ(listed(), QStringList { "README" });
+    QTest::keyClick(panel->FilterComboBox1, Qt::Key_Up);
+
+    // Another window saves into the shown folder: the list shows the file.
+    PlanningWindow *b = newPlanning();
+    ASSERT_NE(b, nullptr);
+    script->saveAnswers.push_back(folder + "/plan.PFF");
+    form->FileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(folder + "/plan.PFF")) << describe(*script);
+    EXPECT_TRUE(waitFor([&] { return listed().contains("plan.PFF"); })) << listed().join(",").toStdString();
+}
+
+} // namespace
+} // namespace ped::test
+
+namespace ped::test {
+namespace {
+
+QMdiArea *documentArea(MainWindow &form)
+{
+    return form.findChild<QMdiArea *>("mdiArea");
+}
+
+// The rectangle of `w` in the document area's viewport.
+QRect inArea(MainWindow &form, QWidget *w)
+{
+    return QRect(w->mapTo(documentArea(form)->viewport(), QPoint(0, 0)), w->size());
+}
+
+// What a user must be able to read in an analysis window, whatever its size.
+void expectReadable(MainWindow &form, AnalysisWindow *w, const std::string &where)
+{
+    SCOPED_TRACE(where + " " + w->windowTitle().toStdString());
+    const QRect area = documentArea(form)->viewport()->rect();
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(area.contains(sub->geometry())) << "window outside the area";
+    // The status bar and its mode text are inside the window, the text whole.
+    EXPECT_TRUE(w->child_SBar->isVisible());
+    EXPECT_TRUE(area.contains(inArea(form, w->child_SBar)));
+    EXPECT_TRUE(QRect(QPoint(0, 0), sub->size())
+                    .contains(QRect(w->child_SBar->mapTo(sub, QPoint(0, 0)), w->child_SBar->size())));
+    QLabel *mode = w->statusPanel1;
+    EXPECT_GE(mode->height(), mode->heightForWidth(mode->width())) << "mode text cut";
+    const QFontMetrics metrics(mode->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, mode->width(), 10000), Qt::TextWordWrap, mode->text());
+    EXPECT_LE(needed.height(), mode->height()) << "mode text cut";
+    EXPECT_LE(needed.width(), mode->width()) << "mode text cut";
+    // The title at the head of the data area is whole.
+    QLabel *title = w->panel_title;
+    const QRect titleNeeds = QFontMetrics(title->font())
+                                 .boundingRect(QRect(0, 0, title->contentsRect().width(), 10000), Qt::TextWordWrap,
+                                     title->text());
+    EXPECT_LE(titleNeeds.width(), title->contentsRect().width()) << "title cut";
+    EXPECT_LE(titleNeeds.height(), title->contentsRect().height()) << "title cut";
+    // The report pane keeps a readable share.
+    EXPECT_GE(w->reportPane()->height(), 80);
+}
+
+void arrangeAndCheck(MainWindow &form, const QList<AnalysisWindow *> &windows)
+{
+    QApplication::processEvents();
+    for (AnalysisWindow *w : windows)
+        if (w->parentWidget()->isMaximized()) {
+            expectReadable(form, w, "maximised");
+            // Maximised at 1024 x 768 the data area needs no horizontal scrolling.
+            EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0);
+        }
+    form.WindowTitleVer->trigger();
+    QApplication::processEvents();
+    for (AnalysisWindow *w : windows) {
+        expectReadable(form, w, "tiled vertically");
+        // Side by side the data area still needs no scrolling sideways; the quick menu stays
+        // in view above it, the file panel and the reference table move into it.
+        EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0) << "side by side";
+        EXPECT_TRUE(w->QuickMenu->isVisible());
+        EXPECT_TRUE(documentArea(form)->viewport()->rect().contains(inArea(form, w->QuickMenu)));
+        EXPECT_TRUE(w->sbox_data->widget()->isAncestorOf(w->page_los));
+        EXPECT_TRUE(w->page_los->isVisibleTo(w) && w->panel_file->isVisibleTo(w));
+        EXPECT_LE(w->page_los->geometry().right(), w->sbox_data->viewport()->width());
+        // The quick menu still brings its groups to the top of the data area.
+        w->QuickMenu->setFocus();
+        QTest::keyClick(w->QuickMenu, Qt::Key_Home);
+        EXPECT_EQ(w->sbox_data->verticalScrollBar()->value(), w->panel_basdata->y());
+        QTest::keyClick(w->QuickMenu, Qt::Key_Down);
+        EXPECT_GT(w->sbox_data->verticalScrollBar()->value(), w->panel_basdata->y() + w->panel_basdata->height() / 2);
+        QTest::keyClick(w->QuickMenu, Qt::Key_End);
+        EXPECT_EQ(w->sbox_data->verticalScrollBar()->value(), 0);
+        // Inside the data area the file panel's filter list changes by wheel only with the
+        // focus; without it the wheel scrolls the data area.
+        QComboBox *filter = w->panel_file->FilterComboBox1;
+        const int index = filter->currentIndex();
+        wheel(filter, -1);
+        EXPECT_EQ(filter->currentIndex(), index);
+        EXPECT_GT(w->sbox_data->verticalScrollBar()->value(), 0);
+        w->sbox_data->verticalScrollBar()->setValue(0);
+    }
+    form.WindowTiltleHor->trigger();
+    QApplication::processEvents();
+    for (AnalysisWindow *w : windows) {
+        expectReadable(form, w, "tiled horizontally");
+        // One above the other, each as wide as the area: the left column stays beside the data
+        // area, which needs no scrolling sideways.
+        EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0) << "one above the other";
+        EXPECT_FALSE(w->sbox_data->isAncestorOf(w->page_los));
+    }
+    form.WindowCascadeItem->trigger();
+    QApplication::processEvents();
+    for (AnalysisWindow *w : windows) {
+        expectReadable(form, w, "cascaded");
+        EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0) << "cascaded";
+    }
+    // Maximised again, the left column stands beside the data area once more.
+    windows.first()->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    AnalysisWindow *w = windows.first();
+    EXPECT_FALSE(w->sbox_data->isAncestorOf(w->page_los));
+    EXPECT_FALSE(w->sbox_data->isAncestorOf(w->QuickMenu));
+    EXPECT_TRUE(w->page_los->isVisible());
+    EXPECT_LT(inArea(form, w->page_los).right(), inArea(form, w->sbox_data).left());
+    EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0);
+}
+
+void checkBothWindowsAt1024(MainWindow &form, AnalysisWindow *op, AnalysisWindow *plan)
+{
+    // The offscreen screen is smaller than 1024 x 768: the main window is given that size.
+    form.showNormal();
+    form.resize(1024, 768);
+    QApplication::processEvents();
+    plan->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    expectReadable(form, plan, "maximised");
+    EXPECT_EQ(plan->sbox_data->horizontalScrollBar()->maximum(), 0);
+    op->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    expectReadable(form, op, "maximised");
+    EXPECT_EQ(op->sbox_data->horizontalScrollBar()->maximum(), 0);
+    arrangeAndCheck(form, { op, plan });
+}
+
+TEST_F(Readable, BothWindowsAreReadableAt1024By768SingleTiledAndCascaded)
+{
+    AnalysisWindow *op = newOperational();
+    AnalysisWindow *plan = newPlanning();
+    ASSERT_TRUE(op && plan);
+    checkBothWindowsAt1024(*form, op, plan);
+    // The manual mode's text too.
+    script->messageAnswers.clear();
+    op->M_Manual->trigger();
+    QApplication::processEvents();
+    expectReadable(*form, op, "manual mode");
+}
+
+TEST_F(ReadableEnglish, BothWindowsAreReadableAt1024By768SingleTiledAndCascaded)
+{
+    AnalysisWindow *op = newOperational();
+    AnalysisWindow *plan = newPlanning();
+    ASSERT_TRUE(op && plan);
+    checkBothWindowsAt1024(*form, op, plan);
+}
+
+// Every tab of the obstacle pages is shown whole, and a click on one shows its page.
+void expectAllTabsVisible(ObstacleEditor *e)
+{
+    QApplication::processEvents();
+    for (int c = 0; c < kCategoryCount; ++c) {
+        QToolButton *tab = e->tabButtons[c];
+        EXPECT_TRUE(tab->isVisible()) << c;
+        EXPECT_TRUE(e->rect().contains(QRect(tab->mapTo(e, QPoint(0, 0)), tab->size()))) << c;
+        EXPECT_GE(tab->width(), tab->sizeHint().width()) << c << " cut";
+        EXPECT_GE(tab->height(), tab->sizeHint().height()) << c << " cut";
+    }
+    for (int c : { 1, 3, 0 }) {
+        QTest::mouseClick(e->tabButtons[c], Qt::LeftButton);
+        EXPECT_EQ(e->page_obs->currentIndex(), c);
+        EXPECT_TRUE(e->tabButtons[c]->isChecked());
+    }
+}
+
+// No obstacle name is cut: each fits its row's width, on as many lines as its row has.
+void expectNamesWhole(ObstacleEditor *e)
+{
+    for (int c = 0; c < kCategoryCount; ++c) {
+        e->page_obs->setCurrentIndex(c);
+        QApplication::processEvents();
+        QListWidget *names = e->nameLists[c];
+        const QFontMetrics metrics(names->font());
+        for (int r = 0; r < names->count(); ++r) {
+            const QRect row = names->visualItemRect(names->item(r));
+            EXPECT_LE(row.right(), names->viewport()->width()) << c << "/" << r;
+            // The room the style gives the text beside the tick box.
+            QStyleOptionViewItem option;
+            option.initFrom(names);
+            option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+            option.rect = row;
+            option.text = names->item(r)->text();
+            const int margin = names->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, names) + 1;
+            const int room
+                = names->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, names).width() - 2 * margin;
+            const QRect text = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, option.text);
+            EXPECT_LE(text.height(), row.height()) << names->item(r)->text().toStdString();
+        }
+    }
+}
+
+TEST_F(Readable, ObstacleTabsAndNamesAreWholeAt1024)
+{
+    form->resize(1024, 768);
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(w->gbox_obs->page_obs->currentIndex(), 2);
+    EXPECT_TRUE(w->gbox_obs->tabButtons[2]->isChecked());
+    expectAllTabsVisible(w->gbox_obs);
+    expectNamesWhole(w->gbox_obs);
+}
+
+TEST_F(ReadableEnglish, ObstacleTabsAndNamesAreWholeAt1024)
+{
+    form->resize(1024, 768);
+    PlanningWindow *w = newPlanning();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(w->gbox_obs->page_obs->currentIndex(), 0);
+    expectAllTabsVisible(w->gbox_obs);
+    expectNamesWhole(w->gbox_obs);
+}
+
+TEST_F(Readable, TheReportPaneHasItsShareAndKeepsWhereTheUserPutIt)
+{
+    form->resize(1024, 768);
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    auto *splitter = w->findChild<QSplitter *>("Splitter1");
+    ASSERT_NE(splitter, nullptr);
+    const int total = splitter->height();
+    EXPECT_GE(w->reportPane()->height(), total * 3 / 10);
+    // The user drags the handle up by a sixth of the height.
+    QSplitterHandle *handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(0, total / 6)),
+        handle->mapToGlobal(QPointF(grip - QPoint(0, total / 6))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, total / 6));
+    const int report = w->reportPane()->height();
+    ASSERT_GT(report, total * 3 / 10 + total / 12) << "the drag did not move the handle";
+    // The next window opens with the same share.
+    PlanningWindow *next = newPlanning();
+    ASSERT_NE(next, nullptr);
+    // Once it is maximised like the first.
+    EXPECT_TRUE(waitFor([&] { return std::abs(next->reportPane()->height() - report) <= 4; }))
+        << next->reportPane()->height() << " vs " << report;
+}
+
+} // namespace
+} // namespace ped::test
+
+namespace ped::test {
+namespace {
+
+// An error escaping a command is shown in the standard error box and the program goes on.
+TEST_F(Readable, AnErrorEscapingACommandIsShownAndTheProgramGoesOn)
+{
+    QPushButton button("command");
+    int runs = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&runs] {
+        ++runs;
+        throw std::runtime_error("disk on fire");
+    });
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    script->clear();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+    EXPECT_EQ(script->messages()[0].text, "disk on fire");
+    EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(script->messages()[0].caption, QCoreApplication::applicationName());
+    // The program goes on: the next click runs the command again.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(script->messages().size(), 2u);
+}
+
+// An error escaping start-up is shown in the standard error box and ends the program with 1,
+// rather than ending the process silently. The program runs in a child process, which reports
+// the error boxes it showed on its error output.
+TEST_F(Readable, AnErrorEscapingStartUpIsShownAndEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+            const int code = runDesktopProgram(*app, [](MainWindow &) { throw std::runtime_error("disk gone at start"); });
+            for (const RecordedEvent &e : script->messages())
+                if (e.icon == MsgIcon::Error && e.caption == QCoreApplication::applicationName())
+                    std::fprintf(stderr, "error box: %s\n", e.text.toUtf8().constData());
+            std::fflush(stderr);
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(1), "error box: disk gone at start");
+}
+
+} // namespace
+} // namespace ped::test

@@ -1,8 +1,9 @@
 #pragma once
-// What the two analysis windows share: identity (docName, savePath, report file), the
-// modification marks and the close protocol, the frame (quick menu, file panel, reference table,
-// data area, report pane, status bar, window menus), the basic-data panel, the obstacle group
-// and the calculation mode. Each window adds its own groups and computation.
+// AnalysisWindow: what the two analysis windows share: identity (docName, savePath, report file),
+// the modification marks and change flags with the close protocol, the frame (quick menu, file
+// panel, reference table, data area, report pane, status bar, window menus), the basic-data panel,
+// the obstacle group (ObstacleEditor), the calculation mode and the step after an edit. The data
+// area's placement is DataAreaLayout's. Each window adds its own groups and computation.
 
 #include "core/levels.h"
 #include "core/obstacles.h"

@@ -23,6 +23,7 @@ EditCommands::EditCommands(MainWindow &form)
 {
     const MainWindow::Commands &c = form.commands;
     c.undo.onTriggered(this, [this] { EditUndoClick(); });
+    c.redo.onTriggered(this, [this] { EditRedoClick(); });
     c.cut.onTriggered(this, [this] { EditCutClick(); });
     c.copy.onTriggered(this, [this] { EditCopyClick(); });
     c.paste.onTriggered(this, [this] { EditPasteClick(); });
@@ -32,6 +33,18 @@ EditCommands::EditCommands(MainWindow &form)
 void EditCommands::watch(ChildWindow *window)
 {
     connect(window, &ChildWindow::editTargetTouched, this, &EditCommands::targetTouched);
+    connect(window, &ChildWindow::historyChanged, this, [this](ChildWindow *changed) {
+        const ChildWindow *active = form_.activeChild();
+        if (!active || changed == active)
+            updateHistoryCommands(form_);
+    });
+}
+
+void updateHistoryCommands(MainWindow &form)
+{
+    const ChildWindow *window = form.activeChild();
+    form.commands.undo.setEnabled(window && window->canUndo());
+    form.commands.redo.setEnabled(window && window->canRedo());
 }
 
 void EditCommands::targetTouched(ChildWindow *window, FieldEdit *field)
@@ -52,10 +65,16 @@ void EditCommands::followClipboard()
 
 void EditCommands::EditUndoClick()
 {
-    if (const ChildWindow *window = form_.activeChild())
-        for (FieldEdit *target : window->editTargets())
-            target->revertChange();
-    form_.commands.undo.setEnabled(false);
+    if (ChildWindow *window = form_.activeChild())
+        window->undo();
+    updateHistoryCommands(form_);
+}
+
+void EditCommands::EditRedoClick()
+{
+    if (ChildWindow *window = form_.activeChild())
+        window->redo();
+    updateHistoryCommands(form_);
 }
 
 void EditCommands::EditCutClick()

@@ -1,6 +1,7 @@
 #pragma once
-// The Edit commands (Undo, Cut, Copy, Paste) of the main window: they act on the edit targets of
-// the active child window, and follow the targets' clicks and selections for their states.
+// The Edit commands (Undo, Redo, Cut, Copy, Paste) of the main window: Undo and Redo step through
+// the active child window's undo history and follow it for their states; Cut, Copy and Paste act
+// on its edit targets and follow the targets' clicks and selections.
 
 #include <QObject>
 
@@ -16,9 +17,10 @@ public:
     // Takes over the main window's four Edit commands and watches every child window it adds.
     explicit EditCommands(MainWindow &form);
 
-    // Every edit target of the active window reverts its most recent change; then Undo is
-    // disabled. Nothing is recomputed and no mark or flag changes.
+    // The active window's last change is undone (typed text not yet entered first), or its
+    // last undone change done again, with the steps that followed the change.
     void EditUndoClick();
+    void EditRedoClick();
     // The first edit target with the input focus: its selection moves, or is copied, to the
     // clipboard. With the focus elsewhere nothing happens.
     void EditCutClick();
@@ -37,6 +39,9 @@ private:
 
     MainWindow &form_;
 };
+
+// Undo and Redo as the active child window's history allows.
+void updateHistoryCommands(MainWindow &form);
 
 // The first edit target of `window`, in the order the commands examine them, that has the input
 // focus; null when the focus is in none of them.

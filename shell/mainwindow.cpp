@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <filesystem>
+
 namespace ped {
 
 namespace {
@@ -154,6 +156,9 @@ void MainWindow::createActions()
 
     EditUndoItem = makeAction(this, "EditUndoItem", tx("EditUndoItem.caption"));
     EditUndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditRedoItem = makeAction(this, "EditRedoItem", tx("EditRedoItem.caption"));
+    EditRedoItem->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
+    applyHint(EditRedoItem, tx("EditRedoItem.hint"));
     applyHint(EditUndoItem, tx("EditUndoItem.hint"));
     EditCutItem = makeAction(this, "EditCutItem", tx("EditCutItem.caption"));
     EditCutItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -211,6 +216,7 @@ void MainWindow::createMenus()
     EditMenu = menuBar()->addMenu(tx("EditMenu.caption"));
     EditMenu->setObjectName("EditMenu");
     EditMenu->addAction(EditUndoItem);
+    EditMenu->addAction(EditRedoItem);
     EditMenu->addSeparator();
     EditMenu->addAction(EditCutItem);
     EditMenu->addAction(EditCopyItem);
@@ -285,6 +291,7 @@ void MainWindow::createToolBar()
     button(sbtn_print, "sbtn_print", ToolIcon::Print);
     button(sbtn_vbw, "sbtn_vbw", ToolIcon::Browser);
     button(sbtn_undo, "sbtn_undo", ToolIcon::Undo);
+    button(sbtn_redo, "sbtn_redo", ToolIcon::Redo);
     // The browser strip: hidden and disabled until a browser window is active.
     button(sbtn_ff, "sbtn_ff", ToolIcon::Back);
     button(sbtn_bb, "sbtn_bb", ToolIcon::Forward);
@@ -315,6 +322,7 @@ void MainWindow::createCommands()
     c.compare = { Compare, nullptr };
     c.exit = { FileExitItem, nullptr };
     c.undo = { EditUndoItem, sbtn_undo };
+    c.redo = { EditRedoItem, sbtn_redo };
     c.cut = { EditCutItem, sbtn_cut };
     c.copy = { EditCopyItem, sbtn_copy };
     c.paste = { EditPasteItem, sbtn_paste };
@@ -400,8 +408,8 @@ void MainWindow::setEmptyState(bool preview)
     const Commands &c = commands;
     setStates({ { c.save, CommandState::Off }, { c.saveAs, CommandState::Off }, { c.close, CommandState::Off },
         { c.print, CommandState::Off }, { c.editMenu, CommandState::Off }, { c.windowMenu, CommandState::Off },
-        { c.undo, CommandState::Disabled }, { c.cut, CommandState::Disabled }, { c.copy, CommandState::Disabled },
-        { c.paste, CommandState::Disabled }, { c.tileVertical, CommandState::Disabled },
+        { c.undo, CommandState::Disabled }, { c.redo, CommandState::Disabled }, { c.cut, CommandState::Disabled },
+        { c.copy, CommandState::Disabled }, { c.paste, CommandState::Disabled }, { c.tileVertical, CommandState::Disabled },
         { c.cascade, CommandState::Disabled }, { c.arrange, CommandState::Disabled } });
     if (preview)
         c.preview.set(CommandState::Off);
@@ -413,7 +421,8 @@ void MainWindow::setDocumentState(bool preview)
     setStates({ { c.save, CommandState::On }, { c.saveAs, CommandState::On }, { c.close, CommandState::On },
         { c.print, CommandState::On }, { c.editMenu, CommandState::On }, { c.windowMenu, CommandState::On },
         { c.tileVertical, CommandState::On }, { c.cascade, CommandState::On }, { c.arrange, CommandState::On },
-        { c.undo, CommandState::Disabled }, { c.cut, CommandState::Disabled }, { c.copy, CommandState::Disabled },
+        { c.undo, CommandState::Disabled }, { c.redo, CommandState::Disabled }, { c.cut, CommandState::Disabled },
+        { c.copy, CommandState::Disabled },
         { c.paste, platform().clipboard->hasText() ? CommandState::On : CommandState::Disabled } });
     if (preview)
         c.preview.set(CommandState::On);
@@ -438,18 +447,18 @@ void MainWindow::updateActiveState()
 {
     AnalysisWindow *w = activeAnalysisWindow();
     mergeWindowMenus(menuBar(), w);
-    if (!w)
+    if (!activeChild())
         return;
-    commands.save.setEnabled(w->isModified());
-    commands.undo.setEnabled(w->isModified());
+    updateHistoryCommands(*this);
+    if (w)
+        commands.save.setEnabled(w->isModified());
 }
 
 void MainWindow::childModified(ChildWindow *window)
 {
     if (window != activeChild() && activeChild())
         return;
-    commands.save.setEnabled(true);
-    commands.undo.setEnabled(true);
+    commands.save.setEnabled(window->isModified());
 }
 
 ChildWindow *MainWindow::activeChild() const
@@ -572,9 +581,34 @@ bool MainWindow::loadProject(const QString &path)
     return loadProject(path, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
 }
 
+AnalysisWindow *MainWindow::windowOfFile(const QString &path) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (AnalysisWindow *w : analysisWindows()) {
+        if (w->savePath().isEmpty())
+            continue;
+        std::error_code error;
+        if (QFileInfo(w->savePath()).absoluteFilePath() == absolute
+            || std::filesystem::equivalent(
+                std::filesystem::path(ss(w->savePath())), std::filesystem::path(ss(path)), error))
+            return w;
+    }
+    return nullptr;
+}
+
 bool MainWindow::loadProject(const QString &path, const QString &notAProject, const QString &notAProjectCaption)
 {
     opening = 1;
+    // A file open already comes forward in its window: a second window's save would overwrite
+    // the first one's.
+    if (AnalysisWindow *open = windowOfFile(path)) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
+            if (sub->isMinimized())
+                sub->showNormal();
+            mdiArea->setActiveSubWindow(sub);
+        }
+        return true;
+    }
     const QDate today = platform().clock->now().date();
     const ReadResult read = readProject(ss(path), { today.year(), today.month(), today.day() });
     switch (read.status) {
@@ -624,10 +658,9 @@ bool MainWindow::saveDocument(AnalysisWindow &window)
         return false;
     window.setWindowTitle(path);
     window.setDocName(path);
+    window.markSaved();
     commands.save.setEnabled(false);
-    window.setDirty(false);
     emit recentFileUsed(path);
-    window.clearMarks();
     return true;
 }
 
@@ -650,7 +683,9 @@ bool MainWindow::saveDocumentAs(AnalysisWindow &window)
     request.caption = tx("SaveDialog.caption");
     request.filter = tx("ProjectFilter");
     request.defaultSuffix = QStringLiteral("PFF");
-    request.initialName = window.windowTitle() + ".PFF";
+    // The window's title, as a project file name once: a loaded or saved window's title is one.
+    const QString title = window.windowTitle();
+    request.initialName = hasProjectExtension(title) ? title : title + ".PFF";
     request.confirmExisting = [this](const QString &path) {
         return message(this, tx("SaveDialog.exists.1") + path + tx("SaveDialog.exists.2"), tx("Msg.savePromptCaption"),
                    MsgIcon::Question, MsgButtons::YesNo)

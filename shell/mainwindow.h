@@ -57,7 +57,8 @@ public:
     // Puts a new child window into the document area, in the document state, and makes it the
     // active one.
     void addChildWindow(ChildWindow *window);
-    // Reads a project file into a new window of its kind. True on success.
+    // Reads a project file into a new window of its kind, or brings forward the window that
+    // already shows it. True on success.
     bool loadProject(const QString &path) override;
     // The same, with the message of the place it was asked from (the recent menu, the start
     // dialog) for a file that is not a project.
@@ -130,6 +131,8 @@ private:
     // Writes the window's project to `path`; a failure is reported and leaves it unsaved.
     bool writeDocument(AnalysisWindow &window, const QString &path);
     void askResolution();
+    // The analysis window whose project file is `path` (the same file by any path or link).
+    AnalysisWindow *windowOfFile(const QString &path) const;
 
     Workspace workspace_;
     QString applicationTitle_;
@@ -149,14 +152,14 @@ public:
     QAction *FilePrintSetupItem = nullptr, *Compare = nullptr, *FileExitItem = nullptr;
     QAction *RecentSeparator = nullptr;
     QList<QAction *> File_history;
-    QAction *EditUndoItem = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr, *EditPasteItem = nullptr;
+    QAction *EditUndoItem = nullptr, *EditRedoItem = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr, *EditPasteItem = nullptr;
     QAction *ViewToolbar = nullptr, *ViewStatusbar = nullptr, *ViewBrowser = nullptr;
     QAction *WindowTiltleHor = nullptr, *WindowTitleVer = nullptr, *WindowCascadeItem = nullptr,
             *WindowArrangeItem = nullptr;
     QToolBar *ToolBar = nullptr;
     QAction *sbtn_new = nullptr, *sbtn_open = nullptr, *sbtn_save = nullptr, *sbtn_cut = nullptr, *sbtn_copy = nullptr,
             *sbtn_paste = nullptr, *sbtn_title = nullptr, *sbtn_caste = nullptr, *sbtn_arrange = nullptr,
-            *sbtn_print = nullptr, *sbtn_vbw = nullptr, *sbtn_undo = nullptr, *sbtn_ff = nullptr, *sbtn_bb = nullptr,
+            *sbtn_print = nullptr, *sbtn_vbw = nullptr, *sbtn_undo = nullptr, *sbtn_redo = nullptr, *sbtn_ff = nullptr, *sbtn_bb = nullptr,
             *sbtn_stop = nullptr, *sbtn_refresh = nullptr, *sbtn_uhome = nullptr, *sbtn_search = nullptr,
             *cbo_url_action = nullptr;
     QComboBox *cbo_url = nullptr;
@@ -164,7 +167,7 @@ public:
     // The commands: each pairs its menu item with its tool button.
     struct Commands {
         Command newDocument, open, save, saveAs, close, exportFile, preview, print, printSetup, compare, exit;
-        Command undo, cut, copy, paste;
+        Command undo, redo, cut, copy, paste;
         Command toolbar, statusbar, browser;
         Command tileHorizontal, tileVertical, cascade, arrange;
         Command editMenu, windowMenu;

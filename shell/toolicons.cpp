@@ -105,8 +105,26 @@ QIcon toolIcon(ToolIcon kind)
         p.drawEllipse(QRectF(6.5, 2.5, 7, 15));
         break;
     case ToolIcon::Undo:
-        arrow(p, true);
+    case ToolIcon::Redo: {
+        // A curved arrow: back to the left for Undo, on to the right for Redo.
+        const bool back = kind == ToolIcon::Undo;
+        const auto x = [back](double v) { return back ? v : 20 - v; };
+        QPainterPath bend;
+        bend.moveTo(x(5), 8);
+        bend.cubicTo(x(11), 3, x(18), 7, x(15), 16);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(blue, 2.2));
+        p.drawPath(bend);
+        QPainterPath head;
+        head.moveTo(x(2), 8);
+        head.lineTo(x(9), 3);
+        head.lineTo(x(9), 12);
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(blue);
+        p.drawPath(head);
         break;
+    }
     case ToolIcon::Back:
         arrow(p, true);
         break;

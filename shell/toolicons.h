@@ -19,6 +19,7 @@ enum class ToolIcon {
     Print,
     Browser,
     Undo,
+    Redo,
     Back,
     Forward,
     Stop,

@@ -95,6 +95,11 @@ void AnalysisWindow::registerField(const std::string &markName, FieldEdit *edit)
 
 bool AnalysisWindow::hasChanges() const
 {
+    return !history_->isClean() || hasMarks();
+}
+
+bool AnalysisWindow::hasMarks() const
+{
     for (const auto &[name, edit] : fields_)
         if (edit->marked())
             return true;
@@ -128,6 +133,7 @@ void AnalysisWindow::obstaclesEdited(ObstacleEdit edit)
         // The planning window computes in either mode.
         if (planning || automatic())
             recompute();
+        recordStep(FollowUp::Compute);
         return;
     case ObstacleEdit::Cleared:
         setChanged(Change::ObstaclesCleared);
@@ -162,14 +168,101 @@ void AnalysisWindow::obstaclesEdited(ObstacleEdit edit)
         markModified();
         break;
     default: // EditStarted: the flag only
-        break;
+        return;
     }
+    const bool computed = edit != ObstacleEdit::Renamed && edit != ObstacleEdit::DeleteCancelled
+        && edit != ObstacleEdit::Added;
+    recordStep(computed ? FollowUp::Compute : FollowUp::Report);
 }
 
 void AnalysisWindow::markModified()
 {
     dirty_ = true;
     emit modified(this);
+}
+
+void AnalysisWindow::markSaved()
+{
+    clearMarks();
+    history_->markSaved();
+    followHistory();
+}
+
+// ---- undo history
+
+void AnalysisWindow::recordStep(FollowUp followUp)
+{
+    history_->record(followUp);
+    followHistory();
+}
+
+void AnalysisWindow::resetHistory()
+{
+    history_->reset();
+    followHistory();
+}
+
+WindowState AnalysisWindow::captureState() const
+{
+    WindowState state { shownProject(), {}, {} };
+    for (const auto &[name, edit] : fields_)
+        if (edit->marked())
+            state.marks.insert(name);
+    for (Change change : changes_)
+        state.changes.insert(int(change));
+    return state;
+}
+
+void AnalysisWindow::restoreState(const WindowState &state, FollowUp followUp)
+{
+    showProject(state.project);
+    for (const auto &[name, edit] : fields_)
+        edit->setMarked(state.marks.contains(name));
+    changes_.clear();
+    for (int change : state.changes)
+        changes_.insert(Change(change));
+    // The steps that followed the change: the computation in automatic mode, the report.
+    if (followUp == FollowUp::Compute)
+        afterEdit(ReportAfterEdit::Always);
+    else
+        writeReport();
+}
+
+void AnalysisWindow::followHistory()
+{
+    dirty_ = !history_->isClean();
+    emit modified(this);
+    emit historyChanged(this);
+}
+
+bool AnalysisWindow::canUndo() const
+{
+    return history_->canUndo();
+}
+
+bool AnalysisWindow::canRedo() const
+{
+    return history_->canRedo();
+}
+
+void AnalysisWindow::undo()
+{
+    history_->undo();
+    afterHistoryMoved();
+}
+
+void AnalysisWindow::redo()
+{
+    history_->redo();
+    afterHistoryMoved();
+}
+
+void AnalysisWindow::afterHistoryMoved()
+{
+    // Back at the state last saved or loaded: nothing is left to ask about on closing.
+    if (history_->isClean())
+        clearMarks();
+    followHistory();
 }
 
 void AnalysisWindow::commitPendingEdit()
@@ -193,6 +286,10 @@ void AnalysisWindow::watchEditTargets()
             [this](FieldEdit *field) { emit editTargetTouched(this, field); });
         // A cut or a paste changes the document as typing does.
         connect(target, &FieldEdit::clipboardEdited, this, &AnalysisWindow::markModified);
+        // Typed text can be taken back by Undo before it is entered; once it is entered, or
+        // refused and put back, the history says what Undo and Redo can do.
+        connect(target, &QLineEdit::textEdited, this, [this] { emit historyChanged(this); });
+        connect(target, &FieldEdit::entered, this, &AnalysisWindow::followHistory);
     }
 }
 
@@ -250,6 +347,12 @@ void AnalysisWindow::createWindow(
     setWindowTitle(caption);
     buildFrame(initialStatus);
     const QList<QuickEntry> entries = buildGroups();
+    history_ = new UndoHistory({ [this] { return captureState(); },
+                                   [this](const WindowState &state, FollowUp followUp) {
+                                       restoreState(state, followUp);
+                                   } },
+        this);
+    connect(history_, &UndoHistory::changed, this, &AnalysisWindow::followHistory);
     watchEditTargets();
     loadLevels();
     finishFrame(entries);
@@ -267,6 +370,7 @@ void AnalysisWindow::showNewCase()
     showCase();
     writeReport();
     clearMarks();
+    resetHistory();
 }
 
 // ---- frame
@@ -363,15 +467,13 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
         registerField(name, edit);
         edit->helpTopic = basicDataHelpTopic(name);
         edit->onMarkedKey = [this] { markModified(); };
-        edit->onCommit = [this] {
-            markModified();
-            writeReport();
-        };
+        edit->onCommit = [this, name = name, edit = edit] { basicTextEntered(name, edit); };
     }
     new HelpKey(panel_basdata->DateTimePicker, basicDataHelpTopic("date"));
     connect(panel_basdata->DateTimePicker, &QDateEdit::dateChanged, this, [this] {
         markModified();
         writeReport();
+        recordStep(FollowUp::Report);
     });
 
     ObstacleSource obstacles { [this]() -> ObstacleCatalogue & { return catalogue(); },
@@ -387,7 +489,11 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     btn_com = new QPushButton(tx("Win.btn_com"), dataArea_);
     btn_com->setObjectName("btn_com");
     btn_com->setEnabled(false);
-    connect(btn_com, &QPushButton::clicked, this, [this] { recompute(); });
+    connect(btn_com, &QPushButton::clicked, this, [this] {
+        recompute();
+        // Putting the results back is the step's own: no computation follows it.
+        recordStep(FollowUp::Report);
+    });
     layout_ = new DataAreaLayout({ upper, leftScroll, leftLayout, quickBar, dataSide, sbox_data, dataArea_, panel_title,
                                      panel_basdata, btn_openfile, panel_file, page_los, gbox_obs, btn_com },
         this);
@@ -594,16 +700,36 @@ void AnalysisWindow::showEvent(QShowEvent *event)
 
 // ---- basic data
 
+std::map<std::string, const std::string *> AnalysisWindow::basicTexts(const BasicData &b)
+{
+    return { { "anaman", &b.anaman }, { "compan", &b.compan }, { "jurisdict", &b.jurisdict },
+        { "anatime", &b.anatime }, { "prodescript", &b.prodescript }, { "junction", &b.junction }, { "FD", &b.FD },
+        { "anayear", &b.anayear } };
+}
+
 void AnalysisWindow::showBasicData()
 {
     const BasicData &b = basicData();
-    const std::map<std::string, const std::string *> values = { { "anaman", &b.anaman }, { "compan", &b.compan },
-        { "jurisdict", &b.jurisdict }, { "anatime", &b.anatime }, { "prodescript", &b.prodescript },
-        { "junction", &b.junction }, { "FD", &b.FD }, { "anayear", &b.anayear } };
+    const std::map<std::string, const std::string *> values = basicTexts(b);
     for (const auto &[name, edit] : panel_basdata->textFields())
         edit->setProgramText(qs(*values.at(name)), true);
     const QSignalBlocker blocker(panel_basdata->DateTimePicker);
     panel_basdata->DateTimePicker->setDate(QDate(b.date.year, b.date.month, b.date.day));
+}
+
+void AnalysisWindow::basicTextEntered(const std::string &name, FieldEdit *edit)
+{
+    if (const std::optional<QString> refusal = refusalForFile(edit->text())) {
+        // The text entered last comes back; the history knows it.
+        showWarning(this, *refusal);
+        const BasicData recorded = std::visit([](const auto &c) { return c.basic; }, history_->recorded().project);
+        edit->setProgramText(qs(*basicTexts(recorded).at(name)), true);
+        followHistory();
+        return;
+    }
+    markModified();
+    writeReport();
+    recordStep(FollowUp::Report);
 }
 
 void AnalysisWindow::readBasicData(BasicData &b) const

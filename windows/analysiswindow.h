@@ -11,12 +11,14 @@
 #include "document/pff.h"
 #include "document/workspace.h"
 #include "windows/childwindow.h"
+#include "windows/undohistory.h"
 
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -80,6 +82,10 @@ public:
     QList<FieldEdit *> editTargets() const override;
     bool isModified() const override { return dirty_; }
     bool queryClose() override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void undo() override;
+    void redo() override;
 
     QString docName() const { return docName_; }
     void setDocName(const QString &name) { docName_ = name; }
@@ -99,11 +105,19 @@ public:
     bool obstacleDataChanged() const { return changed(Change::ObstacleData); }
     bool obstaclesCleared() const { return changed(Change::ObstaclesCleared); }
     bool designLevelChanged() const { return changed(Change::DesignLevel); }
+    // Whether the document differs from the one last saved or loaded (typed text included):
+    // what the close protocol asks about.
     bool hasChanges() const;
+    // The field marks and change flags: set by the user's changes, cleared by saving, loading and
+    // an undo back to the saved state.
+    bool hasMarks() const;
     void clearMarks();
 
-    // Sets dirty and tells the main window to enable Save and Undo.
+    // Sets dirty and tells the main window to enable Save.
     void markModified();
+    // The document was saved: its state becomes the clean one of the undo history.
+    void markSaved();
+    const UndoHistory &history() const { return *history_; }
 
     // Runs the entry check of the field being edited, as leaving it would.
     void commitPendingEdit();
@@ -111,7 +125,7 @@ public:
     // The case as last synchronised with the view (every report write and save does so).
     virtual Project project() const = 0;
     // Fills the window from a project file's case: the fields, cleared marks, the window's
-    // computation and the reference table of the loaded class.
+    // computation and the reference table of the loaded class; the undo history starts empty.
     virtual void setProject(const Project &project) = 0;
     // Writes the case as the view shows it to a project file.
     WriteResult writeProjectFile(const QString &path);
@@ -138,6 +152,8 @@ public:
     virtual void syncFromView() = 0;
     virtual ObstacleCatalogue &catalogue() = 0;
     virtual BasicData &basicData() = 0;
+    // Why a loaded case is not computed (its values are shown as stored); none when it is.
+    virtual std::optional<QString> unusableLoaded() const { return std::nullopt; }
     // The operational window's facility width (edt_width); planning windows have none.
     virtual QString facilityWidthText() const { return {}; }
     // Whether the program's replacing a field's text clears its mark (operational) or not
@@ -205,6 +221,15 @@ protected:
     // Rebuilds the six range texts of the reference table for the class.
     void showRangeTexts(FacilityClass facilityClass);
     void setChanged(Change change) { changes_.insert(change); }
+    // After an accepted change: one step of the undo history, then the modification mark follows
+    // the history.
+    void recordStep(FollowUp followUp);
+    // An empty undo history at the state shown (a new or loaded document).
+    void resetHistory();
+    // The case the view shows now, and showing a case put back by the undo history (the fields,
+    // the results, the reference table of its class).
+    virtual Project shownProject() const = 0;
+    virtual void showProject(const Project &project) = 0;
     // Registers a text field for the marks and the save-time check.
     void registerField(const std::string &markName, FieldEdit *edit);
     FieldEdit *field(const std::string &markName) const;
@@ -215,6 +240,8 @@ protected:
     // Fills the basic-data panel from the case and the case from the panel.
     void showBasicData();
     void readBasicData(BasicData &basic) const;
+    // The basic-data texts by field name.
+    static std::map<std::string, const std::string *> basicTexts(const BasicData &basic);
     // Controls of the data area: a named label, an input field's yellow, a result's look.
     static QLabel *makeLabel(const char *name, const QString &text, QWidget *parent);
     static void styleInput(QWidget *input);
@@ -236,6 +263,15 @@ private:
     void obstaclesEdited(ObstacleEdit edit);
     // The status bar's height for the mode text's lines at the panel's width.
     void fitStatusBar();
+    // A basic-data text entered: refused when the file would read it back as another text.
+    void basicTextEntered(const std::string &name, FieldEdit *edit);
+    // The undo history's view of the window.
+    WindowState captureState() const;
+    void restoreState(const WindowState &state, FollowUp followUp);
+    // dirty and the main window's commands after a change or a move of the history.
+    void followHistory();
+    // After Undo or Redo: back at the saved state the marks and flags are cleared as well.
+    void afterHistoryMoved();
 
     AnalysisType kind_;
     QString docName_;
@@ -249,6 +285,7 @@ private:
     QWidget *dataArea_ = nullptr;
     QList<QWidget *> quickTargets_;
     DataAreaLayout *layout_ = nullptr;
+    UndoHistory *history_ = nullptr;
     ReportPane *reportPane_ = nullptr;
     QSplitter *splitter_ = nullptr;
     // The report pane's share of the splitter, as the user last set it in any window.

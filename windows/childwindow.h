@@ -31,13 +31,20 @@ public:
     virtual bool isModified() const { return false; }
     // The window's part of the close protocol: true lets it close (it may ask the user first).
     virtual bool queryClose() { return true; }
+    // The window's undo history: whether a step can be undone or redone, and the two commands.
+    virtual bool canUndo() const { return false; }
+    virtual bool canRedo() const { return false; }
+    virtual void undo() { }
+    virtual void redo() { }
 
     // The child window that `widget` (a sub-window's content) is, or null.
     static ChildWindow *of(QWidget *widget) { return qobject_cast<ChildWindow *>(widget); }
 
 signals:
-    // The document changed (Save and Undo become available).
+    // The document changed, or went back to the state last saved (Save follows isModified).
     void modified(ped::ChildWindow *window);
+    // What Undo and Redo can do changed.
+    void historyChanged(ped::ChildWindow *window);
     // The window has closed; it is deleted once the event loop runs again.
     void closed(ped::ChildWindow *window);
     // A click, a mouse-up or a keyboard selection in one of the edit targets: the Edit commands

@@ -35,13 +35,10 @@ bool isEditCommandKey(const QKeyEvent *event)
         { QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste })
         if (event->matches(key))
             return true;
-    return false;
-}
-
-// Leaving or entering a field because a message box or a menu came or went is no real move.
-bool isRealFocusMove(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+    // Redo's keys of every platform: Ctrl+Y and Ctrl+Shift+Z.
+    const QKeyCombination combination = event->keyCombination();
+    return combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
+        || combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
 }
 
 } // namespace
@@ -50,6 +47,37 @@ bool fitsProjectFile(const QString &text)
 {
     const std::optional<std::size_t> bytes = cp950ByteLength(storedForm(text.toStdString()));
     return bytes && *bytes <= kMaxValueBytes;
+}
+
+namespace {
+
+// The text with every blank, tab, line break and full-width space as one blank: the file stores
+// the first ones as full-width spaces, and which of them comes back is the reader's rule.
+QString blanksAlike(QString text)
+{
+    for (QChar &c : text)
+        if (c == QChar(0x3000) || c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> refusalForFile(const QString &text)
+{
+    // Through the writer and the reader, as a saved and reopened project gives it back.
+    OperationalCase probe = newOperationalCase({ 2000, 1, 1 });
+    probe.basic.anaman = ss(text);
+    const WriteResult written = encodeProject(probe);
+    if (!written.ok())
+        return std::nullopt; // what cannot be stored at all is refused as it is typed
+    const ReadResult read = parseProject(written.bytes, probe.basic.date);
+    const QString back = read.project ? qs(std::get<OperationalCase>(*read.project).basic.anaman) : QString();
+    if (blanksAlike(back) == blanksAlike(text))
+        return std::nullopt;
+    if (back.isEmpty())
+        return tx("Win.field.emptyMarker").arg(text);
+    return tx("Win.field.readBack").arg(text, back);
 }
 
 FieldEdit::FieldEdit(const char *name, QWidget *parent)
@@ -66,8 +94,6 @@ void FieldEdit::setProgramText(const QString &text, bool clearMark)
     accepted_ = text;
     if (clearMark)
         marked_ = false;
-    canRevert_ = false;
-    changeOpen_ = false;
 }
 
 void FieldEdit::userEdited(const QString &text)
@@ -87,27 +113,8 @@ void FieldEdit::userEdited(const QString &text)
         beep(BeepKind::Warning);
         return;
     }
-    if (!changeOpen_) {
-        undoText_ = accepted_;
-        canRevert_ = true;
-        changeOpen_ = true;
-    }
     accepted_ = text;
     marked_ = true;
-}
-
-bool FieldEdit::revertChange()
-{
-    if (!canRevert_)
-        return false;
-    canRevert_ = false;
-    changeOpen_ = false;
-    if (text() == undoText_)
-        return false;
-    setText(undoText_);
-    accepted_ = undoText_;
-    emit reverted();
-    return true;
 }
 
 void FieldEdit::cutToClipboard()
@@ -116,11 +123,11 @@ void FieldEdit::cutToClipboard()
         return;
     platform().clipboard->setText(selectedText());
     const QString before = text();
-    changeOpen_ = false;
     del(); // checked and marked as typing is
-    changeOpen_ = false;
-    if (text() != before)
+    if (text() != before) {
         emit clipboardEdited();
+        commit();
+    }
 }
 
 void FieldEdit::copyToClipboard()
@@ -142,13 +149,13 @@ void FieldEdit::pasteFromClipboard()
     if (clip.isEmpty())
         return;
     const QString before = text();
-    changeOpen_ = false;
     // Replaces the selection within the length limit; the text is then checked as typed text
     // is, so a character a project file cannot hold is refused with the warning beep.
     insert(clip);
-    changeOpen_ = false;
-    if (text() != before)
+    if (text() != before) {
         emit clipboardEdited();
+        commit();
+    }
 }
 
 bool FieldEdit::event(QEvent *event)
@@ -158,13 +165,6 @@ bool FieldEdit::event(QEvent *event)
         return true;
     }
     return QLineEdit::event(event);
-}
-
-void FieldEdit::focusInEvent(QFocusEvent *event)
-{
-    QLineEdit::focusInEvent(event);
-    if (isRealFocusMove(event->reason()))
-        changeOpen_ = false;
 }
 
 void FieldEdit::mousePressEvent(QMouseEvent *event)
@@ -225,7 +225,6 @@ void FieldEdit::keyPressEvent(QKeyEvent *event)
     if (marked_ && onMarkedKey)
         onMarkedKey();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        changeOpen_ = false;
         commit();
         return;
     }
@@ -244,6 +243,7 @@ void FieldEdit::commit()
     committing_ = true;
     onCommit();
     committing_ = false;
+    emit entered();
 }
 
 void FieldEdit::focusOutEvent(QFocusEvent *event)

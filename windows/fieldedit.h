@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QToolButton;
 
@@ -41,15 +42,9 @@ public:
     // Runs the entry check as leaving the field would (used before saving).
     void commit();
 
-    // One-level undo: the text before the user's most recent change. A change is the user's
-    // editing from entering the field or pressing Enter on; a cut or a paste is a change of its
-    // own. A text the program sets leaves nothing to revert.
-    bool canRevert() const { return canRevert_; }
-    // Puts back the text before the user's most recent change, keeping the mark; afterwards
-    // there is nothing more to revert. True when the text changed.
-    bool revertChange();
-    // The Edit commands on this field, through the platform's clipboard (plain text). Cut and
-    // paste are user changes: checked, marked and revertible like typing.
+    // The Edit commands on this field, through the platform's clipboard (plain text). A cut or a
+    // paste is a change entered at once: checked and marked as typing is, then the entry check
+    // runs as Enter runs it, so that it is one step of the window's undo history.
     void cutToClipboard();
     void copyToClipboard();
     void pasteFromClipboard();
@@ -58,15 +53,14 @@ signals:
     // A click, a mouse-up or a key that changed the selection: the Edit commands follow the
     // selection and the clipboard.
     void selectionTouched(ped::FieldEdit *field);
-    // Cut or Paste changed the text.
+    // Cut or Paste changed the text (before its entry check).
     void clipboardEdited();
-    // Undo put back an earlier text.
-    void reverted();
+    // The entry check ran (the text accepted, or refused and put back).
+    void entered();
 
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -80,9 +74,6 @@ private:
     bool committing_ = false;
     int typingLimit_ = 0;
     QString accepted_; // the last text a project file can hold
-    QString undoText_; // the text before the user's most recent change
-    bool canRevert_ = false;
-    bool changeOpen_ = false; // the user's current change goes on with the next edit
 };
 
 // The up-down arrows beside a numeric field: a position in tenths, no wrap.
@@ -140,5 +131,10 @@ int tenthsRoundedUp(long double value);
 // True when a project file can hold the text: code page 950 characters only and at most
 // 255 bytes as stored.
 bool fitsProjectFile(const QString &text);
+
+// Why a text entered into a text field (a basic-data text, an obstacle name) cannot be kept: a
+// project file would give back another text ("???" marks an empty value); none when it reads
+// back as entered. Blanks stored as full-width spaces count as read back.
+std::optional<QString> refusalForFile(const QString &text);
 
 } // namespace ped

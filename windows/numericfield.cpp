@@ -27,11 +27,6 @@ NumericField::NumericField(
     acceptDefault();
     edit_->onCommit = [this] { check(); };
     connect(upDown_, &UpDown::clicked, this, &NumericField::step);
-    // Undo puts an earlier text back: the up-down follows it as it follows a loaded value.
-    connect(edit_, &FieldEdit::reverted, this, [this] {
-        if (const std::optional<int> position = tenthsOf(edit_->text()))
-            upDown_->setPosition(*position);
-    });
 }
 
 void NumericField::acceptDefault()
@@ -96,9 +91,10 @@ void NumericField::check()
 void NumericField::step()
 {
     // The position in tenths, with three significant digits.
+    const QString text = qs(formatG(upDown_->position() / 10.0, 3));
     if (!replacingClearsMark_)
         edit_->setMarked(true);
-    edit_->setProgramText(qs(formatG(upDown_->position() / 10.0, 3)), replacingClearsMark_);
+    edit_->setProgramText(text, replacingClearsMark_);
     remember();
     emit stepped();
 }

@@ -384,7 +384,21 @@ void ObstacleEditor::listClicked(int category, ListSide side, int row)
     other->verticalScrollBar()->setValue(self->verticalScrollBar()->value());
 }
 
-bool ObstacleEditor::toggle(int category)
+bool ObstacleEditor::refusedForWidth(const ObstacleCatalogue &before)
+{
+    if (source_.planning)
+        return false;
+    const std::optional<long double> width = parseExtended(ss(source_.facilityWidth()));
+    const std::optional<long double> lost = parseExtended(source_.catalogue().lostWidth);
+    if (!width || !lost || *lost < *width)
+        return false;
+    source_.catalogue() = before;
+    showCatalogue();
+    showWarning(window_, windowText("width.notAboveLost"));
+    return true;
+}
+
+ObstacleEditor::Toggled ObstacleEditor::toggle(int category, const ObstacleCatalogue &before)
 {
     const ToggleResult result = toggleObstacle(source_.catalogue(), category);
     switch (result.outcome) {
@@ -403,12 +417,14 @@ bool ObstacleEditor::toggle(int category)
     showCategory(category, true);
     if (result.outcome != ToggleOutcome::Ok) {
         totalLabels[category]->setText(qs(source_.catalogue().categoryTotals[category]));
-        return false;
+        return Toggled::Rejected;
     }
+    if (refusedForWidth(before))
+        return Toggled::Refused;
     // The category's total and the estimated lost width are new; the data changed.
     showTotalsAndLostWidth();
     emit edited(ObstacleEdit::Ticked);
-    return true;
+    return Toggled::Ok;
 }
 
 void ObstacleEditor::checkToggled(int category, QListWidgetItem *item)
@@ -422,8 +438,9 @@ void ObstacleEditor::checkToggled(int category, QListWidgetItem *item)
     // A tick, by click or Space, selects the row as a click on it does.
     btn_edit->setEnabled(true);
     lastClicked_ = ListSide::Names;
-    source_.catalogueToEdit().obstacles[category][row].checked = item->checkState() == Qt::Checked;
-    toggle(category);
+    const ObstacleCatalogue before = source_.catalogueToEdit();
+    source_.catalogue().obstacles[category][row].checked = item->checkState() == Qt::Checked;
+    toggle(category, before);
 }
 
 void ObstacleEditor::btn_editClick()
@@ -451,6 +468,10 @@ void ObstacleEditor::editName(int category, int row)
         beep(BeepKind::Warning);
         return;
     }
+    if (const std::optional<QString> refusal = refusalForFile(answer)) {
+        showWarning(window_, *refusal);
+        return;
+    }
     entry.name = ss(answer);
     showCategory(category, true);
     emit edited(ObstacleEdit::Renamed);
@@ -458,7 +479,8 @@ void ObstacleEditor::editName(int category, int row)
 
 void ObstacleEditor::editWidth(int category, int row)
 {
-    const QString current = qs(source_.catalogueToEdit().obstacles[category][row].lostWidth);
+    const ObstacleCatalogue before = source_.catalogueToEdit();
+    const QString current = qs(before.obstacles[category][row].lostWidth);
     QString answer = platform()
                          .inputBox->input(window_, tx("Win.edit.caption"), tx("Win.edit.widthPrompt"), current)
                          .value_or(current);
@@ -483,7 +505,8 @@ void ObstacleEditor::editWidth(int category, int row)
     }
     source_.catalogue().obstacles[category][row].lostWidth = ss(answer);
     showCategory(category, true);
-    toggle(category);
+    if (toggle(category, before) == Toggled::Refused)
+        return;
     emit edited(ObstacleEdit::WidthChanged);
 }
 
@@ -499,10 +522,12 @@ void ObstacleEditor::btn_deleteClick()
         emit edited(ObstacleEdit::DeleteCancelled);
         return;
     }
-    auto &entries = source_.catalogueToEdit().obstacles[category];
+    const ObstacleCatalogue before = source_.catalogueToEdit();
+    auto &entries = source_.catalogue().obstacles[category];
     entries.erase(entries.begin() + row);
     showCategory(category, false);
-    toggle(category);
+    if (toggle(category, before) == Toggled::Refused)
+        return;
     emit edited(ObstacleEdit::Deleted);
 }
 
@@ -517,7 +542,10 @@ void ObstacleEditor::btn_addClick()
 void ObstacleEditor::btn_defaultClick()
 {
     const int category = currentCategory();
-    restoreCategory(source_.catalogueToEdit(), category);
+    const ObstacleCatalogue before = source_.catalogueToEdit();
+    restoreCategory(source_.catalogue(), category);
+    if (refusedForWidth(before))
+        return;
     showCategory(category, false);
     showTotalsAndLostWidth();
     emit edited(ObstacleEdit::DefaultsRestored);
@@ -525,14 +553,20 @@ void ObstacleEditor::btn_defaultClick()
 
 void ObstacleEditor::btn_defallClick()
 {
-    restoreAll(source_.catalogueToEdit());
+    const ObstacleCatalogue before = source_.catalogueToEdit();
+    restoreAll(source_.catalogue());
+    if (refusedForWidth(before))
+        return;
     showCatalogue();
     emit edited(ObstacleEdit::DefaultsRestored);
 }
 
 void ObstacleEditor::btn_clearClick()
 {
-    clearAll(source_.catalogueToEdit());
+    const ObstacleCatalogue before = source_.catalogueToEdit();
+    clearAll(source_.catalogue());
+    if (refusedForWidth(before))
+        return;
     for (int c = 0; c < kCategoryCount; ++c)
         showCategory(c, true);
     showTotalsAndLostWidth();

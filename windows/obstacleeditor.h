@@ -7,6 +7,8 @@
 
 #include <QGroupBox>
 
+#include "core/obstacles.h"
+
 #include <array>
 #include <functional>
 
@@ -20,7 +22,6 @@ class QToolButton;
 namespace ped {
 
 class FieldEdit;
-struct ObstacleCatalogue;
 
 // An edit of the obstacle group, as its window follows it.
 enum class ObstacleEdit {
@@ -97,8 +98,13 @@ private:
     void showTotalsAndLostWidth();
     void listClicked(int category, ListSide side, int row);
     void checkToggled(int category, QListWidgetItem *item);
-    // toggleObstacle with its messages; true when it went through.
-    bool toggle(int category);
+    // toggleObstacle with its messages. Refused: the new lost width would not stay below the
+    // facility width, and the catalogue is `before` again.
+    enum class Toggled { Ok, Rejected, Refused };
+    Toggled toggle(int category, const ObstacleCatalogue &before);
+    // The operational window's rule: the lost width stays below the facility width. When an edit
+    // breaks it, the catalogue returns to `before` with the width field's message; true then.
+    bool refusedForWidth(const ObstacleCatalogue &before);
     int selectedRow(int category) const;
     QString windowText(const char *key) const;
     void editName(int category, int row);

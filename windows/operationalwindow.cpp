@@ -116,17 +116,24 @@ void OperationalWindow::buildGroups()
     const auto lostWidth = [this] { return parseExtended(ss(gbox_obs->edt_loswid->text())); };
     widthField_
         = new NumericField(edt_width, Up_width, { "ChiForm.width", 0.79L, 15.0L, "low", "high", lostWidth, "1.5" }, true, this);
-    connect(widthField_, &NumericField::refused, this, [this] { afterEdit(ReportAfterEdit::UnlessComputed); });
+    connect(widthField_, &NumericField::refused, this, [this] {
+        afterEdit(ReportAfterEdit::UnlessComputed);
+        recordStep(FollowUp::Compute);
+    });
     for (NumericField *f : numericFields()) {
         styleInput(f->edit());
         f->edit()->setFixedWidth(80);
         f->edit()->helpTopic = help;
         f->edit()->onMarkedKey = [this] { markModified(); };
-        connect(f, &NumericField::accepted, this, [this] { afterEdit(ReportAfterEdit::UnlessComputed); });
+        connect(f, &NumericField::accepted, this, [this] {
+            afterEdit(ReportAfterEdit::UnlessComputed);
+            recordStep(FollowUp::Compute);
+        });
         connect(f, &NumericField::stepped, this, [this] {
             setChanged(Change::ObstacleData);
             markModified();
             afterEdit();
+            recordStep(FollowUp::Compute);
         });
     }
     registerField("flow", edt_flow);
@@ -178,6 +185,16 @@ void OperationalWindow::readView(OperationalCase &c) const
     c.length = ss(edt_length->text());
     c.width = ss(edt_width->text());
     c.lostWidth = ss(gbox_obs->edt_loswid->text());
+}
+
+std::optional<QString> OperationalWindow::unusableLoaded() const
+{
+    // Every edit keeps the lost width below the facility width; a file may break the rule.
+    const std::optional<long double> width = parseExtended(case_.width);
+    const std::optional<long double> lost = parseExtended(case_.lostWidth);
+    if (width && lost && *lost >= *width)
+        return tx("ChiForm.width.notAboveLost");
+    return std::nullopt;
 }
 
 QString OperationalWindow::facilityWidthText() const
@@ -239,6 +256,7 @@ void OperationalWindow::cbo_classChange()
         recompute();
     showRangeTexts(cbo_class->currentIndex());
     writeReport();
+    recordStep(FollowUp::Compute);
 }
 
 } // namespace ped

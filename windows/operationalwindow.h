@@ -22,6 +22,7 @@ public:
 
     void recompute() override;
     QString facilityWidthText() const override;
+    std::optional<QString> unusableLoaded() const override;
     bool replacingClearsMark() const override { return true; }
     const char *textPrefix() const override { return "ChiForm"; }
 

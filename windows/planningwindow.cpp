@@ -83,11 +83,15 @@ void PlanningWindow::buildGroups()
     // An accepted flow or an up-down click is followed by the computation in automatic mode and
     // the report in either mode; the field keeps its mark until the document is saved.
     flowField_ = new NumericField(edt_flow, Up_flow, { "ChiForm1.flow", 0.0L, 300.0L, "range", "range", {}, "70" }, false, this);
-    connect(flowField_, &NumericField::accepted, this, [this] { afterEdit(); });
+    connect(flowField_, &NumericField::accepted, this, [this] {
+        afterEdit();
+        recordStep(FollowUp::Compute);
+    });
     connect(flowField_, &NumericField::stepped, this, [this] {
         setChanged(Change::ObstacleData);
         markModified();
         afterEdit();
+        recordStep(FollowUp::Compute);
     });
     QLabel *flowLabel = makeLabel("lab_designlev", tx("ChiForm1.lab_designlev"), gbox_flow);
     auto *flow = new QGridLayout(gbox_flow);
@@ -228,6 +232,7 @@ void PlanningWindow::cbo_classChange()
     lookUpFlowStandard(false);
     showRangeTexts(case_.facilityClass);
     afterEdit();
+    recordStep(FollowUp::Compute);
 }
 
 void PlanningWindow::cbo_designlevChange()
@@ -238,6 +243,7 @@ void PlanningWindow::cbo_designlevChange()
     showDescription();
     lookUpFlowStandard(true);
     afterEdit();
+    recordStep(FollowUp::Compute);
 }
 
 } // namespace ped

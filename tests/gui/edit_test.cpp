@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -74,6 +76,8 @@ struct CommandTexts {
 const CommandTexts kCommandTexts[] = {
     { "EditUndoItem", "sbtn_undo", QKeySequence(Qt::CTRL | Qt::Key_Z), { "復原(&U)", "Undo(&U)" },
         { "復原修改內容", "Undo" }, { "復原", "Undo" }, { "復原", "Undo" } },
+    { "EditRedoItem", "sbtn_redo", QKeySequence(Qt::CTRL | Qt::Key_Y), { "重做(&R)", "Redo(&R)" },
+        { "重做復原的修改", "Redo" }, { "重做", "Redo" }, { "重做", "Redo" } },
     { "EditCutItem", "sbtn_cut", QKeySequence(Qt::CTRL | Qt::Key_X), { "剪下(&T)", "Cut(&T)" }, { "剪下", "Cut" },
         { "剪下", "Cut" }, { "剪下", "Cut" } },
     { "EditCopyItem", "sbtn_copy", QKeySequence(Qt::CTRL | Qt::Key_C), { "複製(&C)", "Copy(&C)" }, { "複製", "Copy" },
@@ -85,13 +89,16 @@ const CommandTexts kCommandTexts[] = {
 void checkTexts(MainWindow &form, int language)
 {
     EXPECT_EQ(form.EditMenu->title(), u(language == 0 ? "編輯(&E)" : "Edit(&E)"));
-    // Undo, a separator, Cut, Copy, Paste.
+    // Undo, Redo, a separator, Cut, Copy, Paste.
     const QList<QAction *> items = form.EditMenu->actions();
-    ASSERT_EQ(items.size(), 5);
-    EXPECT_TRUE(items[1]->isSeparator());
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_TRUE(items[2]->isSeparator());
     const QList<QAction *> expectedOrder
-        = { form.EditUndoItem, items[1], form.EditCutItem, form.EditCopyItem, form.EditPasteItem };
+        = { form.EditUndoItem, form.EditRedoItem, items[2], form.EditCutItem, form.EditCopyItem, form.EditPasteItem };
     EXPECT_EQ(items, expectedOrder);
+    // Redo answers Ctrl+Shift+Z as well.
+    EXPECT_EQ(form.EditRedoItem->shortcuts(),
+        (QList<QKeySequence> { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) }));
     for (const CommandTexts &t : kCommandTexts) {
         SCOPED_TRACE(t.item);
         const auto *item = form.findChild<QAction *>(t.item);
@@ -116,139 +123,288 @@ TEST_F(EnglishEdit, CaptionsShortcutsAndHintsOfTheEnglishBuild)
     checkTexts(*form, 1);
 }
 
-// ---- undo
+// ---- undo history
 
-TEST_F(Edit, UndoRevertsTheLastChangeOfEveryFieldAndChangesNothingElse)
+// The report file mentions the text.
+bool reportHas(AnalysisWindow *w, const QString &text)
+{
+    QFile f(w->reportPane()->path());
+    return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(text);
+}
+
+TEST_F(Edit, UndoAndRedoStepThroughTheChangesOneAtATime)
 {
     for (int kind : { 0, 1 }) {
         SCOPED_TRACE(kind);
         AnalysisWindow *w = newWindow(kind);
         ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(enabled(form->commands.undo)); // a new window
+        EXPECT_FALSE(enabled(form->commands.undo)); // a new window has no history
+        EXPECT_FALSE(enabled(form->commands.redo));
         FieldEdit *analyst = w->panel_basdata->edt_anaman;
         FieldEdit *company = w->panel_basdata->edt_compan;
-        enter(analyst, "Alice");
-        type(company, "ACME");
-        const QByteArray report = fileBytes(w->reportPane()->path());
-        ASSERT_TRUE(enabled(form->commands.undo));
-
-        clickButton(form->sbtn_undo);
-        EXPECT_EQ(analyst->text(), "");
-        EXPECT_EQ(company->text(), "");
-        EXPECT_FALSE(enabled(form->commands.undo));
-        // Nothing recomputed or rewritten; marks and the change flag stay.
-        EXPECT_EQ(fileBytes(w->reportPane()->path()), report);
-        EXPECT_TRUE(w->hasFieldMark("anaman"));
-        EXPECT_TRUE(w->hasFieldMark("compan"));
-        EXPECT_TRUE(w->dirty());
-
-        // The next change enables Undo again, and Undo then reverts that change only.
-        QTest::keyClick(company, Qt::Key_X);
-        EXPECT_TRUE(enabled(form->commands.undo));
-        form->EditUndoItem->trigger();
-        EXPECT_EQ(company->text(), "");
-        EXPECT_EQ(analyst->text(), "");
-        EXPECT_FALSE(enabled(form->commands.undo));
-
-        // A change made of several visits: each field keeps the text before its latest one.
-        enter(analyst, "Bob");
-        analyst->setFocus();
-        analyst->end(false);
-        keyText(analyst, " Smith");
-        EXPECT_EQ(analyst->text(), "Bob Smith");
-        form->EditUndoItem->trigger();
-        EXPECT_EQ(analyst->text(), "Bob");
-        script->messageAnswers.push_back(MsgAnswer::No);
-        form->FileCloseClick();
-    }
-}
-
-TEST_F(Edit, AFieldTheProgramResetHasNothingToRevert)
-{
-    for (int kind : { 0, 1 }) {
-        SCOPED_TRACE(kind);
-        AnalysisWindow *w = newWindow(kind);
-        ASSERT_NE(w, nullptr);
         FieldEdit *flow = flowOf(w);
-        type(w->panel_basdata->edt_anaman, "Bob");
-        enter(flow, "400"); // refused: back to 70
-        ASSERT_EQ(flow->text(), "70");
-        EXPECT_FALSE(flow->canRevert());
+        const auto flowUsed = [w] {
+            return std::visit([](const auto &c) { return c.flow; }, w->project());
+        };
+        const QByteArray newReport = fileBytes(w->reportPane()->path());
+        enter(analyst, "Alice");
+        enter(flow, "120");
+        enter(company, "ACME");
         ASSERT_TRUE(enabled(form->commands.undo));
+        ASSERT_TRUE(reportHas(w, "ACME"));
+
+        // One change back each time, with the report rewritten from what the window shows.
+        clickButton(form->sbtn_undo);
+        EXPECT_EQ(company->text(), "");
+        EXPECT_EQ(flow->text(), "120");
+        EXPECT_EQ(analyst->text(), "Alice");
+        EXPECT_FALSE(reportHas(w, "ACME"));
+        EXPECT_TRUE(enabled(form->commands.redo));
         form->EditUndoItem->trigger();
-        EXPECT_EQ(w->panel_basdata->edt_anaman->text(), "");
         EXPECT_EQ(flow->text(), "70");
-        // Values filled in from a file leave nothing to revert either.
-        w->setProject(w->project());
-        for (const FieldEdit *f : w->editTargets())
-            EXPECT_FALSE(f->canRevert()) << f->objectName().toStdString();
+        EXPECT_EQ(flowUsed(), "70"); // computed again from the value shown
+        if (auto *op = qobject_cast<OperationalWindow *>(w)) {
+            EXPECT_EQ(op->lab_flow->text(), "46.67"); // 70 / 1.5
+            EXPECT_EQ(op->Up_flow->position(), 700);
+        }
+        EXPECT_EQ(analyst->text(), "Alice");
+        QTest::keyClick(analyst, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(analyst->text(), "");
+        // Back at the new document: nothing to undo, not modified, nothing to ask on closing.
+        EXPECT_FALSE(enabled(form->commands.undo));
+        EXPECT_FALSE(w->dirty());
+        EXPECT_FALSE(enabled(form->commands.save));
+        EXPECT_FALSE(w->hasChanges());
+        EXPECT_EQ(fileBytes(w->reportPane()->path()), newReport);
+
+        // Redo by Ctrl+Y, Ctrl+Shift+Z and the tool button.
+        QTest::keyClick(analyst, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(analyst->text(), "Alice");
+        EXPECT_TRUE(w->dirty());
+        QTest::keyClick(analyst, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(flow->text(), "120");
+        EXPECT_EQ(flowUsed(), "120");
+        if (auto *op = qobject_cast<OperationalWindow *>(w)) {
+            EXPECT_EQ(op->lab_flow->text(), "80");
+        }
+        clickButton(form->sbtn_redo);
+        EXPECT_EQ(company->text(), "ACME");
+        EXPECT_TRUE(reportHas(w, "ACME"));
+        EXPECT_FALSE(enabled(form->commands.redo));
+
+        // A new change after an undo: the undone one cannot be redone.
+        form->EditUndoItem->trigger();
+        enter(analyst, "Bob");
+        EXPECT_FALSE(enabled(form->commands.redo));
+        form->EditUndoItem->trigger();
+        EXPECT_EQ(analyst->text(), "Alice");
+        EXPECT_EQ(company->text(), "");
         script->messageAnswers.push_back(MsgAnswer::No);
         form->FileCloseClick();
     }
 }
 
-TEST_F(Edit, CtrlZRevertsEveryFieldAsTheMenuDoes)
+TEST_F(Edit, UndoTakesBackTypedTextBeforeTheEnteredChanges)
 {
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
-    type(w->panel_basdata->edt_anaman, "Alice");
-    type(w->edt_length, "100");
+    enter(w->edt_length, "80");
+    type(w->edt_flow, "120"); // not yet entered
     ASSERT_TRUE(enabled(form->commands.undo));
-    QTest::keyClick(w->edt_length, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w->panel_basdata->edt_anaman->text(), "");
+    QTest::keyClick(w->edt_flow, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->edt_flow->text(), "70");
+    EXPECT_EQ(w->edt_length->text(), "80");
+    EXPECT_FALSE(w->hasFieldMark("flow"));
+    // Leaving the field now checks nothing: the length's step is the next to undo.
+    w->edt_width->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w->syncedCase().flow, "70");
+    form->EditUndoItem->trigger();
     EXPECT_EQ(w->edt_length->text(), "50");
-    EXPECT_FALSE(enabled(form->commands.undo));
+    EXPECT_FALSE(w->dirty());
+}
 
-    // The keys of the Edit commands never reach the line edit's own undo and clipboard, also
-    // when their commands are disabled.
+TEST_F(Edit, EveryKindOfChangeIsOneStep)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    FieldEdit *year = w->panel_basdata->edt_anayear;
+    FieldEdit *route = w->panel_basdata->edt_junction;
+    enter(route, "Main St"); // 1
+    route->setFocus();
+    route->end(false);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(route, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(route, Qt::Key_X, Qt::ControlModifier); // 2: a cut
+    ASSERT_EQ(route->text(), "Main");
+    script->clipboard = "2030";
+    year->setFocus();
+    QTest::keyClick(year, Qt::Key_V, Qt::ControlModifier); // 3: a paste
+    ASSERT_EQ(year->text(), "2030");
+    enter(w->edt_flow, "90"); // 4: an entry
+    w->Up_length->upButton()->click(); // 5: an up-down step
+    ASSERT_EQ(w->edt_length->text(), "50.1");
+    w->cbo_class->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->cbo_class, Qt::Key_Down); // 6: a class
+    ASSERT_EQ(w->cbo_class->currentIndex(), 1);
+    clickRow(w->gbox_obs, 0, 0, false);
+    QTest::keyClick(w->gbox_obs->nameLists[0], Qt::Key_Space); // 7: a tick
+    ASSERT_EQ(w->gbox_obs->edt_loswid->text(), "0.76");
+    w->panel_basdata->DateTimePicker->setFocus();
+    QTest::keyClick(w->panel_basdata->DateTimePicker, Qt::Key_Up); // 8: the date
+    const QDate newDate = w->panel_basdata->DateTimePicker->date();
+
+    const auto undo = [this] { form->EditUndoItem->trigger(); };
+    undo();
+    EXPECT_NE(w->panel_basdata->DateTimePicker->date(), newDate);
+    EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.76");
+    undo();
+    EXPECT_EQ(w->gbox_obs->nameLists[0]->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.0");
+    EXPECT_EQ(w->lab_widthe2->text(), "1.5");
+    EXPECT_EQ(w->cbo_class->currentIndex(), 1);
+    undo();
+    EXPECT_EQ(w->cbo_class->currentIndex(), 0);
+    EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦22")); // the reference table follows
+    EXPECT_EQ(w->edt_length->text(), "50.1");
+    undo();
+    EXPECT_EQ(w->edt_length->text(), "50");
+    EXPECT_EQ(w->Up_length->position(), 500);
+    EXPECT_EQ(w->edt_flow->text(), "90");
+    undo();
+    EXPECT_EQ(w->edt_flow->text(), "70");
+    EXPECT_EQ(year->text(), "2030");
+    undo();
+    EXPECT_EQ(year->text(), "");
+    EXPECT_EQ(route->text(), "Main");
+    undo();
+    EXPECT_EQ(route->text(), "Main St");
+    undo();
+    EXPECT_EQ(route->text(), "");
+    EXPECT_FALSE(enabled(form->commands.undo));
+    EXPECT_FALSE(w->dirty());
+}
+
+TEST_F(Edit, TheModifiedMarkFollowsTheSavedState)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    enter(w->edt_flow, "90");
+    const QString path = work.filePath("history.PFF");
+    script->saveAnswers.push_back(path);
+    form->FileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
+    EXPECT_FALSE(w->dirty());
+    EXPECT_TRUE(enabled(form->commands.undo)); // saving keeps the history
+    enter(w->edt_flow, "100");
+    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(enabled(form->commands.save));
+    form->EditUndoItem->trigger(); // back to the saved state
+    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(enabled(form->commands.save));
+    EXPECT_FALSE(w->hasChanges());
+    form->EditUndoItem->trigger(); // past it
+    EXPECT_EQ(w->edt_flow->text(), "70");
+    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->hasChanges());
+    script->clear();
+    script->messageAnswers.push_back(MsgAnswer::Cancel);
+    form->FileCloseClick();
+    EXPECT_EQ(countMessages(), 1); // asks, and stays open
+    form->EditRedoItem->trigger();
+    EXPECT_FALSE(w->dirty());
+    script->clear();
+    form->FileCloseClick();
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+    ASSERT_EQ(form->childWindowCount(), 0);
+
+    // A loaded project starts with an empty history, unmodified.
+    script->openAnswers.push_back(path);
+    ASSERT_EQ(form->FileOpen(), 1);
+    auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->edt_flow->text(), "90");
+    EXPECT_FALSE(enabled(form->commands.undo));
+    EXPECT_FALSE(enabled(form->commands.redo));
+    EXPECT_FALSE(opened->dirty());
+    QTest::keyClick(opened->edt_flow, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(opened->edt_flow->text(), "90");
+}
+
+TEST_F(Edit, EachWindowKeepsItsOwnHistory)
+{
+    OperationalWindow *first = newOperational();
+    ASSERT_NE(first, nullptr);
+    enter(first->edt_flow, "90");
+    PlanningWindow *second = newPlanning();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(enabled(form->commands.undo));
+    enter(second->edt_flow, "80");
+    form->EditUndoItem->trigger();
+    EXPECT_EQ(second->edt_flow->text(), "70");
+    EXPECT_EQ(first->edt_flow->text(), "90");
+    EXPECT_FALSE(enabled(form->commands.undo));
+    EXPECT_TRUE(enabled(form->commands.redo));
+    form->findChild<QMdiArea *>("mdiArea")->activatePreviousSubWindow();
+    ASSERT_EQ(form->activeChild(), first);
+    EXPECT_TRUE(enabled(form->commands.undo));
+    EXPECT_FALSE(enabled(form->commands.redo));
+}
+
+TEST_F(Edit, TheFieldsKeysNeverReachTheLineEditsOwnCommands)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    // The keys of the Edit commands never reach the line edit's own undo, redo and clipboard,
+    // also when their commands are disabled.
     FieldEdit *company = w->panel_basdata->edt_compan;
     type(company, "AB");
     ASSERT_EQ(company->text(), "AB");
     script->clipboard = "pasted";
-    for (const Command *c : { &form->commands.undo, &form->commands.cut, &form->commands.paste })
+    for (const Command *c : { &form->commands.undo, &form->commands.redo, &form->commands.cut, &form->commands.paste })
         c->setEnabled(false);
-    for (const int key : { Qt::Key_Z, Qt::Key_X, Qt::Key_V }) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    for (const QKeyCombination keys : { QKeyCombination(Qt::ControlModifier, Qt::Key_Z),
+             QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
+             QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z),
+             QKeyCombination(Qt::ControlModifier, Qt::Key_X), QKeyCombination(Qt::ControlModifier, Qt::Key_V) }) {
+        QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
         QApplication::sendEvent(company, &press);
-        EXPECT_EQ(company->text(), "AB") << key;
+        EXPECT_EQ(company->text(), "AB") << keys.toCombined();
     }
 }
 
-TEST_F(Edit, TheModelFollowsTheRevertedFields)
+// ---- what a file cannot give back
+
+TEST_F(Edit, ATextTheFileWouldReadBackAsAnotherIsRefusedWithTheReason)
 {
-    OperationalWindow *w = newOperational();
-    ASSERT_NE(w, nullptr);
-    const std::string initial = encodeProject(w->currentCase()).bytes;
-    ASSERT_FALSE(initial.empty());
-    type(w->panel_basdata->edt_anaman, "Alice");
-    type(w->panel_basdata->edt_prodescript, "A plan");
-    form->EditUndoItem->trigger();
-    const QString path = work.filePath("undone.PFF");
-    script->saveAnswers.push_back(path);
-    form->FileSaveAs();
-    ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
-    EXPECT_EQ(fileBytes(path), bytes(initial));
-
-    // A reverted number: the up-down follows it, the results wait for the next computation,
-    // which uses it.
-    enter(w->edt_flow, "120");
-    ASSERT_EQ(w->Up_flow->position(), 1200);
-    ASSERT_EQ(w->lab_flow->text(), "80"); // 120 / 1.5
-    form->EditUndoItem->trigger();
-    EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_EQ(w->Up_flow->position(), 700);
-    EXPECT_EQ(w->lab_flow->text(), "80");
-    w->edt_length->setFocus(Qt::TabFocusReason); // leaving the field checks it and computes
-    EXPECT_EQ(w->lab_flow->text(), "46.67");
-    EXPECT_EQ(w->syncedCase().flow, "70");
-
-    PlanningWindow *p = newPlanning();
-    ASSERT_NE(p, nullptr);
-    enter(p->edt_flow, "120");
-    form->EditUndoItem->trigger();
-    EXPECT_EQ(p->Up_flow->position(), 700);
-    p->Up_flow->upButton()->click();
-    EXPECT_EQ(p->edt_flow->text(), "70.1");
+    for (int kind : { 0, 1 }) {
+        SCOPED_TRACE(kind);
+        AnalysisWindow *w = newWindow(kind);
+        ASSERT_NE(w, nullptr);
+        FieldEdit *analyst = w->panel_basdata->edt_anaman;
+        enter(analyst, "Ann");
+        script->clear();
+        enter(analyst, "???");
+        ASSERT_EQ(countMessages(), 1) << describe(*script);
+        EXPECT_EQ(script->messages()[0].text, u("專案檔以「???」表示空白欄位，存檔後會讀回空白，請輸入其他內容"));
+        EXPECT_EQ(script->messages()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(analyst->text(), "Ann"); // the text entered last
+        EXPECT_EQ(std::visit([](const auto &c) { return c.basic.anaman; }, w->project()), "Ann");
+        // Within a longer text, and typed blanks, it is kept.
+        script->clear();
+        enter(analyst, "??? A B");
+        EXPECT_TRUE(script->messages().empty()) << describe(*script);
+        EXPECT_EQ(analyst->text(), "??? A B");
+        // An obstacle name too.
+        const QString name = w->gbox_obs->nameLists[0]->item(1)->text();
+        script->inputAnswers.push_back(QStringLiteral("???"));
+        clickRow(w->gbox_obs, 0, 1, false);
+        w->gbox_obs->btn_edit->click();
+        EXPECT_EQ(w->gbox_obs->nameLists[0]->item(1)->text(), name);
+        ASSERT_EQ(countMessages(), 1) << describe(*script);
+        EXPECT_TRUE(script->messages()[0].text.contains("???"));
+        script->messageAnswers.push_back(MsgAnswer::No);
+        form->FileCloseClick();
+    }
 }
 
 // ---- cut, copy, paste
@@ -307,8 +463,6 @@ TEST_F(Edit, CutMovesTheSelectionAndMarksTheDocument)
     ASSERT_NE(w, nullptr);
     FieldEdit *route = w->panel_basdata->edt_junction;
     enter(route, "Main St");
-    w->setDirty(false);
-    form->commands.undo.setEnabled(false);
     route->end(false);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(route, Qt::Key_Left, Qt::ShiftModifier);
@@ -320,8 +474,11 @@ TEST_F(Edit, CutMovesTheSelectionAndMarksTheDocument)
     EXPECT_TRUE(enabled(form->commands.save));
     EXPECT_TRUE(enabled(form->commands.undo));
     EXPECT_TRUE(enabled(form->commands.paste));
+    // The cut is entered at once: the report has it, and Undo takes back the cut alone.
+    EXPECT_FALSE(reportHas(w, "Main St"));
     form->EditUndoItem->trigger();
     EXPECT_EQ(route->text(), "Main St");
+    EXPECT_TRUE(reportHas(w, "Main St"));
 }
 
 TEST_F(Edit, PasteReplacesTheSelectionWithinTheLimitsAndWithdrawsCutAndCopy)
@@ -334,18 +491,29 @@ TEST_F(Edit, PasteReplacesTheSelectionWithinTheLimitsAndWithdrawsCutAndCopy)
     ASSERT_TRUE(enabled(form->commands.copy));
     ASSERT_TRUE(enabled(form->commands.paste));
     clickButton(form->sbtn_paste);
-    EXPECT_EQ(w->edt_flow->text(), "12345"); // the field's limit is five characters
-    EXPECT_TRUE(w->hasFieldMark("flow"));
-    EXPECT_TRUE(w->dirty());
+    // Cut to the field's limit of five characters, "12345", then entered: out of range.
+    ASSERT_EQ(countMessages(), 1) << describe(*script);
+    EXPECT_EQ(script->messages()[0].text, u("平均行人流率範圍:0~300(人/分)"));
+    EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_FALSE(enabled(form->commands.cut));
     EXPECT_FALSE(enabled(form->commands.copy));
+    EXPECT_FALSE(enabled(form->commands.undo)); // nothing changed
+    // A number in range is entered and computed at once.
+    script->clipboard = "120";
+    QTest::mouseDClick(w->edt_flow, Qt::LeftButton, {}, QPoint(8, w->edt_flow->height() / 2));
+    clickButton(form->sbtn_paste);
+    EXPECT_EQ(w->edt_flow->text(), "120");
+    EXPECT_EQ(w->lab_flow->text(), "80");
+    EXPECT_TRUE(w->dirty());
     EXPECT_TRUE(enabled(form->commands.undo));
     form->EditUndoItem->trigger();
     EXPECT_EQ(w->edt_flow->text(), "70");
+    EXPECT_EQ(w->lab_flow->text(), "46.67");
 
     // A text of several lines: the first line, as a one-line field takes it.
     FieldEdit *period = w->panel_basdata->edt_anatime;
     period->setFocus();
+    script->clear();
     script->clipboard = "7-9\r\nam";
     QTest::keyClick(period, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(period->text(), "7-9");
@@ -372,7 +540,7 @@ TEST_F(Edit, PasteRefusesACharacterOutsideCodePage950)
     script->clipboard = u("小明");
     form->EditPasteItem->trigger();
     EXPECT_EQ(analyst->text(), u("王小明"));
-    EXPECT_TRUE(w->hasFieldMark("anaman"));
+    EXPECT_TRUE(w->hasChanges());
 }
 
 TEST_F(Edit, WithTheFocusOutsideTheFieldsNothingIsCutCopiedOrPasted)
@@ -431,7 +599,7 @@ TEST_F(Edit, TheStatesFollowTheWindowsToTheLastOne)
     script->clipboard = "x";
     OperationalWindow *first = newOperational();
     ASSERT_NE(first, nullptr);
-    type(first->panel_basdata->edt_anaman, "Alice");
+    enter(first->panel_basdata->edt_anaman, "Alice");
     ASSERT_TRUE(enabled(form->commands.undo));
     PlanningWindow *second = newPlanning();
     ASSERT_NE(second, nullptr);
@@ -439,7 +607,7 @@ TEST_F(Edit, TheStatesFollowTheWindowsToTheLastOne)
     EXPECT_TRUE(enabled(form->commands.paste));
     form->findChild<QMdiArea *>("mdiArea")->activatePreviousSubWindow();
     ASSERT_EQ(form->activeChild(), first);
-    EXPECT_TRUE(enabled(form->commands.undo)); // its modified flag is set
+    EXPECT_TRUE(enabled(form->commands.undo)); // its history has a step
 
     script->messageAnswers = { MsgAnswer::No };
     form->FileCloseClick();
@@ -448,7 +616,7 @@ TEST_F(Edit, TheStatesFollowTheWindowsToTheLastOne)
     ASSERT_EQ(form->childWindowCount(), 0);
     EXPECT_FALSE(form->EditMenu->menuAction()->isVisible());
     EXPECT_FALSE(form->EditMenu->menuAction()->isEnabled());
-    for (QAction *a : { form->sbtn_undo, form->sbtn_cut, form->sbtn_copy, form->sbtn_paste })
+    for (QAction *a : { form->sbtn_undo, form->sbtn_redo, form->sbtn_cut, form->sbtn_copy, form->sbtn_paste })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
@@ -457,7 +625,7 @@ TEST_F(Edit, TheFieldsOwnMenuHasNoUndoOfItsOwn)
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
     FieldEdit *analyst = w->panel_basdata->edt_anaman;
-    type(analyst, "Ann");
+    enter(analyst, "Ann");
     analyst->end(false);
     script->clipboard = "e";
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), analyst->mapToGlobal(QPoint(5, 5)));

@@ -2,6 +2,7 @@
 // and widths, deleting, adding, restoring, clearing and the typed lost width.
 #include "windowtest.h"
 
+#include "core/numbers.h"
 #include "report/report.h"
 
 #include <QFileInfo>
@@ -13,6 +14,7 @@ namespace ped::test {
 namespace {
 
 using Obstacles = WindowTest;
+using ObstaclesEnglishRule = EnglishWindowTest;
 
 QByteArray reportOf(MainWindow &form, AnalysisWindow *w)
 {
@@ -62,6 +64,83 @@ TEST_F(Obstacles, TickingTotalsCapsAndRecomputes)
     EXPECT_EQ(script->messageTexts(), QStringList { u("損失寬度不得為空欄位!請重新設定!") });
     EXPECT_EQ(e->nameLists[3]->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(e->widthLists[3]->item(0)->text(), "0.0");
+}
+
+TEST_F(Obstacles, NoEditLeavesTheLostWidthAtOrAboveTheFacilityWidth)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    ObstacleEditor *e = w->gbox_obs;
+    const QStringList refused { u("設施寬度應大於損失寬度") };
+    const auto shownAndComputed = [&](const char *lost, const char *effective) {
+        EXPECT_EQ(e->edt_loswid->text(), lost);
+        EXPECT_EQ(w->syncedCase().lostWidth, lost);
+        EXPECT_EQ(w->lab_widthe2->text(), effective);
+        EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
+    };
+    enter(w->edt_width, "1");
+    shownAndComputed("0.0", "1");
+
+    // A tick that would bring the lost width to 1.2.
+    script->clear();
+    tickByKey(e, 0, 7); // 電話亭 1.22
+    EXPECT_EQ(script->messageTexts(), refused) << describe(*script);
+    EXPECT_EQ(e->nameLists[0]->item(7)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(e->totalLabels[0]->text(), "0.0");
+    shownAndComputed("0.0", "1");
+
+    // An edited width of a ticked entry.
+    tickByKey(e, 0, 0); // 路燈 0.76
+    shownAndComputed("0.76", "0.24");
+    script->clear();
+    script->inputAnswers.push_back(QStringLiteral("1.0"));
+    clickRow(e, 0, 0, true);
+    e->btn_edit->click();
+    EXPECT_EQ(script->messageTexts(), refused) << describe(*script);
+    EXPECT_EQ(e->widthLists[0]->item(0)->text(), "0.76");
+    shownAndComputed("0.76", "0.24");
+
+    // With a typed lost width below the ticked totals, an edit that totals them again: deleting
+    // an entry, a page's defaults.
+    enter(w->edt_width, "2");
+    tickByKey(e, 0, 7);
+    shownAndComputed("1.2", "0.8");
+    enter(e->edt_loswid, "0.3");
+    enter(w->edt_width, "1");
+    shownAndComputed("0.3", "0.7");
+    const int entries = e->nameLists[1]->count();
+    script->clear();
+    clickRow(e, 1, 0, false);
+    e->btn_delete->click(); // answered OK
+    EXPECT_EQ(script->messageTexts().size(), 2) << describe(*script);
+    EXPECT_EQ(script->messageTexts().value(1), refused.value(0));
+    EXPECT_EQ(e->nameLists[1]->count(), entries);
+    shownAndComputed("0.3", "0.7");
+    script->clear();
+    e->btn_default->click();
+    EXPECT_EQ(script->messageTexts(), refused) << describe(*script);
+    shownAndComputed("0.3", "0.7");
+
+    // Every state the history steps back through kept the rule.
+    while (form->EditUndoItem->isEnabled()) {
+        form->EditUndoItem->trigger();
+        const std::optional<long double> width = parseExtended(ss(w->edt_width->text()));
+        const std::optional<long double> lost = parseExtended(ss(e->edt_loswid->text()));
+        ASSERT_TRUE(width && lost);
+        EXPECT_LT(*lost, *width);
+        EXPECT_FALSE(w->lab_widthe2->text().startsWith('-'));
+    }
+}
+
+TEST_F(ObstaclesEnglishRule, TheEnglishBuildSaysWhyATickIsRefused)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    enter(w->edt_width, "1");
+    script->clear();
+    tickByKey(w->gbox_obs, 0, 7);
+    EXPECT_EQ(script->messageTexts(), QStringList { "Walkway Wid. must be bigger than Obstruction Wid." });
+    EXPECT_EQ(w->gbox_obs->nameLists[0]->item(7)->checkState(), Qt::Unchecked);
 }
 
 TEST_F(Obstacles, ListsStayInStepAndEditAsksForTheClickedColumn)
@@ -344,7 +423,10 @@ TEST_F(Obstacles, SaveThenOpenKeepsTheLists)
     script->saveAnswers.push_back(path);
     form->FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path));
-    script->openAnswers.push_back(path);
+    // A copy beside the window that saved it (the file itself would come forward in that window).
+    const QString copy = work.filePath("lists-copy.PFF");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    script->openAnswers.push_back(copy);
     ASSERT_EQ(form->FileOpen(), 1);
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);

@@ -3,7 +3,10 @@
 #include "windowtest.h"
 
 #include "report/report.h"
+#include "shell/commandline.h"
 #include "windows/basicdata.h"
+
+#include <filesystem>
 
 #include <QClipboard>
 #include <QComboBox>
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -398,7 +402,7 @@ TEST_F(Operational, BasicDataPanelMarksRewritesAndRestacks)
     EXPECT_EQ(w->gbox_result->y(), resultTop);
 }
 
-TEST_F(Operational, DateChangeEnablesSaveButClosingAsksNothing)
+TEST_F(Operational, DateChangeEnablesSaveAndClosingAsksAboutIt)
 {
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
@@ -406,9 +410,11 @@ TEST_F(Operational, DateChangeEnablesSaveButClosingAsksNothing)
     EXPECT_TRUE(w->dirty());
     EXPECT_TRUE(form->FileSaveItem->isEnabled());
     EXPECT_EQ(w->syncedCase().basic.date, (CalendarDate { 2025, 3, 4 }));
+    // The date is saved with the project: a step of the undo history, asked about on closing.
     script->clear();
+    script->messageAnswers.push_back(MsgAnswer::No);
     form->FileCloseClick();
-    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+    EXPECT_EQ(countMessages(), 1) << describe(*script);
     EXPECT_EQ(form->childWindowCount(), 0);
 }
 
@@ -475,12 +481,14 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(w->docName(), path);
     EXPECT_EQ(script->events.front().text, u("Vareruziduz1.PFF"));
 
+    // Opened again in a window of its own once the first one has closed.
+    form->FileCloseClick();
+    ASSERT_EQ(form->childWindowCount(), 0);
     script->clear();
     script->openAnswers.push_back(path);
     ASSERT_EQ(form->FileOpen(), 1);
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
-    ASSERT_NE(opened, w);
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
     EXPECT_EQ(opened->windowTitle(), "case1.PFF");
     EXPECT_EQ(opened->docName(), path);
@@ -499,9 +507,9 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->lab_levs->text(), "D");
     EXPECT_EQ(opened->panel_basdata->edt_anaman->text(), u("王\u3000小明"));
     EXPECT_EQ(opened->gbox_obs->nameLists[0]->item(7)->checkState(), Qt::Checked);
-    // Loading recomputed (Save enabled) but nothing was edited: closing asks nothing.
-    EXPECT_TRUE(opened->dirty());
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
+    // Loading recomputed but nothing was edited: the document is as loaded, closing asks nothing.
+    EXPECT_FALSE(opened->dirty());
+    EXPECT_FALSE(form->FileSaveItem->isEnabled());
     EXPECT_FALSE(opened->hasChanges());
     EXPECT_EQ(fileBytes(opened->reportPane()->path()),
         bytes(operationalReport(
@@ -523,6 +531,71 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     ASSERT_EQ(countMessages(), 1);
     EXPECT_EQ(script->messages()[0].text, u("您要將變更儲存到") + path + u("嗎？"));
     EXPECT_EQ(script->messages()[0].caption, "Orq PED");
+}
+
+TEST_F(Operational, AFileOpenAlreadyComesForwardInItsWindow)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    const QString path = work.filePath("op1.PFF");
+    script->saveAnswers.push_back(path);
+    form->FileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
+    enter(w->edt_flow, "90"); // not saved: a second window's save would lose it
+    std::filesystem::create_symlink(ss(path), ss(work.filePath("link.PFF")));
+    std::filesystem::create_hard_link(ss(path), ss(work.filePath("hard.PFF")));
+    const auto opensNoSecondWindow = [&](const char *how, const std::function<void()> &open) {
+        SCOPED_TRACE(how);
+        ASSERT_NE(newPlanning(), nullptr);
+        ASSERT_EQ(form->childWindowCount(), 2);
+        script->clear();
+        open();
+        EXPECT_EQ(form->childWindowCount(), 2);
+        EXPECT_EQ(form->activeChild(), w);
+        EXPECT_TRUE(script->messages().empty()) << describe(*script);
+        EXPECT_EQ(w->edt_flow->text(), "90");
+        // The planning window goes again.
+        form->findChild<QMdiArea *>("mdiArea")->activateNextSubWindow();
+        ASSERT_NE(form->activeChild(), w);
+        form->FileCloseClick();
+    };
+    opensNoSecondWindow("File > Open", [&] {
+        script->openAnswers.push_back(path);
+        EXPECT_EQ(form->FileOpen(), 1);
+    });
+    opensNoSecondWindow("another spelling, a link, a hard link", [&] {
+        for (const QString &name : { QStringLiteral("./op1.PFF"), QStringLiteral("link.PFF"), QStringLiteral("hard.PFF") }) {
+            script->openAnswers.push_back(QDir(work.path()).filePath(name));
+            EXPECT_EQ(form->FileOpen(), 1);
+        }
+    });
+    opensNoSecondWindow("the recent list", [&] {
+        ASSERT_TRUE(form->File_history[0]->isVisible());
+        ASSERT_TRUE(form->File_history[0]->text().contains("op1.PFF"));
+        form->File_history[0]->trigger();
+    });
+    opensNoSecondWindow("a file named to the program", [&] { openFiles(*form, { path }); });
+}
+
+TEST_F(Operational, SaveAsProposesTheFileNameOnce)
+{
+    OperationalCase stored = newOperationalCase(CalendarDate { 2026, 1, 5 });
+    const QString path = work.filePath("op1.PFF");
+    ASSERT_TRUE(writeProject(stored, ss(path)).ok());
+    script->openAnswers.push_back(path);
+    ASSERT_EQ(form->FileOpen(), 1);
+    script->clear();
+    const QString copy = work.filePath("op2.PFF");
+    script->saveAnswers.push_back(copy);
+    form->FileSaveAs();
+    ASSERT_FALSE(script->events.empty());
+    EXPECT_EQ(script->events.front().text, "op1.PFF");
+    // A saved window's title is its path: proposed as it is.
+    script->clear();
+    script->saveAnswers.push_back(std::nullopt);
+    form->FileSaveAs();
+    ASSERT_FALSE(script->events.empty());
+    EXPECT_EQ(script->events.front().text, copy);
 }
 
 TEST_F(Operational, SaveChecksThePendingEntryFirst)
@@ -655,9 +728,15 @@ TEST_F(Operational, FilePanelOpensProjectsAndHandsOtherFilesToTheDesktop)
     EXPECT_EQ(script->events[0].kind, RecordedEvent::ShellOpen);
     EXPECT_EQ(script->events[0].text, QDir(work.path()).canonicalPath() + "/x.pff");
     EXPECT_EQ(form->childWindowCount(), 1);
+    // The window's own file comes forward in it; another project opens in a new window.
     doubleClick("panel.PFF");
+    EXPECT_EQ(form->childWindowCount(), 1);
+    EXPECT_EQ(form->activeAnalysisWindow(), w);
+    ASSERT_TRUE(QFile::copy(project, work.filePath("other.PFF")));
+    panel->setFolder(work.path());
+    doubleClick("other.PFF");
     EXPECT_EQ(form->childWindowCount(), 2);
-    EXPECT_EQ(form->activeAnalysisWindow()->windowTitle(), "panel.PFF");
+    EXPECT_EQ(form->activeAnalysisWindow()->windowTitle(), "other.PFF");
 }
 
 TEST_F(Operational, ALostWidthThatIsNotANumberStopsTheComputation)
@@ -702,6 +781,35 @@ TEST_F(Operational, AFileWhoseComputationStopsStillGetsTheReportOfItsValues)
     EXPECT_EQ(fileBytes(opened->reportPane()->path()),
         bytes(operationalReport(opened->currentCase(), ss(form->workspace().logoPicture),
             ss(form->workspace().smallLogoPicture), Language::Chinese)));
+}
+
+TEST_F(Operational, AFileNarrowerThanItsLostWidthShowsItsValuesAndSaysWhyNothingIsComputed)
+{
+    OperationalCase stored = newOperationalCase(CalendarDate { 2026, 1, 5 });
+    stored.width = "1.0";
+    stored.lostWidth = "1.2";
+    stored.effWidth = "0.8";
+    stored.flowPerWidth = "87.5";
+    const QString path = work.filePath("narrow.PFF");
+    ASSERT_TRUE(writeProject(stored, ss(path)).ok());
+    script->openAnswers.push_back(path);
+    ASSERT_EQ(form->FileOpen(), 1);
+    auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(script->messageTexts(), QStringList { u("設施寬度應大於損失寬度") }) << describe(*script);
+    EXPECT_EQ(opened->edt_width->text(), "1.0");
+    EXPECT_EQ(opened->gbox_obs->edt_loswid->text(), "1.2");
+    EXPECT_EQ(opened->lab_widthe2->text(), "0.8"); // the stored results, no negative width
+    EXPECT_EQ(opened->syncedCase().effWidth, "0.8");
+    EXPECT_EQ(fileBytes(opened->reportPane()->path()),
+        bytes(operationalReport(opened->currentCase(), ss(form->workspace().logoPicture),
+            ss(form->workspace().smallLogoPicture), Language::Chinese)));
+    // A wider facility computes again.
+    script->clear();
+    enter(opened->edt_width, "2");
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+    EXPECT_EQ(opened->lab_widthe2->text(), "0.8");
+    EXPECT_EQ(opened->lab_flow->text(), "87.5");
 }
 
 TEST_F(Operational, EachWindowsPaneShowsItsOwnReport)

@@ -149,8 +149,8 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     EXPECT_EQ(w->lab_levexp->text(),
         u("B：尚可選擇自由的步行速率，穿越時會產生輕微的衝突，可以超越前方的行人但會產生干擾。"));
     EXPECT_EQ(w->syncedCase().losDescIndex, 1);
-    // The grade change alone does not mark the document modified, but closing asks.
-    EXPECT_FALSE(w->dirty());
+    // The grade change is a change of the document: modified, and closing asks.
+    EXPECT_TRUE(w->dirty());
     EXPECT_TRUE(w->designLevelChanged());
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     w->btn_com->click();
@@ -179,7 +179,7 @@ TEST_F(Planning, GradeChangeAloneMakesClosingAsk)
     ASSERT_NE(w, nullptr);
     w->M_Auto->trigger();
     w->cbo_designlev->setCurrentIndex(4);
-    EXPECT_FALSE(w->dirty());
+    EXPECT_TRUE(w->dirty()); // a step of the undo history
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::No);
     form->FileCloseClick();
@@ -235,11 +235,9 @@ TEST_F(Planning, ComputationStopsOnATextThatIsNotANumber)
     script->clear();
     w->M_Auto->trigger(); // manual
     script->clear();
-    w->setDirty(false);
     w->btn_com->click();
     EXPECT_EQ(script->messageTexts(), QStringList { "'1..' is not a valid floating point value" });
     EXPECT_EQ(w->lab_minwid2->text(), "2.66");
-    EXPECT_FALSE(w->dirty());
 }
 
 TEST_F(Planning, AZeroFlowStandardStopsTheComputation)
@@ -258,6 +256,10 @@ TEST_F(Planning, AZeroFlowStandardStopsTheComputation)
     EXPECT_EQ(script->messageTexts(), QStringList { "Floating point division by zero" });
     EXPECT_EQ(script->messages()[0].caption, u("錯誤訊息視窗"));
     EXPECT_EQ(w->lab_minwid2->text(), "");
+    // The grade and its standard changed (a step of the undo history), the width did not.
+    EXPECT_TRUE(w->dirty());
+    form->EditUndoItem->trigger();
+    EXPECT_EQ(w->cbo_designlev->currentIndex(), 2);
     EXPECT_FALSE(w->dirty());
 }
 
@@ -310,8 +312,12 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
     EXPECT_FALSE(w->dirty());
 
+    // A copy of the file, beside the window that saved it (the file itself would come forward
+    // in that window).
+    const QString copy = work.filePath("plan-copy.PFF");
+    ASSERT_TRUE(QFile::copy(path, copy));
     script->clear();
-    script->openAnswers.push_back(path);
+    script->openAnswers.push_back(copy);
     ASSERT_EQ(form->FileOpen(), 1);
     auto *opened = qobject_cast<PlanningWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
@@ -351,9 +357,13 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
     EXPECT_EQ(w->lab_levexp->text(), u("C：上下階梯的速率受限制於他人，不易超越他人，反向行走會產生衝突，但不嚴重。"));
     EXPECT_EQ(w->windowTitle(), "stairs.PFF");
     EXPECT_TRUE(w->automatic());
-    EXPECT_TRUE(w->dirty());
+    // The document is as loaded: not modified, nothing to ask on closing.
+    EXPECT_FALSE(w->dirty());
     EXPECT_FALSE(w->hasChanges());
-    // A file that stores description 0 shows it, as stored.
+    // A file that stores description 0 shows it, as stored (in a new window once the first one
+    // has closed).
+    form->FileCloseClick();
+    ASSERT_EQ(form->childWindowCount(), 0);
     stored.losDescIndex = 0;
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);

@@ -297,7 +297,7 @@ TEST_F(Shell, DocumentStateFollowsTheWindowsAndDirtyFlag)
 
     w->markModified();
     EXPECT_TRUE(form->FileSaveItem->isEnabled());
-    EXPECT_TRUE(form->EditUndoItem->isEnabled());
+    EXPECT_FALSE(form->EditUndoItem->isEnabled()); // Undo follows the undo history: no step yet
     EXPECT_TRUE(form->sbtn_save->isEnabled());
 
     // Activating another, clean window disables Save; coming back enables it again.

@@ -101,6 +101,12 @@ protected:
         editor->page_obs->setCurrentIndex(category);
         editor->nameLists[category]->item(row)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
+    // Ticks or unticks an entry as the user does: a click on its row, then Space.
+    static void tickByKey(ObstacleEditor *editor, int category, int row)
+    {
+        clickRow(editor, category, row, false);
+        QTest::keyClick(editor->nameLists[category], Qt::Key_Space);
+    }
     // Clicks an entry of the name list (`widths` false) or the width list.
     static void clickRow(ObstacleEditor *editor, int category, int row, bool widths)
     {

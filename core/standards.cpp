@@ -345,6 +345,12 @@ Standard parseLines(std::string_view content)
             if (!s.citation.empty())
                 s.citation += ' ';
             s.citation += value;
+        } else if (key == "order") {
+            int order = 0;
+            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), order);
+            if (ec != std::errc {} || ptr != value.data() + value.size() || order < 0)
+                throw Failure { line, fill("Standards.error.badOrder", { value }) };
+            s.order = order;
         } else if (key == "note") {
             s.notes.emplace_back(value);
         } else if (key == "facilities") {
@@ -439,6 +445,7 @@ StandardLibrary loadStandardLibrary(const std::vector<std::string> &folders)
                 files.push_back(p.string());
         }
         std::sort(files.begin(), files.end());
+        const std::size_t first = library.standards.size();
         for (const std::string &path : files) {
             const FileContents file = readWholeFile(path, kMaxBytes);
             if (!file.bytes) {
@@ -457,6 +464,8 @@ StandardLibrary loadStandardLibrary(const std::vector<std::string> &folders)
             }
             library.standards.push_back(std::move(*parsed.standard));
         }
+        std::stable_sort(library.standards.begin() + static_cast<std::ptrdiff_t>(first), library.standards.end(),
+            [](const Standard &a, const Standard &b) { return a.order < b.order; });
     }
     return library;
 }

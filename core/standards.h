@@ -97,6 +97,7 @@ struct Standard {
     // required where the measure is space, optional elsewhere.
     std::optional<Quantity> speed;
     std::vector<std::string> notes; // platoons, cross flow, slope limits ...
+    int order = 100; // place in the list among its folder's files (then by file name)
     std::string path; // the file it was read from (the threshold file for the program's own)
     bool builtIn = false; // true for the program's own table (name "program")
 
@@ -122,6 +123,7 @@ Standard programStandard(const LevelTables &tables, const std::string &path);
 //   space = b1 b2 b3 b4 b5 UNIT                  lower space bounds A-E, UNIT ft2/p or m2/p
 //   speed = VALUE UNIT                           walking speed, ft/min or m/min
 //   note = TEXT                                  may repeat
+//   order = N                                    place in the list (default 100), optional
 // The determining measure's column is required; flow bounds must increase, space bounds
 // decrease, all of them above zero; measure = space requires a speed.
 struct StandardFileError {
@@ -139,7 +141,7 @@ struct StandardParse {
 StandardParse parseStandard(std::string_view content, const std::string &path);
 
 struct StandardLibrary {
-    std::vector<Standard> standards; // the delivered ones first (sorted by file name), then the user's
+    std::vector<Standard> standards; // each folder's in turn, by `order`, then by file name
     std::vector<StandardFileError> errors; // files skipped, each with its line
     const Standard *find(std::string_view name) const;
 };

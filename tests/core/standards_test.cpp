@@ -115,6 +115,12 @@ TEST(Standards, DeliveredFilesHoldThePublishedBoundsInTheSourcesUnits)
     EXPECT_EQ(standard("hcm-walkway").speed->unit, Unit::FeetPerMinute);
     EXPECT_FALSE(standard("hcm-stairway").speed);
     EXPECT_EQ(standard("hcm-walkway-platoon").tableFor(0)->flow->bounds[0].text, "0.5");
+    std::vector<std::string> names;
+    for (const Standard &s : delivered().standards)
+        names.push_back(s.name);
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "hcm-walkway", "hcm-walkway-platoon", "hcm-stairway", "fruin-walkway",
+            "fruin-stairway", "khcm-walkway", "khcm-stairway" }));
 }
 
 // Every bound, on it and one step either side, in the source's unit and in the other system.
@@ -216,9 +222,9 @@ TEST(Standards, SpaceStandardsGradeBySpaceWithTheDefaultSpeed)
         double spaceSqFt; // 300 ft/min / (v / 3.28084)
     } cases[] = {
         { 16.404, 0, 60.0015 }, // just over 60 ft²/p
-        { 16.41, 1, 59.980 },
+        { 16.41, 1, 59.9788 },
         { 30, 2, 32.808 },
-        { 40.9, 2, 24.066 },
+        { 40.9, 2, 24.0648 },
         { 41.1, 3, 23.948 },
         { 122, 4, 8.0683 }, // E/F at 8 ft²/p = 123.03 p/min/m
         { 123.1, 5, 7.9956 },
@@ -387,6 +393,8 @@ TEST(StandardFiles, MalformedContentIsNamedWithItsLine)
         { "facilities = road\n", 1, "\"road\" is not a facility (walkway, stairway)" },
         { "measure = density\n", 1, "\"density\" is not a measure (flow, space)" },
         { "label =\n", 1, "key \"label\" has no value" },
+        { "order = -1\n", 1, "order \"-1\" must be a whole number of at least 0" },
+        { "order = 2.5\n", 1, "order \"2.5\" must be a whole number of at least 0" },
         { good.substr(0, good.find("measure")), 0, "key \"measure\" is missing" },
         { good.substr(0, good.find("flow =")), 0, "key \"flow\" is missing" },
         { "name = s\nlabel = S\ntitle.zh = S\ntitle.en = S\ncitation = S\nfacilities = walkway\nmeasure = space\n"

@@ -5,6 +5,7 @@
 #include "windows/standardspage.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QTabBar>
@@ -104,7 +105,7 @@ TEST_F(StandardsPageTest, OperationalWindowGradesTheCaseUnderEachStandard)
     EXPECT_EQ(grid->item(8, 0)->text(), "Agency walkway");
     EXPECT_FALSE(page->lab_skipped->isHidden());
     EXPECT_EQ(page->lab_skipped->text(), u("略過 1 個無法使用的標準檔"));
-    EXPECT_TRUE(page->lab_skipped->toolTip().contains("broken.ini: " + u("缺少欄位「title.zh」")))
+    EXPECT_TRUE(page->lab_skipped->toolTip().contains("broken.ini:3: " + u("流率界限必須由 A 到 E 遞增")))
         << page->lab_skipped->toolTip().toStdString();
 
     // New window: 70 p/min on 1.5 m, 46.67 p/min/m = 14.22 p/min/ft; 300 ft/min gives 21.1 ft²/p.
@@ -117,7 +118,7 @@ TEST_F(StandardsPageTest, OperationalWindowGradesTheCaseUnderEachStandard)
     EXPECT_EQ(cell(page, "Fruin walkway", 1), "14.2 p/min/ft");
     EXPECT_EQ(cell(page, "Fruin walkway", 2), "C");
     EXPECT_EQ(cell(page, "KHCM walkway", 2), "D");
-    EXPECT_EQ(cell(page, "Agency walkway", 2), "D");
+    EXPECT_EQ(cell(page, "Agency walkway", 2), "E"); // 45 < 46.67 <= 55
     EXPECT_EQ(cell(page, "HCM stairway", 1), u("不適用"));
     EXPECT_EQ(cell(page, "HCM stairway", 2), u("—"));
     EXPECT_EQ(cell(page, "KHCM stairway", 1), u("不適用"));
@@ -145,7 +146,7 @@ TEST_F(StandardsPageTest, OperationalWindowGradesTheCaseUnderEachStandard)
     EXPECT_EQ(cell(page, "HCM walkway", 1), u("不適用"));
     EXPECT_EQ(cell(page, "KHCM walkway", 2), u("—"));
     EXPECT_EQ(cell(page, "KHCM stairway", 2), "B"); // 18 < 20 <= 20
-    EXPECT_EQ(cell(page, "HCM stairway", 2), "B"); // 6.096 p/min/ft: 5 < v <= 6
+    EXPECT_EQ(cell(page, "HCM stairway", 2), "C"); // 6.096 p/min/ft: 6 < v <= 8
     EXPECT_EQ(cell(page, "Fruin stairway", 2), "B");
     EXPECT_EQ(cell(page, "Program", 2), "B"); // stairs 16 < 20 <= 23
 }

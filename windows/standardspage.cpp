@@ -144,7 +144,7 @@ StandardTableDialog::StandardTableDialog(const Standard &standard, FacilityClass
     }
     grid->resizeColumnsToContents();
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setMinimumHeight(grid->horizontalHeader()->height() + kGradeCount * grid->verticalHeader()->defaultSectionSize() + 4);
+    grid->setFixedHeight(grid->horizontalHeader()->sizeHint().height() + kGradeCount * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
     layout->addWidget(grid);
 
     QStringList lines;

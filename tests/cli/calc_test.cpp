@@ -365,6 +365,7 @@ TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
         { "an input that is a link", { "--resave", "links", "links/x.PFF" }, "links/x.PFF", "links/x.PFF", 1 },
         { "a link to an input", { "--resave", "links", "d1/x.PFF" }, "links/x.PFF", "d1/x.PFF", 1 },
         { "a hard link of an input", { "--resave", "d2", "d1/x.PFF", "links/y.PFF" }, "d2/x.PFF", "links/y.PFF", 2 },
+        { "a link to nothing", { "--resave", "links", "d1/x.PFF", "links/x.PFF" }, "links/x.PFF", "links/x.PFF", 1 },
         { "the report of a project named like a report", { "--report", "d1", "d1/x.htm" }, "d1/x.htm", "d1/x.htm",
             1 },
     };
@@ -372,6 +373,10 @@ TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
         SCOPED_TRACE(c.what);
         reset();
         fs::create_symlink(fs::absolute(dir / "d1" / "x.PFF"), dir / "links" / "x.PFF");
+        if (std::string(c.what) == "a link to nothing") {
+            fs::remove(dir / "links" / "x.PFF");
+            fs::create_symlink(dir / "nothing.PFF", dir / "links" / "x.PFF");
+        }
         if (std::string(c.what) == "a hard link of an input")
             fs::create_hard_link(dir / "d2" / "x.PFF", dir / "links" / "y.PFF");
         if (std::string(c.what).starts_with("the report"))

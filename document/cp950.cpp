@@ -40,34 +40,34 @@ constexpr UserDefinedRows kUserDefined[] = {
 };
 
 // Codes that glibc's table reads as the character of another code, so that writing gives the
-// other code. Each reads as a character of its own that writes back to it: the Hangzhou numerals
-// ten and thirty (U+3038, U+303A) for the two numerals of the Hangzhou row, and for the box
-// drawing duplicates of the ETEN extension the box-drawing character followed by the variation
-// selector U+FE00, which shows the same glyph and marks the second code.
+// other code: the numerals ten and thirty of the Hangzhou row (A2CC, A2CE: 十, 卅) and the
+// box-drawing characters the ETEN extension repeats. Each reads as that character followed by
+// the variation selector U+FE00, which shows the same glyph (no font here has the Hangzhou
+// numerals U+3038 and U+303A) and writes back to the second code; the first code keeps the
+// plain character.
 struct Duplicate {
     std::uint16_t code;
     char32_t character;
-    char32_t selector; // 0 for a character of its own
 };
 constexpr char32_t kVariationSelector = 0xFE00;
 constexpr Duplicate kDuplicates[] = {
-    { 0xA2CC, 0x3038, 0 },
-    { 0xA2CE, 0x303A, 0 },
-    { 0xF9E9, 0x255E, kVariationSelector },
-    { 0xF9EA, 0x256A, kVariationSelector },
-    { 0xF9EB, 0x2561, kVariationSelector },
-    { 0xF9F9, 0x2550, kVariationSelector },
-    { 0xF9FA, 0x256D, kVariationSelector },
-    { 0xF9FB, 0x256E, kVariationSelector },
-    { 0xF9FC, 0x2570, kVariationSelector },
-    { 0xF9FD, 0x256F, kVariationSelector },
+    { 0xA2CC, 0x5341 },
+    { 0xA2CE, 0x5345 },
+    { 0xF9E9, 0x255E },
+    { 0xF9EA, 0x256A },
+    { 0xF9EB, 0x2561 },
+    { 0xF9F9, 0x2550 },
+    { 0xF9FA, 0x256D },
+    { 0xF9FB, 0x256E },
+    { 0xF9FC, 0x2570 },
+    { 0xF9FD, 0x256F },
 };
 
-// The second code of a box-drawing character written with the variation selector after it.
+// The second code of a character written with the variation selector after it.
 std::optional<std::uint16_t> selectedCode(char32_t c)
 {
     for (const Duplicate &d : kDuplicates)
-        if (d.selector && d.character == c)
+        if (d.character == c)
             return d.code;
     return std::nullopt;
 }
@@ -133,7 +133,7 @@ private:
             return 0;
         for (const Duplicate &d : kDuplicates)
             if (d.code == code)
-                return d.character | static_cast<std::uint32_t>(d.selector) << 16;
+                return d.character | static_cast<std::uint32_t>(kVariationSelector) << 16;
         const unsigned char in[2] = { lead, trail };
         if (auto c = convertToUnicode(toUnicode_, in, 2))
             return *c;
@@ -150,9 +150,6 @@ private:
         // A character with two codes is written with the one the converter prefers.
         if (auto code = convertFromUnicode(fromUnicode_, c))
             return *code;
-        for (const Duplicate &d : kDuplicates)
-            if (!d.selector && d.character == c)
-                return d.code;
         for (const UserDefinedRows &rows : kUserDefined) {
             const char32_t count = static_cast<char32_t>(rows.lastLead - rows.firstLead + 1) * kTrailsPerLead;
             if (c < rows.firstCodePoint || c >= rows.firstCodePoint + count)
@@ -224,8 +221,8 @@ struct Encoded {
     std::optional<std::uint16_t> code; // nullopt: the character cannot be written
 };
 
-// The code of the character of the UTF-8 text at `pos`, which moves past it; a box-drawing
-// character followed by U+FE00 is one character of the second code.
+// The code of the character of the UTF-8 text at `pos`, which moves past it; a character of a
+// repeated code followed by U+FE00 is one character, of the second code.
 Encoded encodeNext(Tables &t, std::string_view utf8, std::size_t &pos)
 {
     Encoded e;

@@ -4,9 +4,9 @@
 // user-defined area (lead bytes 0x81-0xA0 and 0xFA-0xFE), which maps to the private use area
 // U+E000-U+F6B0 as the Windows code page does, so that such characters read and write unchanged.
 // The ten codes glibc reads as duplicates of other codes (A2CC, A2CE, F9E9-F9EB, F9F9-F9FD) read
-// as characters of their own, so that every code writes back as the same bytes: A2CC and A2CE as
-// the Hangzhou numerals U+3038 and U+303A, the box-drawing duplicates as the box-drawing
-// character followed by the variation selector U+FE00 (one character for the encoder).
+// as the same character followed by the variation selector U+FE00, which shows the same glyph
+// and which the encoder takes together with the character, so that every code writes back as
+// the same bytes.
 
 #include <cstddef>
 #include <optional>
@@ -15,8 +15,8 @@
 
 namespace ped {
 
-// True when code page 950 holds `c` on its own (U+FE00 only after a box-drawing character). Table
-// look-up, cheap enough to call on every key press.
+// True when code page 950 holds `c` on its own (U+FE00 only after a character of a repeated
+// code). Table look-up, cheap enough to call on every key press.
 bool canEncodeCp950(char32_t c);
 
 // True when every character of the UTF-8 text can be written in code page 950 (false for

@@ -36,8 +36,8 @@ const Pair kPairs[] = {
     { "\uEEB7", "\xA0\xFE" },
     { "\uEEB8", "\x81\x40" },
     { "\uF6B0", "\x8D\xFE" },
-    { "\u3038", "\xA2\xCC" }, // Hangzhou numeral ten, not 十
-    { "\u303A", "\xA2\xCE" }, // Hangzhou numeral thirty, not 卅
+    { "十\uFE00", "\xA2\xCC" },
+    { "卅\uFE00", "\xA2\xCE" },
     { "卅", "\xA4\xCA" },
     { "═", "\xA2\xA4" },
     { "═\uFE00", "\xF9\xF9" },
@@ -87,16 +87,18 @@ TEST(Cp950, EveryCodeThatReadsWritesBackAsTheSameBytes)
     }
     for (int b = 0; b < 0x100; ++b) {
         const std::string bytes(1, static_cast<char>(b));
-        if (const std::optional<std::string> text = fromCp950(bytes))
+        if (const std::optional<std::string> text = fromCp950(bytes)) {
             EXPECT_EQ(toCp950(*text), std::optional<std::string>(bytes)) << std::hex << b;
+        }
     }
     // Big5 proper has 13,000 and more characters; the user-defined area 37 rows of 157.
     EXPECT_GT(decodable, 13000);
     EXPECT_EQ(userDefined, 37 * 157);
 }
 
-// Ten codes repeat the character of another code. Each reads as a text of its own that shows
-// the same glyph and writes back to it; the other code keeps the plain character.
+// Ten codes repeat the character of another code. Each reads as that character followed by the
+// variation selector U+FE00, which shows the same glyph and writes back to it; the other code
+// keeps the plain character.
 TEST(Cp950, DuplicateCodesKeepTheirBytesAndTheirGlyph)
 {
     const struct {
@@ -105,8 +107,8 @@ TEST(Cp950, DuplicateCodesKeepTheirBytesAndTheirGlyph)
         const char *other;
         const char *otherRead;
     } cases[] = {
-        { "\xA2\xCC", "\u3038", "\xA4\x51", "十" },
-        { "\xA2\xCE", "\u303A", "\xA4\xCA", "卅" },
+        { "\xA2\xCC", "十\uFE00", "\xA4\x51", "十" },
+        { "\xA2\xCE", "卅\uFE00", "\xA4\xCA", "卅" },
         { "\xF9\xE9", "╞\uFE00", "\xA2\xA5", "╞" },
         { "\xF9\xEA", "╪\uFE00", "\xA2\xA6", "╪" },
         { "\xF9\xEB", "╡\uFE00", "\xA2\xA7", "╡" },
@@ -129,8 +131,8 @@ TEST(Cp950, DuplicateCodesKeepTheirBytesAndTheirGlyph)
         EXPECT_EQ(toCp950(*text), std::optional<std::string>(bytes));
         EXPECT_EQ(cp950ByteLength(*text), std::optional<std::size_t>(bytes.size()));
     }
-    // The selector is written only after a box-drawing character that has a second code.
-    for (const char *text : { "\uFE00", "路\uFE00", "a\uFE00", "═\uFE00\uFE00" }) {
+    // The selector is written only after a character that has a second code.
+    for (const char *text : { "\uFE00", "路\uFE00", "a\uFE00", "═\uFE00\uFE00", "卄\uFE00" }) {
         SCOPED_TRACE(text);
         std::string bad;
         EXPECT_EQ(toCp950(text, &bad), std::nullopt);
@@ -138,7 +140,6 @@ TEST(Cp950, DuplicateCodesKeepTheirBytesAndTheirGlyph)
         EXPECT_FALSE(isCp950Encodable(text));
     }
     EXPECT_FALSE(canEncodeCp950(0xFE00));
-    EXPECT_TRUE(canEncodeCp950(0x3038));
 }
 
 TEST(Cp950, CharactersOutsideTheCodePageAreRefusedAndNamed)

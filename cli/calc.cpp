@@ -485,7 +485,8 @@ int run(const Options &o)
         const std::filesystem::path name = std::filesystem::path(file).filename();
         if (!o.reportDir.empty()) {
             const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
-            failed |= !writeOutput(o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, inputs, messages);
+            failed |= !writeOutput(
+                o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, inputs, messages);
         }
         if (pdfWriter) {
             const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
@@ -506,7 +507,8 @@ int run(const Options &o)
                 messages.line(file + ": " + encoded.message());
                 failed = true;
             } else {
-                failed |= !writeOutput(o.resaveDir, name.string(), encoded.bytes, file, projectsTaken, inputs, messages);
+                failed
+                    |= !writeOutput(o.resaveDir, name.string(), encoded.bytes, file, projectsTaken, inputs, messages);
             }
         }
 

@@ -357,17 +357,15 @@ TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
         const char *input; // the input it would have replaced, as named
         int rows; // graded projects
     } cases[] = {
-        { "the second input, named as the output", { "--resave", "d2", "d1/x.PFF", "d2/x.PFF" }, "d2/x.PFF",
-            "d2/x.PFF", 2 },
+        { "the second input, named as the output", { "--resave", "d2", "d1/x.PFF", "d2/x.PFF" }, "d2/x.PFF", "d2/x.PFF",
+            2 },
         { "the input itself", { "--resave", "d1", "d1/x.PFF" }, "d1/x.PFF", "d1/x.PFF", 1 },
-        { "the folder spelt otherwise", { "--resave", "d2/../d1", "./d1/x.PFF" }, "d2/../d1/x.PFF", "./d1/x.PFF",
-            1 },
+        { "the folder spelt otherwise", { "--resave", "d2/../d1", "./d1/x.PFF" }, "d2/../d1/x.PFF", "./d1/x.PFF", 1 },
         { "an input that is a link", { "--resave", "links", "links/x.PFF" }, "links/x.PFF", "links/x.PFF", 1 },
         { "a link to an input", { "--resave", "links", "d1/x.PFF" }, "links/x.PFF", "d1/x.PFF", 1 },
         { "a hard link of an input", { "--resave", "d2", "d1/x.PFF", "links/y.PFF" }, "d2/x.PFF", "links/y.PFF", 2 },
         { "a link to nothing", { "--resave", "links", "d1/x.PFF", "links/x.PFF" }, "links/x.PFF", "links/x.PFF", 1 },
-        { "the report of a project named like a report", { "--report", "d1", "d1/x.htm" }, "d1/x.htm", "d1/x.htm",
-            1 },
+        { "the report of a project named like a report", { "--report", "d1", "d1/x.htm" }, "d1/x.htm", "d1/x.htm", 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -400,9 +398,8 @@ TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
     // The first case as the report found it: the second project is graded as it was, a planning
     // case, not as the first project resaved over it.
     reset();
-    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", "--lang", "en", "--resave", "d2", "d1/x.PFF",
-                                 "d2/x.PFF" },
-        dir);
+    const CalcRun run = calc(
+        { "--levels", kLevels, "--format", "csv", "--lang", "en", "--resave", "d2", "d1/x.PFF", "d2/x.PFF" }, dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
         "d1/x.PFF: the output file d2/x.PFF is the input file d2/x.PFF of this run; not replaced\n"
@@ -415,9 +412,8 @@ TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
     // it could not when the run began.
     reset();
     fs::remove(dir / "d2" / "x.PFF");
-    const CalcRun missing = calc({ "--levels", kLevels, "--format", "csv", "--lang", "en", "--resave", "d2",
-                                     "d1/x.PFF", "d2/x.PFF" },
-        dir);
+    const CalcRun missing = calc(
+        { "--levels", kLevels, "--format", "csv", "--lang", "en", "--resave", "d2", "d1/x.PFF", "d2/x.PFF" }, dir);
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("d1/x.PFF: the output file d2/x.PFF is the input file d2/x.PFF of this run; not "
                                "replaced\n"),
@@ -429,9 +425,8 @@ TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
 
     // Outputs beside the inputs under other names are written as before.
     reset();
-    const CalcRun beside = calc({ "--levels", kLevels, "--format", "csv", "--report", "d1", "--resave", "d2",
-                                    "d1/x.PFF" },
-        dir);
+    const CalcRun beside
+        = calc({ "--levels", kLevels, "--format", "csv", "--report", "d1", "--resave", "d2", "d1/x.PFF" }, dir);
     EXPECT_EQ(beside.status, 0) << beside.err;
     EXPECT_NE(readBytes((dir / "d1" / "x.htm").string()).find("<html>"), std::string::npos);
     EXPECT_NE(readBytes((dir / "d2" / "x.PFF").string()), planning);

@@ -1,6 +1,7 @@
 #include "cli/calc.h"
 
 #include "cli/arguments.h"
+#include "cli/inputs.h"
 #include "cli/output.h"
 #include "cli/pdf.h"
 #include "cli/standards.h"
@@ -205,7 +206,7 @@ std::string table(const std::vector<Row> &rows, const std::vector<std::string> &
     for (const Row &row : rows) {
         std::vector<std::string> line;
         for (const auto &v : cells(row))
-            line.push_back(v ? *v : "-");
+            line.push_back(v ? validUtf8(*v) : "-");
         grid.push_back(std::move(line));
     }
     std::vector<std::size_t> widths(count, 0);
@@ -358,13 +359,18 @@ bool prepareFolder(const std::string &dir, Messages &messages)
     return true;
 }
 
-// Writes one output file; an output name that an earlier project of this run already took is
-// refused rather than silently replaced. The name is compared and written as the same bytes,
-// so two names differing only in bytes that are not UTF-8 stay two files.
+// Writes one output file; an output name that an earlier project of this run already took, or
+// that names an input of the run, is refused rather than silently replaced. The name is compared
+// and written as the same bytes, so two names differing only in bytes that are not UTF-8 stay two
+// files.
 bool writeOutput(const std::string &dir, const std::string &name, std::string_view bytes, const std::string &file,
-    std::map<std::string, std::string> &taken, Messages &messages)
+    std::map<std::string, std::string> &taken, const RunInputs &inputs, Messages &messages)
 {
     const std::string path = (std::filesystem::path(dir) / name).string();
+    if (const std::string *input = inputs.at(path)) {
+        messages.line(file + ": " + fillMessage(text("Calc.error.outputIsInput"), { path, *input }));
+        return false;
+    }
     const auto [it, fresh] = taken.emplace(path, file);
     if (!fresh) {
         messages.line(file + ": " + fillMessage(text("Calc.error.sameOutput"), { path, it->second }));
@@ -433,6 +439,7 @@ int run(const Options &o)
     if (o.format == Format::Json)
         out += '[';
     std::map<std::string, std::string> reportsTaken, projectsTaken, pdfsTaken;
+    const RunInputs inputs(o.files);
     std::size_t done = 0;
     std::set<std::string> seen;
 
@@ -457,14 +464,15 @@ int run(const Options &o)
         const std::filesystem::path name = std::filesystem::path(file).filename();
         if (!o.reportDir.empty()) {
             const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
-            failed |= !writeOutput(o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, messages);
+            failed |= !writeOutput(
+                o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, inputs, messages);
         }
         if (pdfWriter) {
             const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
             const std::string pdfName = name.stem().string() + ".pdf";
             std::string error;
             if (const std::optional<std::string> pdf = pdfWriter->render(report, &error)) {
-                failed |= !writeOutput(o.pdfDir, pdfName, *pdf, file, pdfsTaken, messages);
+                failed |= !writeOutput(o.pdfDir, pdfName, *pdf, file, pdfsTaken, inputs, messages);
             } else {
                 messages.line(file + ": "
                     + fillMessage(
@@ -478,7 +486,8 @@ int run(const Options &o)
                 messages.line(file + ": " + encoded.message());
                 failed = true;
             } else {
-                failed |= !writeOutput(o.resaveDir, name.string(), encoded.bytes, file, projectsTaken, messages);
+                failed
+                    |= !writeOutput(o.resaveDir, name.string(), encoded.bytes, file, projectsTaken, inputs, messages);
             }
         }
 

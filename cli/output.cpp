@@ -4,8 +4,26 @@
 
 namespace ped {
 
-void appendCsvField(std::string &out, std::string_view value)
+std::string validUtf8(std::string_view text)
 {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        if (decodeUtf8(text, pos)) {
+            out += text.substr(start, pos - start);
+        } else {
+            ++pos;
+            out += "\uFFFD";
+        }
+    }
+    return out;
+}
+
+void appendCsvField(std::string &out, std::string_view raw)
+{
+    const std::string value = validUtf8(raw);
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += value;
         return;

@@ -9,7 +9,10 @@
 
 namespace ped {
 
-// A CSV field, quoted where it holds a comma, a quote or a line break.
+// The text with each byte that is not UTF-8 (file names may hold any bytes) as U+FFFD, as the
+// JSON output writes it, so that standard output stays UTF-8.
+std::string validUtf8(std::string_view text);
+// A CSV field (bytes that are not UTF-8 as U+FFFD), quoted where it holds a comma, a quote or a line break.
 void appendCsvField(std::string &out, std::string_view value);
 // A CSV row ending in CR LF; an empty optional is an empty field.
 void appendCsv(std::string &out, const std::vector<std::optional<std::string>> &values);

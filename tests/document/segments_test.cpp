@@ -382,9 +382,13 @@ TEST(Segments, GeneratedSegmentsGradeAsTheirProjects)
     std::mt19937 random(28);
     const std::vector<std::string> names { "id", "class", "length", "width", "lost_width", "flow", "hourly", "phf",
         "count15", "路燈", "電話亭", "儲水塔的連接管", "樹" };
-    const SegmentColumns columns = mapSegmentColumns(names);
+    const SegmentColumns withObstacles = mapSegmentColumns(names);
+    // The same table without the obstacle columns.
+    const std::vector<std::string> plainNames(names.begin(), names.begin() + 9);
+    const SegmentColumns plain = mapSegmentColumns(plainNames);
     int graded = 0;
     for (int i = 0; i < 2000; ++i) {
+        const bool obstacles = i % 2;
         const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         std::vector<std::string> row(names.size());
         row[0] = "S" + std::to_string(i);
@@ -404,8 +408,11 @@ TEST(Segments, GeneratedSegmentsGradeAsTheirProjects)
         else
             for (std::size_t k = 9; k < names.size(); ++k)
                 row[k] = pick(3) ? "" : std::to_string(pick(3));
+        if (!obstacles)
+            row.resize(plainNames.size());
         const std::vector<std::string_view> cells(row.begin(), row.end());
-        const GradedSegment s = gradeSegment({ cells, names }, columns, t, false);
+        const GradedSegment s = obstacles ? gradeSegment({ cells, names }, withObstacles, t, false)
+                                          : gradeSegment({ cells, plainNames }, plain, t, false);
         if (!s.ok())
             continue; // e.g. a lost width not below the width
         ++graded;

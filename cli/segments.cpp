@@ -10,6 +10,7 @@
 #include "document/pff.h"
 #include "document/savefile.h"
 #include "document/segments.h"
+#include "document/today.h"
 #include "document/workspace.h"
 #include "texts/texts.h"
 

@@ -1,6 +1,8 @@
 #include "cli/segments.h"
 
 #include "cli/arguments.h"
+#include "cli/output.h"
+#include "cli/standards.h"
 #include "core/gradecolours.h"
 #include "core/numbers.h"
 #include "document/cp950.h"
@@ -10,6 +12,7 @@
 #include "document/pff.h"
 #include "document/savefile.h"
 #include "document/segments.h"
+#include "document/standardcase.h"
 #include "document/today.h"
 #include "document/workspace.h"
 #include "texts/texts.h"
@@ -43,6 +46,7 @@ struct Options {
     std::string projectsDir;
     std::string levels;
     Language language = Language::Chinese;
+    std::optional<std::string> standards; // --standard: names or "all"
 };
 
 // ---------------------------------------------------------------- command line
@@ -84,6 +88,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.projectsDir = value;
         } else if (name == "--levels") {
             o.levels = value;
+        } else if (name == "--standard") {
+            o.standards = value;
         } else if (name == "--lang") {
             if (value == "zh")
                 o.language = Language::Chinese;
@@ -94,7 +100,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
         }
     };
     std::vector<std::string> files;
-    if (!readArguments(argc, argv, { "--segments", "--format", "--out", "--make-projects", "--levels", "--lang" },
+    if (!readArguments(argc, argv, { "--segments", "--format", "--out", "--make-projects", "--levels", "--lang", "--standard" },
             finish, option, files))
         return std::nullopt;
     if (!files.empty())
@@ -116,17 +122,28 @@ void say(const std::string &line)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+DataFolders dataFolders()
+{
+    DataFolders folders;
+    folders.working = QString::fromStdString(std::filesystem::current_path().string());
+    folders.program = QString::fromStdString(programFolder());
+    // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
+    folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
+                                                  : QDir::cleanPath(folders.program + "/../share/pedestrian");
+    return folders;
+}
+
+struct Thresholds {
+    LevelTables tables;
+    std::string path;
+};
+
 // The threshold file as grading stored projects finds and reads it.
-std::optional<LevelTables> loadThresholds(const std::string &levels)
+std::optional<Thresholds> loadThresholds(const std::string &levels)
 {
     std::string path = levels;
     if (path.empty()) {
-        DataFolders folders;
-        folders.working = QString::fromStdString(std::filesystem::current_path().string());
-        folders.program = QString::fromStdString(programFolder());
-        folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
-                                                      : QDir::cleanPath(folders.program + "/../share/pedestrian");
-        path = findDataFile(folders, "PFFflowlevel.ini").toStdString();
+        path = findDataFile(dataFolders(), "PFFflowlevel.ini").toStdString();
         if (path.empty()) {
             say(text("Calc.error.levelsNotFound"));
             return std::nullopt;
@@ -135,10 +152,10 @@ std::optional<LevelTables> loadThresholds(const std::string &levels)
     const LevelTablesLoad load = loadLevelTables(path);
     switch (load.status) {
     case LevelTablesStatus::Ok:
-        return load.tables;
+        return Thresholds { load.tables, path };
     case LevelTablesStatus::NotIncreasing:
         say(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
-        return load.tables;
+        return Thresholds { load.tables, path };
     case LevelTablesStatus::Missing:
         say(load.error.empty() ? fillMessage(text("Calc.error.levelsMissing"), { path })
                                : fillMessage(text("Calc.error.levelsUnreadable"), { path, load.error }));
@@ -207,24 +224,41 @@ private:
 
 // ---------------------------------------------------------------- the columns of a result
 
-// The result columns of each segment, in output order: the program's own, then one column per
-// chosen standard, then what went wrong. Every output format takes its values from here.
-std::vector<std::string> resultNames()
-{
-    std::vector<std::string> names = segmentResultNames();
-    // Grades under further standards go here, one column each, named grade_<standard>.
-    names.push_back("los_colour");
-    names.push_back("error");
-    return names;
-}
+// The result columns of each segment, in output order: the program's own, then the grade under
+// each chosen standard (grade_<name>), then the grade's colour and what went wrong. Every output
+// format takes its names and values from here.
+class ResultColumns {
+public:
+    explicit ResultColumns(StandardColumns standards)
+        : standards_(std::move(standards))
+    {
+        names_ = segmentResultNames();
+        for (const std::string &name : standards_.names())
+            names_.push_back(name);
+        names_.push_back("los_colour");
+        names_.push_back("error");
+    }
+    const std::vector<std::string> &names() const { return names_; }
+    void append(const GradedSegment &segment, std::vector<std::string> &cells) const
+    {
+        appendSegmentResults(segment, cells);
+        if (!standards_.empty()) {
+            if (segment.ok()) {
+                // Graded as the project of the segment is graded under each standard.
+                for (const std::optional<std::string> &grade : standards_.cells(standardCaseOf(Project(segment.project))))
+                    cells.push_back(grade.value_or(std::string()));
+            } else {
+                cells.insert(cells.end(), standards_.names().size(), std::string());
+            }
+        }
+        cells.push_back(segment.ok() ? std::string(gradeColour(segment.project.losIndex).hex) : std::string());
+        cells.push_back(segment.error);
+    }
 
-void appendResults(const GradedSegment &segment, std::vector<std::string> &cells)
-{
-    appendSegmentResults(segment, cells);
-    // The grade under each further standard goes here, in the order of resultNames().
-    cells.push_back(segment.ok() ? std::string(gradeColour(segment.project.losIndex).hex) : std::string());
-    cells.push_back(segment.error);
-}
+private:
+    StandardColumns standards_;
+    std::vector<std::string> names_;
+};
 
 // Results that are numbers in JSON; an empty cell is null.
 bool isNumericResult(std::string_view name)
@@ -261,27 +295,6 @@ void appendJsonValue(std::string &out, std::string_view name, std::string_view v
     (void)name;
 }
 
-// Columns a terminal shows for the text: two for East Asian wide characters, one otherwise.
-std::size_t displayWidth(std::string_view utf8)
-{
-    std::size_t width = 0;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
-        if (!c) {
-            ++pos;
-            ++width;
-            continue;
-        }
-        const char32_t u = *c;
-        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-            || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
-        width += wide ? 2 : 1;
-    }
-    return width;
-}
-
 // ---------------------------------------------------------------- writers
 
 // One segment as every writer sees it: the input's columns that are carried, the results.
@@ -303,7 +316,8 @@ public:
 
 class CsvWriter : public Writer {
 public:
-    CsvWriter(Output &out, const std::vector<std::string> &inputNames, char separator, bool byteOrderMark)
+    CsvWriter(Output &out, const ResultColumns &results, const std::vector<std::string> &inputNames, char separator,
+        bool byteOrderMark)
         : out_(out)
         , separator_(separator)
     {
@@ -311,7 +325,7 @@ public:
         if (byteOrderMark)
             b += "\xEF\xBB\xBF";
         std::vector<std::string> header = inputNames;
-        for (const std::string &n : resultNames())
+        for (const std::string &n : results.names())
             header.push_back(n);
         line(header);
     }
@@ -337,8 +351,9 @@ private:
 
 class JsonWriter : public Writer {
 public:
-    explicit JsonWriter(Output &out)
+    JsonWriter(Output &out, const ResultColumns &results)
         : out_(out)
+        , results_(results)
     {
         out_.write("[");
     }
@@ -373,19 +388,17 @@ public:
     void end() override { out_.write(first_ ? "]\n" : "\n]\n"); }
 
 private:
-    static const std::vector<std::string> &names()
-    {
-        static const std::vector<std::string> n = resultNames();
-        return n;
-    }
+    const std::vector<std::string> &names() const { return results_.names(); }
     Output &out_;
+    const ResultColumns &results_;
     bool first_ = true;
 };
 
 class GeoJsonWriter : public Writer {
 public:
-    GeoJsonWriter(Output &out, const std::vector<JsonMember> *before)
+    GeoJsonWriter(Output &out, const ResultColumns &results, const std::vector<JsonMember> *before)
         : out_(out)
+        , results_(results)
     {
         std::string head = "{\"type\": \"FeatureCollection\"";
         if (before)
@@ -464,12 +477,9 @@ private:
             out += m.value;
         }
     }
-    static const std::vector<std::string> &names()
-    {
-        static const std::vector<std::string> n = resultNames();
-        return n;
-    }
+    const std::vector<std::string> &names() const { return results_.names(); }
     Output &out_;
+    const ResultColumns &results_;
     bool first_ = true;
 };
 
@@ -477,11 +487,11 @@ private:
 // line along rather than hold every row in memory.
 class TableWriter : public Writer {
 public:
-    TableWriter(Output &out, const std::vector<std::string> &inputNames)
+    TableWriter(Output &out, const ResultColumns &results, const std::vector<std::string> &inputNames)
         : out_(out)
     {
         header_ = inputNames;
-        for (const std::string &n : resultNames())
+        for (const std::string &n : results.names())
             header_.push_back(n);
         numeric_.assign(header_.size(), false);
         for (std::size_t i = inputNames.size(); i < header_.size(); ++i)
@@ -624,24 +634,24 @@ ByteSource withHead(std::string head, int fd)
     };
 }
 
-std::unique_ptr<Writer> makeWriter(Format format, Output &out, const std::vector<std::string> &names, char separator,
-    bool byteOrderMark, const std::vector<JsonMember> *before)
+std::unique_ptr<Writer> makeWriter(Format format, Output &out, const ResultColumns &results,
+    const std::vector<std::string> &names, char separator, bool byteOrderMark, const std::vector<JsonMember> *before)
 {
     switch (format) {
     case Format::Table:
-        return std::make_unique<TableWriter>(out, names);
+        return std::make_unique<TableWriter>(out, results, names);
     case Format::Csv:
     case Format::AsInput:
-        return std::make_unique<CsvWriter>(out, names, separator, byteOrderMark);
+        return std::make_unique<CsvWriter>(out, results, names, separator, byteOrderMark);
     case Format::Json:
-        return std::make_unique<JsonWriter>(out);
+        return std::make_unique<JsonWriter>(out, results);
     case Format::GeoJson:
-        return std::make_unique<GeoJsonWriter>(out, before);
+        return std::make_unique<GeoJsonWriter>(out, results, before);
     }
     return nullptr;
 }
 
-int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, Output &out,
+int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, const ResultColumns &results, Output &out,
     std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
 {
     CsvReader reader(std::move(source));
@@ -681,7 +691,7 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, Out
     const bool decimalComma = reader.separator() == ';';
     // A table that began with a byte-order mark (as spreadsheets write UTF-8) gets one back.
     const bool byteOrderMark = reader.byteOrderMark();
-    std::unique_ptr<Writer> writer = makeWriter(o.format, out, carriedNames, reader.separator(), byteOrderMark, nullptr);
+    std::unique_ptr<Writer> writer = makeWriter(o.format, out, results, carriedNames, reader.separator(), byteOrderMark, nullptr);
 
     Row row;
     row.names = &carriedNames;
@@ -703,7 +713,7 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, Out
         row.cells.clear();
         for (std::size_t i : carried)
             row.cells.push_back(i < record.fields.size() ? record.fields[i] : std::string());
-        appendResults(segment, row.cells);
+        results.append(segment, row.cells);
         writer->row(row);
         ++tally.graded;
         if (!segment.ok()) {
@@ -725,7 +735,8 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, Out
     return 0;
 }
 
-int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables, Output &out,
+int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables, const ResultColumns &results,
+    Output &out,
     std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
 {
     GeoJsonReader reader(std::move(source));
@@ -789,7 +800,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
             for (std::size_t i = 0; i < names.size(); ++i)
                 if (columns.carried.size() > i && columns.carried[i])
                     tableNames.push_back(names[i]);
-            writer = makeWriter(format, out, tableNames, ',', false, &reader.membersBefore());
+            writer = makeWriter(format, out, results, tableNames, ',', false, &reader.membersBefore());
             if (format == Format::GeoJson)
                 layer = static_cast<GeoJsonWriter *>(writer.get());
         }
@@ -826,7 +837,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
             }
             row.names = &tableNames;
         }
-        appendResults(segment, row.cells);
+        results.append(segment, row.cells);
         writer->row(row);
         ++tally.graded;
         if (!segment.ok()) {
@@ -842,7 +853,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
         }
     }
     if (!writer) {
-        writer = makeWriter(format, out, tableNames, ',', false, &reader.membersBefore());
+        writer = makeWriter(format, out, results, tableNames, ',', false, &reader.membersBefore());
         if (format == Format::GeoJson)
             layer = static_cast<GeoJsonWriter *>(writer.get());
     }
@@ -859,9 +870,23 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
 
 int run(const Options &o)
 {
-    const std::optional<LevelTables> tables = loadThresholds(o.levels);
+    const std::optional<Thresholds> tables = loadThresholds(o.levels);
     if (!tables)
         return 1;
+    // The standard files only when grades under them are asked for.
+    std::optional<CalcStandards> standards;
+    std::vector<const Standard *> chosen;
+    if (o.standards) {
+        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()).existing());
+        for (const StandardFileError &e : standards->library.errors)
+            say(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+        try {
+            chosen = chooseStandards(*o.standards, *standards);
+        } catch (const UsageError &e) {
+            return reportUsageError(e);
+        }
+    }
+    const ResultColumns results { StandardColumns(chosen) };
 
     // The input: a file (or "-", standard input), read ahead far enough to tell CSV from GeoJSON.
     int fd = STDIN_FILENO;
@@ -918,7 +943,7 @@ int run(const Options &o)
 
     std::optional<ProjectFolder> projects;
     if (!o.projectsDir.empty()) {
-        projects.emplace(o.projectsDir, *tables);
+        projects.emplace(o.projectsDir, tables->tables);
         if (!projects->prepare())
             return 1;
     }
@@ -931,8 +956,8 @@ int run(const Options &o)
     Tally tally;
     bool stopped = false;
     ByteSource source = withHead(std::move(head), fd);
-    const int status = json ? gradeGeoJson(o, std::move(source), *tables, out, projects, tally, stopped)
-                            : gradeCsv(o, std::move(source), *tables, out, projects, tally, stopped);
+    const int status = json ? gradeGeoJson(o, std::move(source), tables->tables, results, out, projects, tally, stopped)
+                            : gradeCsv(o, std::move(source), tables->tables, results, out, projects, tally, stopped);
     if (status != 0)
         return status;
     // An input that could not be read to its end never replaces an earlier output file.

@@ -332,4 +332,47 @@ TEST(CalcSegments, TableAndJsonShowTheSameResults)
         << table.out;
 }
 
+// Under --standard, each segment carries the grade its project gets under each standard.
+TEST(CalcSegments, StandardGradesAreThoseOfTheSegmentsProjects)
+{
+    const fs::path build = PED_BINARY_DIR;
+    const std::string csv = "id,class,length,width,lost_width,flow,hourly\n"
+                            "w1,commercial,50,1.5,0,70,\n"
+                            "w2,commuter,80,3.5,1.2,,1800\n"
+                            "s1,stairs,20,2,0,95,\n"
+                            "s2,stairs,20,3,0,30,\n"
+                            "bad,stairs,20,x,0,30,\n";
+    const std::string file = scratchFile("standards", "walkways.csv", csv);
+    const fs::path dir = fs::path(file).parent_path() / "projects";
+    const CalcRun run = calc({ "--segments", file, "--standard", "all", "--make-projects", dir.string() }, build);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<CsvRecord> segments = readCsv(run.out);
+    ASSERT_EQ(segments.size(), 6u);
+
+    std::vector<std::string> projects;
+    for (const char *name : { "w1", "w2", "s1", "s2" })
+        projects.push_back((dir / (std::string(name) + ".PFF")).string());
+    std::vector<std::string> args { "--standard", "all", "--format", "csv" };
+    args.insert(args.end(), projects.begin(), projects.end());
+    const CalcRun graded = calc(args, build);
+    EXPECT_EQ(graded.status, 0) << graded.err;
+    const std::vector<CsvRecord> asProjects = readCsv(graded.out);
+    ASSERT_EQ(asProjects.size(), 5u);
+
+    std::size_t standards = 0;
+    for (const std::string &name : asProjects[0].fields) {
+        if (!name.starts_with("grade_"))
+            continue;
+        ++standards;
+        std::vector<std::string> expected = column(asProjects, name);
+        expected.push_back(""); // the bad row has no grade
+        EXPECT_EQ(column(segments, name), expected) << name;
+    }
+    EXPECT_EQ(standards, 8u);
+    // Walkway tables do not grade stairs, and the other way round: 47.5 and 10 p/min/m on stairs
+    // are 14.5 and 3.0 p/min/ft, Fruin E and A.
+    EXPECT_EQ(column(segments, "grade_fruin-stairway"), (std::vector<std::string> { "", "", "E", "A", "" }));
+    EXPECT_EQ(column(segments, "grade_program"), column(segments, "los"));
+}
+
 } // namespace

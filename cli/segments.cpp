@@ -284,7 +284,8 @@ void appendCsvField(std::string &out, std::string_view value, char separator)
     out += '"';
 }
 
-void appendJsonValue(std::string &out, std::string_view name, std::string_view value, bool numeric)
+// A result as JSON: empty is null; a number stays a number where JSON can hold it as written.
+void appendJsonValue(std::string &out, std::string_view value, bool numeric)
 {
     if (value.empty())
         out += "null";
@@ -292,7 +293,6 @@ void appendJsonValue(std::string &out, std::string_view name, std::string_view v
         out += value;
     else
         appendJsonString(out, value);
-    (void)name;
 }
 
 // ---------------------------------------------------------------- writers
@@ -379,7 +379,7 @@ public:
                 b += ", ";
             appendJsonString(b, results[i]);
             b += ": ";
-            appendJsonValue(b, results[i], row.cells[inputs + i], isNumericResult(results[i]));
+            appendJsonValue(b, row.cells[inputs + i], isNumericResult(results[i]));
         }
         b += '}';
         if (b.size() >= (1 << 16))
@@ -449,7 +449,7 @@ public:
                 b += ", ";
             appendJsonString(b, results[i]);
             b += ": ";
-            appendJsonValue(b, results[i], row.cells[inputs + i], isNumericResult(results[i]));
+            appendJsonValue(b, row.cells[inputs + i], isNumericResult(results[i]));
         }
         b += "}}";
         if (b.size() >= (1 << 16))
@@ -740,8 +740,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
 {
     GeoJsonReader reader(std::move(source));
-    GeoJsonFeatureText text_;
-    GeoJsonReader::Status status = reader.next(text_);
+    GeoJsonFeatureText featureText;
+    GeoJsonReader::Status status = reader.next(featureText);
     if (status == GeoJsonReader::Status::Failed) {
         say(fillMessage(text("Segments.error.stopped"), { o.input, std::to_string(reader.errorLine()), reader.error() }));
         return 1;
@@ -762,8 +762,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     std::vector<std::string_view> cells;
     Row row;
 
-    for (; status == GeoJsonReader::Status::Feature; status = reader.next(text_)) {
-        GeoJsonFeature feature = parseGeoJsonFeature(text_.json);
+    for (; status == GeoJsonReader::Status::Feature; status = reader.next(featureText)) {
+        GeoJsonFeature feature = parseGeoJsonFeature(featureText.json);
         GradedSegment segment;
         names.clear();
         texts.clear();
@@ -833,7 +833,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                     continue;
                 if (warned.insert(names[i]).second)
                     say(fillMessage(text("Segments.warning.extraProperty"),
-                        { o.input, std::to_string(text_.index), names[i] }));
+                        { o.input, std::to_string(featureText.index), names[i] }));
             }
             row.names = &tableNames;
         }
@@ -843,11 +843,11 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
         if (!segment.ok()) {
             ++tally.failed;
             say(fillMessage(text("Segments.error.feature"),
-                { o.input, std::to_string(text_.index), std::to_string(text_.line), segment.error }));
+                { o.input, std::to_string(featureText.index), std::to_string(featureText.line), segment.error }));
         } else if (projects) {
-            if (auto failure = projects->write(segment, text_.index)) {
+            if (auto failure = projects->write(segment, featureText.index)) {
                 say(fillMessage(text("Segments.error.projectFeature"),
-                    { o.input, std::to_string(text_.index), failure->first, failure->second }));
+                    { o.input, std::to_string(featureText.index), failure->first, failure->second }));
                 tally.projectsFailed = true;
             }
         }

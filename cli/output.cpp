@@ -48,31 +48,6 @@ void appendCsv(std::string &out, const std::vector<std::optional<std::string>> &
     out += "\r\n";
 }
 
-void appendJsonString(std::string &out, std::string_view value)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t pos = 0;
-    while (pos < value.size()) {
-        const std::size_t start = pos;
-        const std::optional<char32_t> c = decodeUtf8(value, pos);
-        if (!c) {
-            ++pos;
-            out += "\\ufffd";
-        } else if (*c == '"' || *c == '\\') {
-            out += '\\';
-            out += static_cast<char>(*c);
-        } else if (*c < 0x20) {
-            out += "\\u00";
-            out += hex[*c >> 4];
-            out += hex[*c & 0xF];
-        } else {
-            out += value.substr(start, pos - start);
-        }
-    }
-    out += '"';
-}
-
 std::size_t displayWidth(std::string_view utf8)
 {
     std::size_t width = 0;

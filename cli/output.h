@@ -1,6 +1,8 @@
 #pragma once
 // The text forms of pedestrian-calc's output: CSV fields and rows, JSON strings, terminal widths.
 
+#include "document/geojsonreader.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,8 +18,8 @@ std::string validUtf8(std::string_view text);
 void appendCsvField(std::string &out, std::string_view value);
 // A CSV row ending in CR LF; an empty optional is an empty field.
 void appendCsv(std::string &out, const std::vector<std::optional<std::string>> &values);
-// A JSON string; a byte that is not UTF-8 (file names may hold any bytes) becomes U+FFFD.
-void appendJsonString(std::string &out, std::string_view value);
+// appendJsonString (a JSON string; a byte that is not UTF-8 becomes U+FFFD) comes from the
+// GeoJSON reader's header, which the segment layers share.
 // Columns a terminal shows for the text: two for East Asian wide characters, one otherwise.
 std::size_t displayWidth(std::string_view utf8);
 

@@ -12,6 +12,7 @@ const TextEntry kEntries[] = {
 #include "texts/help.inc"
 #include "texts/output.inc"
 #include "texts/report.inc"
+#include "texts/segments.inc"
 #include "texts/shell.inc"
 #include "texts/start.inc"
 #include "texts/windows.inc"

@@ -1,6 +1,7 @@
 #include "cli/segments.h"
 
 #include "cli/arguments.h"
+#include "cli/inputs.h"
 #include "cli/output.h"
 #include "cli/standards.h"
 #include "core/gradecolours.h"
@@ -887,6 +888,16 @@ int run(const Options &o)
         }
     }
     const ResultColumns results { StandardColumns(chosen) };
+
+    // The output replaces its file only at the end: were that file the input (by any name, link
+    // or hard link), the input would be lost, so such an output is refused before anything is read.
+    if (o.input != "-" && !o.out.empty()) {
+        const RunInputs inputs({ o.input });
+        if (const std::string *input = inputs.at(o.out)) {
+            say(fillMessage(text("Calc.error.outputIsInput"), { o.out, *input }));
+            return 1;
+        }
+    }
 
     // The input: a file (or "-", standard input), read ahead far enough to tell CSV from GeoJSON.
     int fd = STDIN_FILENO;

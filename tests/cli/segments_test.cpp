@@ -308,6 +308,22 @@ TEST(CalcSegments, OutIsReplacedOnlyByACompleteResult)
     EXPECT_EQ(leftovers, 0u);
 }
 
+TEST(CalcSegments, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
+{
+    const std::string bytes = "id,class,length,width,flow\na,0,50,1.5,70\n";
+    const std::string input = scratchFile("out_is_input", "in.csv", bytes);
+    const fs::path link = fs::path(input).parent_path() / "link.csv";
+    const fs::path hard = fs::path(input).parent_path() / "hard.csv";
+    fs::create_symlink(input, link);
+    fs::create_hard_link(input, hard);
+    for (const std::string &out : { input, link.string(), hard.string() }) {
+        const CalcRun run = calc({ "--levels", kLevels, "--segments", input, "--out", out, "--lang", "en" });
+        EXPECT_EQ(run.status, 1) << out;
+        EXPECT_NE(run.err.find("the output file " + out + " is the input file " + input), std::string::npos) << run.err;
+        EXPECT_EQ(readBytes(input), bytes) << out;
+    }
+}
+
 TEST(CalcSegments, TableAndJsonShowTheSameResults)
 {
     const std::string file

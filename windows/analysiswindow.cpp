@@ -12,6 +12,7 @@
 #include "windows/obstacleeditor.h"
 #include "windows/referencetable.h"
 #include "windows/reportpane.h"
+#include "windows/chartpage.h"
 #include "windows/standardspage.h"
 
 #include <QAbstractSpinBox>
@@ -261,6 +262,8 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     page_los->addTab(tab_los, tx("Win.tab_los"));
     tab_standards = new StandardsPage(host_.workspace().standards, host_.workspace().flowLevelIni);
     page_los->addTab(tab_standards, tx("Win.tab_standards"));
+    tab_chart = new ChartPage(host_.workspace().standards, host_.workspace().flowLevelIni);
+    page_los->addTab(tab_chart, tx("Win.tab_chart"));
     page_los->setFixedHeight(240);
     leftLayout_->addWidget(page_los);
     // In a short window (tiled) the left column scrolls rather than pushing the report pane
@@ -791,6 +794,7 @@ void AnalysisWindow::writeReport()
     const Workspace &ws = host_.workspace();
     reportPane_->show(projectReport(project(), ss(ws.logoPicture), ss(ws.smallLogoPicture), language()));
     tab_standards->showProject(project(), usableLevels());
+    tab_chart->showProject(project(), usableLevels());
 }
 
 } // namespace ped

@@ -109,6 +109,8 @@ void drawSegments(QPainter &p, const QRectF &bar, double end, const std::array<s
     const QFontMetricsF fm(font);
     p.setFont(font);
     double from = 0;
+    qreal lastTagRight = bar.left() - 1;
+    std::vector<std::pair<QRectF, QString>> tags; // drawn over all the segments
     for (int k = 0; k < kGradeCount; ++k) {
         const double to = k < kBoundCount ? (bounds[k] ? std::min(*bounds[k], end) : from) : end;
         if (to <= from && k < kGradeCount - 1)
@@ -117,9 +119,16 @@ void drawSegments(QPainter &p, const QRectF &bar, double end, const std::array<s
         const qreal x1 = bar.left() + std::max(from, to) / end * bar.width();
         const QRectF seg(x0, bar.top(), x1 - x0, bar.height());
         p.fillRect(seg, gradeFill(k));
-        if (seg.width() >= fm.horizontalAdvance(QStringLiteral("M")) + 2) {
+        const qreal letterWidth = fm.horizontalAdvance(letter(k)) + 4;
+        if (seg.width() >= letterWidth + 2) {
             p.setPen(gradeInk(k));
             p.drawText(seg, Qt::AlignCenter, letter(k));
+        } else if (seg.width() > 0) {
+            // Too narrow for its letter: the letter in a small white tag over the segment.
+            const qreal left = std::max({ bar.left(), seg.center().x() - letterWidth / 2, lastTagRight + 1 });
+            const QRectF tag(left, bar.top() + 2, letterWidth, bar.height() - 4);
+            tags.emplace_back(tag, letter(k));
+            lastTagRight = tag.right();
         }
         // A white line between grades, so that they stay apart in grey print.
         if (k > 0) {
@@ -129,6 +138,12 @@ void drawSegments(QPainter &p, const QRectF &bar, double end, const std::array<s
         from = std::max(from, to);
         if (from >= end)
             break;
+    }
+    for (const auto &[tag, text] : tags) {
+        p.fillRect(tag, Qt::white);
+        p.setPen(QPen(Qt::black, 0.8));
+        p.drawRect(tag);
+        p.drawText(tag, Qt::AlignCenter, text);
     }
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     p.setBrush(Qt::NoBrush);
@@ -503,6 +518,10 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
                     c.minimumWidths[std::size_t(k)] = double(w.width);
             }
         }
+        // The design grade's width as the window shows it: computed from the case's own flow
+        // standard, which a stored project may hold apart from the table.
+        if (const std::optional<long double> shown = parseExtended(pl.minWidth))
+            c.minimumWidths[std::size_t(pl.designLos)] = double(*shown);
     }
     return c;
 }

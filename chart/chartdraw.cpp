@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
@@ -22,6 +23,20 @@ QString t(std::string_view key)
 }
 
 } // namespace
+
+ChartPainting::ChartPainting()
+{
+    if (QCoreApplication::instance())
+        return;
+    // No window is shown: the offscreen platform, with or without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "pedestrian-calc";
+    static char *argv[] = { name, nullptr };
+    application_ = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+ChartPainting::~ChartPainting() = default;
 
 QColor gradeFill(LosGrade grade)
 {

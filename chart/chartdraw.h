@@ -13,8 +13,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class QGuiApplication;
 class QPainter;
 
 namespace ped {
@@ -23,6 +25,19 @@ namespace ped {
 QColor gradeFill(LosGrade grade);
 // Black or white, whichever reads on the grade's colour.
 QColor gradeInk(LosGrade grade);
+
+// What drawing text needs in a program without windows (pedestrian-calc): a GUI application
+// object on the offscreen platform, made here when the program has no application object yet.
+class ChartPainting {
+public:
+    ChartPainting();
+    ~ChartPainting();
+    ChartPainting(const ChartPainting &) = delete;
+    ChartPainting &operator=(const ChartPainting &) = delete;
+
+private:
+    std::unique_ptr<QGuiApplication> application_;
+};
 
 // A drawing of a chart into `area` (logical pixels; text sized for 96 dots per inch).
 using Drawing = std::function<void(QPainter &painter, const QRectF &area)>;

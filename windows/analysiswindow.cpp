@@ -12,6 +12,7 @@
 #include "windows/obstacleeditor.h"
 #include "windows/referencetable.h"
 #include "windows/reportpane.h"
+#include "windows/chartexport.h"
 #include "windows/chartpage.h"
 #include "windows/standardspage.h"
 
@@ -352,6 +353,7 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
 
     splitter->addWidget(upper);
     reportPane_ = new ReportPane(splitter);
+    reportPane_->extraExport = reportWithChartsExport(*this);
     CppWeb = reportPane_->content();
     splitter->addWidget(reportPane_);
     splitter->setStretchFactor(0, 1);

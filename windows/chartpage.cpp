@@ -39,8 +39,17 @@ ChartView::ChartView(QWidget *parent)
 void ChartView::setCharts(const CaseCharts &charts)
 {
     charts_ = charts;
-    updateGeometry();
+    // Never shorter than the charts at this width (the scroll area around it then scrolls).
+    setMinimumHeight(heightForWidth(width()));
     update(); // painted when shown
+}
+
+void ChartView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int needed = heightForWidth(width());
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
 }
 
 int ChartView::heightForWidth(int width) const

@@ -144,7 +144,7 @@ StandardTableDialog::StandardTableDialog(const Standard &standard, FacilityClass
     }
     grid->resizeColumnsToContents();
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setMinimumHeight(grid->horizontalHeader()->height() + kGradeCount * grid->verticalHeader()->defaultSectionSize() + 4);
+    grid->setFixedHeight(grid->horizontalHeader()->sizeHint().height() + kGradeCount * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
     layout->addWidget(grid);
 
     QStringList lines;
@@ -205,22 +205,25 @@ void StandardsPage::showProject(const Project &project, const LevelTables *level
         standards_.push_back(programStandard(*levels, ss(levelsPath_)));
     standards_.insert(standards_.end(), library.standards.begin(), library.standards.end());
 
-    QStringList headers { tx("Standards.col.standard"), tx("Standards.col.value"), tx("Standards.col.grade"),
+    // What the narrow column shows without scrolling comes first: the grade beside the label,
+    // and in a plan the width each standard needs before it.
+    QStringList headers { tx("Standards.col.standard"), tx("Standards.col.grade"), tx("Standards.col.value"),
         tx("Standards.col.headroom") };
+    const int gradeColumn = planning ? 2 : 1;
     if (planning)
-        headers << fill("Standards.col.minWidth", { qs(gradeLetter(*c.designGrade)) });
+        headers.insert(1, fill("Standards.col.minWidth", { qs(gradeLetter(*c.designGrade)) }));
     grid->clear();
     grid->setColumnCount(int(headers.size()));
     grid->setHorizontalHeaderLabels(headers);
-    grid->horizontalHeaderItem(3)->setToolTip(tx("Standards.col.headroom.hint"));
+    grid->horizontalHeaderItem(gradeColumn + 2)->setToolTip(tx("Standards.col.headroom.hint"));
     if (planning)
-        grid->horizontalHeaderItem(4)->setToolTip(tx("Standards.col.minWidth.hint"));
+        grid->horizontalHeaderItem(1)->setToolTip(tx("Standards.col.minWidth.hint"));
     grid->setRowCount(int(standards_.size()) + (levels ? 0 : 1));
 
     int row = 0;
     if (!levels) {
         grid->setItem(row, 0, item(tx("Standards.program.label"), Qt::AlignLeft));
-        grid->setItem(row, 1, item(tx("Standards.noLevels")));
+        grid->setItem(row, gradeColumn + 1, item(tx("Standards.noLevels")));
         ++row;
     }
     for (const Standard &s : standards_) {
@@ -254,11 +257,13 @@ void StandardsPage::showProject(const Project &project, const LevelTables *level
             tip << fill("Standards.speed", { quantity(*g.speed, 6) });
         if (g.minimumWidth)
             width = fill("Standards.width", { number(*g.minimumWidth) });
-        const QStringList cells { qs(s.label), value, grade, headroom, width };
+        QStringList cells { qs(s.label), grade, value, headroom };
+        if (planning)
+            cells.insert(1, width);
         for (int col = 0; col < grid->columnCount(); ++col) {
             QTableWidgetItem *i = item(cells[col], col == 0 ? Qt::AlignLeft : Qt::AlignCenter);
             i->setToolTip(tip.join('\n'));
-            if (col == 2 && g.status == GradingStatus::Graded) {
+            if (col == gradeColumn && g.status == GradingStatus::Graded) {
                 QFont bold = grid->font();
                 bold.setBold(true);
                 i->setFont(bold);

@@ -1,8 +1,8 @@
 #pragma once
 // The page "各標準比較" ("By standard") of an analysis window's page_los: the case graded under
 // the program's own table and each published standard, side by side. One row per standard:
-// its label, the determining measure's value with its unit, the grade and the headroom (for a
-// plan also the minimum width the standard needs for the design grade); the citation is the
+// its label, (for a plan the minimum width the standard needs for the design grade,) the grade,
+// the determining measure's value with its unit and the headroom; the citation is the
 // row's tool tip, and a click on a row opens the standard's full table.
 
 #include "core/standards.h"

@@ -30,10 +30,16 @@ std::string standardOf(const std::string &json, const std::string &file, const s
         return "<no project " + file + ">";
     const std::size_t standards = json.find("\"standards\": {", project);
     const std::size_t at = json.find("\"" + key + "\": {", standards);
-    const std::size_t end = json.find('}', at);
-    if (standards == std::string::npos || at == std::string::npos || end == std::string::npos)
+    if (standards == std::string::npos || at == std::string::npos)
         return "<no " + key + ">";
-    return json.substr(at, end + 1 - at);
+    // Up to the brace that closes the object (file names in these fixtures hold no braces).
+    int depth = 0;
+    for (std::size_t i = json.find('{', at); i < json.size(); ++i) {
+        depth += json[i] == '{' ? 1 : json[i] == '}' ? -1 : 0;
+        if (depth == 0)
+            return json.substr(at, i + 1 - at);
+    }
+    return "<unclosed " + key + ">";
 }
 
 // Hand-graded from the published tables (see each line).
@@ -82,7 +88,7 @@ TEST(CalcStandards, JsonGivesEachStandardsGradeForEachProject)
     EXPECT_EQ(standardOf(run.out, kDefault, "hcm-walkway"),
         "\"hcm-walkway\": {\"grade\": \"D\", \"status\": \"graded\", \"measure\": \"space\", \"value\": 21.0911, "
         "\"unit\": \"ft2/p\", \"value_metric\": 1.95943, \"unit_metric\": \"m2/p\", \"speed\": 300, \"speed_unit\": "
-        "\"ft/min\", \"headroom\": 28.4252, \"width_for\": {\"A\": 4.2672, \"B\": 2.8448, \"C\": 1.70688}");
+        "\"ft/min\", \"headroom\": 28.4252, \"width_for\": {\"A\": 4.2672, \"B\": 2.8448, \"C\": 1.70688}}");
     EXPECT_EQ(standardOf(run.out, kDefault, "hcm-stairway"),
         "\"hcm-stairway\": {\"grade\": null, \"status\": \"does-not-apply\", \"measure\": \"flow\"}");
     // A plan: the bound of the design grade D and the width it needs at 150 p/min (+ 1.2 m lost):

@@ -5,6 +5,7 @@
 #include "windows/standardspage.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QTabBar>
@@ -104,23 +105,23 @@ TEST_F(StandardsPageTest, OperationalWindowGradesTheCaseUnderEachStandard)
     EXPECT_EQ(grid->item(8, 0)->text(), "Agency walkway");
     EXPECT_FALSE(page->lab_skipped->isHidden());
     EXPECT_EQ(page->lab_skipped->text(), u("略過 1 個無法使用的標準檔"));
-    EXPECT_TRUE(page->lab_skipped->toolTip().contains("broken.ini: " + u("缺少欄位「title.zh」")))
+    EXPECT_TRUE(page->lab_skipped->toolTip().contains("broken.ini:3: " + u("流率界限必須由 A 到 E 遞增")))
         << page->lab_skipped->toolTip().toStdString();
 
     // New window: 70 p/min on 1.5 m, 46.67 p/min/m = 14.22 p/min/ft; 300 ft/min gives 21.1 ft²/p.
-    EXPECT_EQ(cell(page, "Program", 2), "C");
-    EXPECT_EQ(cell(page, "Program", 1), "46.7 p/min/m");
+    EXPECT_EQ(cell(page, "Program", 1), "C");
+    EXPECT_EQ(cell(page, "Program", 2), "46.7 p/min/m");
     EXPECT_EQ(cell(page, "Program", 3), u("+2 人/分")); // 48 x 1.5 - 70
-    EXPECT_EQ(cell(page, "HCM walkway", 1), u("21.1 ft²/p"));
-    EXPECT_EQ(cell(page, "HCM walkway", 2), "D");
-    EXPECT_EQ(cell(page, "HCM walkway platoon", 2), "E");
-    EXPECT_EQ(cell(page, "Fruin walkway", 1), "14.2 p/min/ft");
-    EXPECT_EQ(cell(page, "Fruin walkway", 2), "C");
-    EXPECT_EQ(cell(page, "KHCM walkway", 2), "D");
-    EXPECT_EQ(cell(page, "Agency walkway", 2), "D");
-    EXPECT_EQ(cell(page, "HCM stairway", 1), u("不適用"));
-    EXPECT_EQ(cell(page, "HCM stairway", 2), u("—"));
-    EXPECT_EQ(cell(page, "KHCM stairway", 1), u("不適用"));
+    EXPECT_EQ(cell(page, "HCM walkway", 2), u("21.1 ft²/p"));
+    EXPECT_EQ(cell(page, "HCM walkway", 1), "D");
+    EXPECT_EQ(cell(page, "HCM walkway platoon", 1), "E");
+    EXPECT_EQ(cell(page, "Fruin walkway", 2), "14.2 p/min/ft");
+    EXPECT_EQ(cell(page, "Fruin walkway", 1), "C");
+    EXPECT_EQ(cell(page, "KHCM walkway", 1), "D");
+    EXPECT_EQ(cell(page, "Agency walkway", 1), "E"); // 45 < 46.67 <= 55
+    EXPECT_EQ(cell(page, "HCM stairway", 2), u("不適用"));
+    EXPECT_EQ(cell(page, "HCM stairway", 1), u("—"));
+    EXPECT_EQ(cell(page, "KHCM stairway", 2), u("不適用"));
     // The citation is the row's tool tip.
     const int hcm = rowOf(page, "HCM walkway");
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -130,24 +131,24 @@ TEST_F(StandardsPageTest, OperationalWindowGradesTheCaseUnderEachStandard)
     // 30 p/min: exactly 20 p/min/m, on KHCM's A bound.
     enterFlow(w, "30");
     EXPECT_EQ(w->lab_flow->text(), "20");
-    EXPECT_EQ(cell(page, "Program", 2), "A");
-    EXPECT_EQ(cell(page, "KHCM walkway", 2), "A");
+    EXPECT_EQ(cell(page, "Program", 1), "A");
+    EXPECT_EQ(cell(page, "KHCM walkway", 1), "A");
     EXPECT_EQ(cell(page, "KHCM walkway", 3), u("+0 人/分"));
-    EXPECT_EQ(cell(page, "Fruin walkway", 2), "A");
-    EXPECT_EQ(cell(page, "HCM walkway", 1), u("49.2 ft²/p"));
-    EXPECT_EQ(cell(page, "HCM walkway", 2), "B");
-    EXPECT_EQ(cell(page, "HCM walkway platoon", 2), "C");
+    EXPECT_EQ(cell(page, "Fruin walkway", 1), "A");
+    EXPECT_EQ(cell(page, "HCM walkway", 2), u("49.2 ft²/p"));
+    EXPECT_EQ(cell(page, "HCM walkway", 1), "B");
+    EXPECT_EQ(cell(page, "HCM walkway platoon", 1), "C");
 
     // Stairs: the walkway tables no longer apply, the stair tables grade.
     w->cbo_class->setFocus();
     QTest::keyClick(w->cbo_class, Qt::Key_End);
     EXPECT_EQ(w->cbo_class->currentIndex(), 2);
-    EXPECT_EQ(cell(page, "HCM walkway", 1), u("不適用"));
-    EXPECT_EQ(cell(page, "KHCM walkway", 2), u("—"));
-    EXPECT_EQ(cell(page, "KHCM stairway", 2), "B"); // 18 < 20 <= 20
-    EXPECT_EQ(cell(page, "HCM stairway", 2), "B"); // 6.096 p/min/ft: 5 < v <= 6
-    EXPECT_EQ(cell(page, "Fruin stairway", 2), "B");
-    EXPECT_EQ(cell(page, "Program", 2), "B"); // stairs 16 < 20 <= 23
+    EXPECT_EQ(cell(page, "HCM walkway", 2), u("不適用"));
+    EXPECT_EQ(cell(page, "KHCM walkway", 1), u("—"));
+    EXPECT_EQ(cell(page, "KHCM stairway", 1), "B"); // 18 < 20 <= 20
+    EXPECT_EQ(cell(page, "HCM stairway", 1), "C"); // 6.096 p/min/ft: 6 < v <= 8
+    EXPECT_EQ(cell(page, "Fruin stairway", 1), "B");
+    EXPECT_EQ(cell(page, "Program", 1), "B"); // stairs 16 < 20 <= 23
 }
 
 TEST_F(StandardsPageTest, AClickOnARowOpensTheStandardsFullTable)
@@ -202,20 +203,33 @@ TEST_F(StandardsPageTest, PlanningWindowShowsTheMinimumWidthEachStandardNeeds)
     StandardsPage *page = openPage(w);
     QTableWidget *grid = page->grid;
     ASSERT_EQ(grid->columnCount(), 5);
-    EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), u("C 級最小寬度"));
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), u("C 級最小寬度"));
     // 70 p/min for grade C: program 48 p/min/m, KHCM 46, Fruin 15 p/min/ft, HCM more than
     // 24 ft²/p at 300 ft/min (12.5 p/min/ft).
-    EXPECT_EQ(cell(page, "Program", 4), u("1.46 公尺"));
-    EXPECT_EQ(cell(page, "KHCM walkway", 4), u("1.52 公尺"));
-    EXPECT_EQ(cell(page, "Fruin walkway", 4), u("1.42 公尺"));
-    EXPECT_EQ(cell(page, "HCM walkway", 4), u("1.71 公尺"));
-    EXPECT_EQ(cell(page, "HCM stairway", 4), u("—"));
+    EXPECT_EQ(cell(page, "Program", 1), u("1.46 公尺"));
+    EXPECT_EQ(cell(page, "KHCM walkway", 1), u("1.52 公尺"));
+    EXPECT_EQ(cell(page, "Fruin walkway", 1), u("1.42 公尺"));
+    EXPECT_EQ(cell(page, "HCM walkway", 1), u("1.71 公尺"));
+    EXPECT_EQ(cell(page, "HCM stairway", 1), u("—"));
+    // Nothing calculated yet: no width to grade the demand on.
+    EXPECT_EQ(cell(page, "Program", 2), u("—"));
+    EXPECT_EQ(cell(page, "Program", 3), u("無法評定"));
     // Grade B designed: KHCM 32 p/min/m.
     w->cbo_designlev->setFocus();
     QTest::keyClick(w->cbo_designlev, Qt::Key_Up);
     EXPECT_EQ(w->cbo_designlev->currentText(), "B");
-    EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), u("B 級最小寬度"));
-    EXPECT_EQ(cell(page, "KHCM walkway", 4), u("2.19 公尺"));
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), u("B 級最小寬度"));
+    EXPECT_EQ(cell(page, "KHCM walkway", 1), u("2.19 公尺"));
+    // Grade D: the program's 59 p/min/m needs 1.19 m, its floor makes it 1.5 m, on which the
+    // demand is 46.67 p/min/m: C under the program, D under KHCM.
+    QTest::keyClick(w->cbo_designlev, Qt::Key_Down);
+    QTest::keyClick(w->cbo_designlev, Qt::Key_Down);
+    EXPECT_EQ(w->cbo_designlev->currentText(), "D");
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5");
+    EXPECT_EQ(cell(page, "Program", 1), u("1.19 公尺"));
+    EXPECT_EQ(cell(page, "Program", 2), "C");
+    EXPECT_EQ(cell(page, "KHCM walkway", 2), "D");
+    EXPECT_EQ(cell(page, "KHCM walkway", 3), "46.7 p/min/m");
 }
 
 using StandardsPageEnglish = StandardsPageTest;
@@ -229,8 +243,8 @@ TEST_F(StandardsPageEnglish, CaptionsAreTranslated)
     ASSERT_NE(w, nullptr) << describe(*script);
     EXPECT_EQ(w->page_los->tabText(w->page_los->indexOf(w->tab_standards)), "By standard");
     StandardsPage *page = openPage(w);
-    EXPECT_EQ(page->grid->horizontalHeaderItem(1)->text(), "Measure");
-    EXPECT_EQ(cell(page, "HCM stairway", 1), "Does not apply");
+    EXPECT_EQ(page->grid->horizontalHeaderItem(2)->text(), "Measure");
+    EXPECT_EQ(cell(page, "HCM stairway", 2), "Does not apply");
     EXPECT_EQ(cell(page, "Program", 3), "+2 p/min");
     EXPECT_TRUE(page->grid->item(rowOf(page, "HCM walkway"), 0)->toolTip().startsWith(
         "Highway Capacity Manual: walkways, random flow\n"));

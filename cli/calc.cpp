@@ -4,6 +4,7 @@
 #include "cli/inputs.h"
 #include "cli/output.h"
 #include "cli/pdf.h"
+#include "chart/casecharts.h"
 #include "cli/standards.h"
 #include "document/cp950.h"
 #include "document/messages.h"
@@ -43,6 +44,7 @@ struct Options {
     std::string reportDir;
     std::string resaveDir;
     std::string pdfDir;
+    std::string chartDir;
     Language language = Language::Chinese;
     std::string logo;
     std::string smallLogo;
@@ -70,7 +72,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
         return false;
     };
     const auto option = [&o](const std::string &name, const std::string &value) {
-        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels" || name == "--standard")
+        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels" || name == "--standard"
+                || name == "--chart")
             && value.empty())
             throw badValue(name, value);
         if (name == "--levels") {
@@ -90,6 +93,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.resaveDir = value;
         } else if (name == "--pdf") {
             o.pdfDir = value;
+        } else if (name == "--chart") {
+            o.chartDir = value;
         } else if (name == "--lang") {
             if (value == "zh")
                 o.language = Language::Chinese;
@@ -116,7 +121,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
     }
     if (!readArguments(static_cast<int>(args.size()), args.data(),
             { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo",
-                "--standard" },
+                "--standard", "--chart" },
             finish, option, o.files))
         return std::nullopt;
     if (o.files.empty() && !o.listStandards)
@@ -395,7 +400,7 @@ int run(const Options &o)
     // The standard files are read only when asked for.
     std::optional<CalcStandards> standards;
     StandardColumns standardColumns({});
-    if (o.standards || o.listStandards) {
+    if (o.standards || o.listStandards || !o.chartDir.empty()) {
         standards = loadCalcStandards(
             thresholds->tables, thresholds->path, standardFolders(dataFolders()).existing());
         for (const StandardFileError &e : standards->library.errors)
@@ -409,13 +414,14 @@ int run(const Options &o)
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
         try {
-            standardColumns = StandardColumns(chooseStandards(*o.standards, *standards));
+            if (o.standards)
+                standardColumns = StandardColumns(chooseStandards(*o.standards, *standards));
         } catch (const UsageError &e) {
             return reportUsageError(e);
         }
     }
     if (!prepareFolder(o.reportDir, messages) || !prepareFolder(o.resaveDir, messages)
-        || !prepareFolder(o.pdfDir, messages))
+        || !prepareFolder(o.pdfDir, messages) || !prepareFolder(o.chartDir, messages))
         return 1;
     // The web engine only when PDF reports are asked for.
     std::unique_ptr<PdfWriter> pdfWriter;
@@ -427,6 +433,17 @@ int run(const Options &o)
             return 1;
         }
     }
+
+    // The charts draw the standards of --standard, by default every one (those that do not apply
+    // to a project's facility are left out of its chart).
+    std::unique_ptr<ChartPainting> chartPainting;
+    std::vector<Standard> chartStandards;
+    if (!o.chartDir.empty()) {
+        chartPainting = std::make_unique<ChartPainting>();
+        for (const Standard *s : chooseStandards(o.standards.value_or("all"), *standards))
+            chartStandards.push_back(*s);
+    }
+    std::map<std::string, std::string> chartsTaken;
 
     const CalendarDate date = today();
     bool failed = false;
@@ -479,6 +496,11 @@ int run(const Options &o)
                         text("Calc.error.pdf"), { (std::filesystem::path(o.pdfDir) / pdfName).string(), error }));
                 failed = true;
             }
+        }
+        if (chartPainting) {
+            const QByteArray svg = caseChartsSvg(makeCaseCharts(project, tables, chartStandards));
+            failed |= !writeOutput(o.chartDir, name.stem().string() + ".svg",
+                std::string_view(svg.constData(), std::size_t(svg.size())), file, chartsTaken, messages);
         }
         if (!o.resaveDir.empty()) {
             const WriteResult encoded = encodeProject(project);

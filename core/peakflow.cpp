@@ -6,7 +6,7 @@ namespace ped {
 
 std::optional<long double> flowFromHourlyCount(long double hourly, long double peakHourFactor)
 {
-    if (!(hourly >= 0) || !(peakHourFactor >= kMinPeakHourFactor && peakHourFactor <= kMaxPeakHourFactor))
+    if (!(hourly >= 0) || !(peakHourFactor >= kLowestPeakHourFactor && peakHourFactor <= kHighestPeakHourFactor))
         return std::nullopt;
     return hourly / (60 * peakHourFactor);
 }
@@ -18,7 +18,7 @@ std::optional<long double> flowFromQuarterHourCount(long double count15)
     return count15 / 15;
 }
 
-std::string flowText(long double flow)
+std::string flowValueText(long double flow)
 {
     char buffer[512]; // room for any double in fixed notation
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(flow), std::chars_format::fixed, 4);

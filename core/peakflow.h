@@ -2,14 +2,12 @@
 // The flow a grade is taken from (people per minute), from pedestrian counts: the peak 15-minute
 // flow rate from an hourly count and its peak hour factor, or from one 15-minute count.
 
+#include "core/counts.h"
+
 #include <optional>
 #include <string>
 
 namespace ped {
-
-constexpr long double kDefaultPeakHourFactor = 0.85L;
-constexpr long double kMinPeakHourFactor = 0.25L; // four equal quarters cannot give less
-constexpr long double kMaxPeakHourFactor = 1.0L;
 
 // count / (60 x phf): the peak 15-minute rate per minute. Nullopt for a negative count or a
 // factor outside 0.25..1.
@@ -19,6 +17,6 @@ std::optional<long double> flowFromQuarterHourCount(long double count15);
 
 // A flow as the flow field takes it: plain decimals ("35.2941"), at most four of them, no
 // exponent, "." whatever the locale.
-std::string flowText(long double flow);
+std::string flowValueText(long double flow);
 
 } // namespace ped

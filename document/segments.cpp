@@ -299,12 +299,12 @@ GradedSegment gradeSegment(
         flow = number(flowRaw, nameOf(SegmentField::Flow), Range::AtLeastZero);
     } else if (!hourlyRaw.empty()) {
         const std::optional<std::string> hourly = number(hourlyRaw, nameOf(SegmentField::Hourly), Range::AtLeastZero);
-        std::optional<std::string> phf = flowText(kDefaultPeakHourFactor);
+        std::optional<std::string> phf = flowValueText(kDefaultPeakHourFactor);
         if (const std::string_view raw = cell(columns.at(SegmentField::Phf)); !raw.empty()) {
             phf = number(raw, nameOf(SegmentField::Phf), Range::AboveZero);
             if (phf) {
                 const long double v = *parseExtended(*phf);
-                if (v < kMinPeakHourFactor || v > kMaxPeakHourFactor) {
+                if (v < kLowestPeakHourFactor || v > kHighestPeakHourFactor) {
                     problem(nameOf(SegmentField::Phf), fillMessage(text("Segments.value.phfRange"), { raw }));
                     phf.reset();
                 }
@@ -312,12 +312,12 @@ GradedSegment gradeSegment(
         }
         if (hourly && phf) {
             if (const auto v = flowFromHourlyCount(*parseExtended(*hourly), *parseExtended(*phf)))
-                flow = flowText(*v);
+                flow = flowValueText(*v);
         }
     } else if (!count15Raw.empty()) {
         if (const auto count = number(count15Raw, nameOf(SegmentField::Count15), Range::AtLeastZero))
             if (const auto v = flowFromQuarterHourCount(*parseExtended(*count)))
-                flow = flowText(*v);
+                flow = flowValueText(*v);
     } else {
         problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
     }

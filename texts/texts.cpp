@@ -7,6 +7,7 @@ namespace {
 
 // Each area of the program keeps its rows in its own file: {key, Chinese, English}.
 const TextEntry kEntries[] = {
+#include "texts/charts.inc"
 #include "texts/compare.inc"
 #include "texts/core.inc"
 #include "texts/help.inc"

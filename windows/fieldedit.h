@@ -41,6 +41,10 @@ public:
 
     // Runs the entry check as leaving the field would (used before saving).
     void commit();
+    // Enters `value` as the user would: replaces the text as typing does (checked and marked;
+    // the typing limit aside, so that a value too long for the field meets the field's own
+    // refusal), then presses Enter, which runs the entry check.
+    void enterAsTyped(const QString &value);
 
     // The Edit commands on this field, through the platform's clipboard (plain text). A cut or a
     // paste is a change entered at once: checked and marked as typing is, then the entry check

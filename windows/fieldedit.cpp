@@ -253,14 +253,12 @@ void FieldEdit::enterAsTyped(const QString &value)
         onMarkedKey();
     const int limit = typingLimit_;
     typingLimit_ = 0;
-    changeOpen_ = false;
     selectAll();
     insert(value); // checked and marked as typed text is
     typingLimit_ = limit;
     // Enter.
     if (marked_ && onMarkedKey)
         onMarkedKey();
-    changeOpen_ = false;
     commit();
 }
 

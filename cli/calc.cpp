@@ -500,7 +500,7 @@ int run(const Options &o)
         if (chartPainting) {
             const QByteArray svg = caseChartsSvg(makeCaseCharts(project, tables, chartStandards));
             failed |= !writeOutput(o.chartDir, name.stem().string() + ".svg",
-                std::string_view(svg.constData(), std::size_t(svg.size())), file, chartsTaken, messages);
+                std::string_view(svg.constData(), std::size_t(svg.size())), file, chartsTaken, inputs, messages);
         }
         if (!o.resaveDir.empty()) {
             const WriteResult encoded = encodeProject(project);

@@ -960,7 +960,10 @@ protected:
         this->script->saveAnswers.push_back(path);
         this->form->FileSaveAs();
         ASSERT_TRUE(QFileInfo::exists(path)) << describe(*this->script);
-        this->script->openAnswers.push_back(path);
+        // A copy beside the window that saved it (the file itself would come forward there).
+        const QString copy = this->work.filePath("typed-copy.PFF");
+        ASSERT_TRUE(QFile::copy(path, copy));
+        this->script->openAnswers.push_back(copy);
         ASSERT_EQ(this->form->FileOpen(), 1);
         auto *opened = qobject_cast<OperationalWindow *>(this->form->activeAnalysisWindow());
         ASSERT_NE(opened, nullptr);

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -40,6 +41,7 @@ struct Options {
     Language language = Language::Chinese;
     std::string logo;
     std::string smallLogo;
+    bool recursive = false;
     std::vector<std::string> files;
 };
 
@@ -94,7 +96,19 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.smallLogo = value;
         }
     };
-    if (!readArguments(argc, argv,
+    // "--recursive" takes no value: taken out here, before the options that do.
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--") {
+            args.insert(args.end(), argv + i, argv + argc);
+            break;
+        }
+        if (i > 0 && std::string_view(argv[i]) == "--recursive")
+            o.recursive = true;
+        else
+            args.push_back(argv[i]);
+    }
+    if (!readArguments(static_cast<int>(args.size()), args.data(),
             { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo" }, finish,
             option, o.files))
         return std::nullopt;
@@ -419,8 +433,54 @@ bool writeOutput(const std::string &dir, const std::string &name, std::string_vi
     return true;
 }
 
-int run(const Options &o)
+// A folder stands for the project files (*.PFF, any case) in it, by name; with `recursive` also
+// those of its subfolders. A folder without any is said and fails the run.
+std::vector<std::string> projectFiles(const std::vector<std::string> &arguments, bool recursive, bool &failed)
 {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const std::string &argument : arguments) {
+        std::error_code ec;
+        if (argument == "-" || !fs::is_directory(argument, ec)) {
+            files.push_back(argument);
+            continue;
+        }
+        std::vector<std::string> found;
+        const auto take = [&](const fs::directory_entry &entry) {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(),
+                [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+            std::error_code typeError;
+            if (extension == ".PFF" && entry.is_regular_file(typeError))
+                found.push_back(entry.path().string());
+        };
+        const auto options = fs::directory_options::skip_permission_denied;
+        if (recursive) {
+            for (auto it = fs::recursive_directory_iterator(argument, options, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+                take(*it);
+        } else {
+            for (auto it = fs::directory_iterator(argument, options, ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec))
+                take(*it);
+        }
+        if (ec) {
+            std::fprintf(stderr, "%s\n", fillMessage(text("Calc.error.folder"), { argument, ec.message() }).c_str());
+            failed = true;
+        } else if (found.empty()) {
+            std::fprintf(stderr, "%s\n", fillMessage(text("Calc.error.emptyFolder"), { argument }).c_str());
+            failed = true;
+        }
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
+}
+
+int run(Options o)
+{
+    bool failed = false;
+    o.files = projectFiles(o.files, o.recursive, failed);
     Messages messages(o.files.size());
     const std::optional<LevelTables> tables = loadThresholds(o, messages);
     if (!tables)
@@ -440,7 +500,6 @@ int run(const Options &o)
     }
 
     const CalendarDate date = today();
-    bool failed = false;
     std::vector<Row> rows;
     std::string out;
     if (o.format == Format::Csv)

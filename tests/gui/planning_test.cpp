@@ -392,5 +392,17 @@ TEST_F(PlanningEnglish, UsesTheEnglishTitleTextsAndHelpNumbers)
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w, Language::English));
 }
 
+TEST_F(PlanningEnglish, TheTargetGradesDescriptionIsEnglish)
+{
+    PlanningWindow *w = newPlanning();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->lab_levexp->text().startsWith("C: The freedom to choose a walking speed")) << w->lab_levexp->text().toStdString();
+    w->cbo_designlev->setFocus();
+    QTest::keyClick(w->cbo_designlev, Qt::Key_Down);
+    EXPECT_EQ(w->lab_levexp->text(),
+        "D: Normal walking speed is restricted; crossing or passing others is unlikely, and changing direction is "
+        "difficult.");
+}
+
 } // namespace
 } // namespace ped::test

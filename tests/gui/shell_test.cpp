@@ -279,6 +279,33 @@ TEST_F(Shell, ChoiceDialogStartsOnOperationalEveryTimeAndCancelCreatesNothing)
     EXPECT_EQ(form->childWindowCount(), 1);
 }
 
+// The fixed size holds the whole caption in either build, not only the contents.
+TEST_F(Shell, ChoiceDialogIsWideEnoughForItsCaption)
+{
+    for (Language language : { Language::English, Language::Chinese }) {
+        setLanguage(language);
+        auto form = startMainWindow();
+        form->show();
+        QSize shownSize;
+        QString title;
+        answerNextDialog([&](QWidget *d) {
+            shownSize = d->size();
+            title = d->windowTitle();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        if (language == Language::English)
+            form->sbtn_new->trigger(); // the English build has no Ctrl+N
+        else
+            QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+        ASSERT_FALSE(title.isEmpty());
+        QFont bold = form->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GE(shownSize.width(), metrics.horizontalAdvance(title) + 4 * metrics.height()) << title.toStdString();
+        EXPECT_EQ(form->childWindowCount(), 0);
+    }
+}
+
 TEST_F(Shell, DocumentStateFollowsTheWindowsAndDirtyFlag)
 {
     script->clipboard = "text";

@@ -28,9 +28,10 @@ QString helpCollectionName(bool english)
     return english ? QStringLiteral("pedestrian-en.qhc") : QStringLiteral("pedestrian-zh.qhc");
 }
 
-QString helpTopicId(int number)
+QString helpTopicId(int number, const QString &control)
 {
-    return QStringLiteral("topic.") + QString::number(number);
+    const QString id = QStringLiteral("topic.") + QString::number(number);
+    return control.isEmpty() ? id : id + '.' + control;
 }
 
 QString locateHelpCollection()
@@ -197,6 +198,10 @@ void HelpViewer::showPage(const QUrl &url)
     if (url.isValid())
         page->setSource(url);
     present();
+    // The section at the top of the view, now that the view has its size: a page loaded while
+    // the window was hidden was scrolled for another size, or not at all.
+    if (url.hasFragment())
+        page->scrollToAnchor(url.fragment());
 }
 
 void HelpViewer::showContents()
@@ -321,11 +326,24 @@ void QtHelpSystem::index()
         viewer_->showIndex();
 }
 
-void QtHelpSystem::context(int topic)
+void QtHelpSystem::context(int topic, const QString &control)
 {
     if (!open())
         return;
-    const QList<QHelpLink> links = engine_->documentsForIdentifier(helpTopicId(topic));
+    // The most particular entry the book has: the control in its window, the control, the number.
+    QStringList ids;
+    if (!control.isEmpty()) {
+        ids << helpTopicId(topic, control);
+        if (control.contains('.'))
+            ids << helpTopicId(topic, control.section('.', -1));
+    }
+    ids << helpTopicId(topic);
+    QList<QHelpLink> links;
+    for (const QString &id : ids) {
+        links = engine_->documentsForIdentifier(id);
+        if (!links.isEmpty())
+            break;
+    }
     if (links.isEmpty()) {
         fail(tx("Help.noTopic").arg(topic));
         return;

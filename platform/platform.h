@@ -80,7 +80,10 @@ public:
     virtual ~Help() = default;
     virtual void contents() = 0;
     virtual void index() = 0;
-    virtual void context(int topic) = 0;
+    // F1 in a control: its context number, and the control's name ("edt_width"), or its window's
+    // and its own ("ChiForm1.edt_flow"), which the book may map to the control's own section.
+    virtual void context(int topic, const QString &control) = 0;
+    void context(int topic) { context(topic, QString()); }
 };
 
 class Shell {

@@ -178,12 +178,12 @@ class ScriptedHelp final : public Help {
 public:
     void contents() override { record(-1); }
     void index() override { record(-2); }
-    void context(int topic) override { record(topic); }
+    void context(int topic, const QString &control) override { record(topic, control); }
 
 private:
-    static void record(int n)
+    static void record(int n, const QString &control = QString())
     {
-        RecordedEvent e { RecordedEvent::HelpRequest, {}, {} };
+        RecordedEvent e { RecordedEvent::HelpRequest, control, {} };
         e.number = n;
         g_script->events.push_back(e);
     }

@@ -27,7 +27,8 @@ struct RecordedEvent {
         PageSetup,
         PrintPreview
     } kind;
-    QString text; // message text, dialog initial name, input prompt, opened path, file printed into
+    QString text; // message text, dialog initial name, input prompt, opened path, file printed into,
+                  // the control of a help request
     QString caption; // message caption, dialog filter, input caption
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;

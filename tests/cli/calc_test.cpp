@@ -105,7 +105,9 @@ TEST(CalcFiles, ReportsAndResavedProjectsEqualTheLibraryBytes)
     // An existing output is replaced.
     fs::create_directories(dir / "reports");
     pedtest::writeBytes((dir / "reports" / "operational_edited.htm").string(), "old");
-    for (Language language : { Language::Chinese, Language::English }) {
+    // English first: the Chinese resave, written last, is checked against the Chinese fixture below
+    // (each language stores its own grade description).
+    for (Language language : { Language::English, Language::Chinese }) {
         const std::string lang = language == Language::English ? "en" : "zh";
         const CalcRun run = calc({ "--levels", kLevels, "--report", (dir / "reports").string(), "--resave",
             (dir / "resaved").string(), "--lang", lang, "--logo", "/pics/Orq.gif", "--small-logo", "/pics/my small.gif",
@@ -404,7 +406,7 @@ TEST(CalcUsage, HelpAndVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--levels"), std::string::npos);
     const CalcRun helpEn = calc({ "--lang", "en", "-h" });
-    EXPECT_TRUE(helpEn.out.starts_with("Usage: pedestrian-calc [options] FILE.PFF..."));
+    EXPECT_TRUE(helpEn.out.starts_with("Usage: pedestrian-calc [options] FILE.PFF|FOLDER..."));
     const CalcRun version = calc({ "--version" });
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("pedestrian-calc "));

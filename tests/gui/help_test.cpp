@@ -4,6 +4,9 @@
 #include "platform/helpviewer.h"
 #include "windows/basicdata.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -297,7 +300,7 @@ TEST_F(HelpWindow, ContentsIndexAndTopicsOpenOneTopLevelWindow)
     QTest::keyClicks(viewer->indexSearch, "pedfile");
     EXPECT_EQ(viewer->index->currentIndex().data().toString(), "pedfile.ini");
     QTest::keyClick(viewer->indexSearch, Qt::Key_Return);
-    EXPECT_EQ(pageName(viewer), "files.html");
+    EXPECT_EQ(pageName(viewer), "files.html#recent");
 
     // A context number lands on its field; back and forward walk the pages read.
     system.context(10053);
@@ -308,7 +311,7 @@ TEST_F(HelpWindow, ContentsIndexAndTopicsOpenOneTopLevelWindow)
     QTest::mouseClick(viewer->backButton, Qt::LeftButton);
     EXPECT_EQ(pageName(viewer), "fields.html#demandflow");
     QTest::mouseClick(viewer->backButton, Qt::LeftButton);
-    EXPECT_EQ(pageName(viewer), "files.html");
+    EXPECT_EQ(pageName(viewer), "files.html#recent");
     QTest::mouseClick(viewer->forwardButton, Qt::LeftButton);
     EXPECT_EQ(pageName(viewer), "fields.html#demandflow");
     QTest::mouseClick(viewer->homeButton, Qt::LeftButton);

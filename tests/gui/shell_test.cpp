@@ -354,10 +354,7 @@ TEST_F(Shell, ChoiceDialogIsWideEnoughForItsCaption)
             title = d->windowTitle();
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        if (language == Language::English)
-            form->sbtn_new->trigger(); // the English build has no Ctrl+N
-        else
-            QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->sbtn_new), Qt::LeftButton);
         ASSERT_FALSE(title.isEmpty());
         QFont bold = form->font();
         bold.setBold(true);

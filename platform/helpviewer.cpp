@@ -198,10 +198,6 @@ void HelpViewer::showPage(const QUrl &url)
     if (url.isValid())
         page->setSource(url);
     present();
-    // The section at the top of the view, now that the view has its size: a page loaded while
-    // the window was hidden was scrolled for another size, or not at all.
-    if (url.hasFragment())
-        page->scrollToAnchor(url.fragment());
 }
 
 void HelpViewer::showContents()

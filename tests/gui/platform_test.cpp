@@ -74,10 +74,11 @@ TEST(Messages, AQuestionWithACheckBoxReturnsItsStateWithTheAnswer)
         QString shownCheck;
         QTimer::singleShot(200, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->checkBox())
+            if (!box)
                 return;
-            shownCheck = box->checkBox()->text();
-            if (tick)
+            if (box->checkBox())
+                shownCheck = box->checkBox()->text();
+            if (tick && box->checkBox())
                 QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(8, box->checkBox()->height() / 2));
             QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
         });

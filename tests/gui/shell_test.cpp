@@ -356,10 +356,13 @@ TEST_F(Shell, ChoiceDialogIsWideEnoughForItsCaption)
         });
         QTest::mouseClick(form->ToolBar->widgetForAction(form->sbtn_new), Qt::LeftButton);
         ASSERT_FALSE(title.isEmpty());
+        // A title bar (openbox's, for one) shows the caption in bold beside an icon and three
+        // buttons, each about a line high, with some room around each.
         QFont bold = form->font();
         bold.setBold(true);
         const QFontMetrics metrics(bold);
-        EXPECT_GE(shownSize.width(), metrics.horizontalAdvance(title) + 4 * metrics.height()) << title.toStdString();
+        EXPECT_GE(shownSize.width(), metrics.horizontalAdvance(title) + 5 * (metrics.height() + 8))
+            << title.toStdString();
         EXPECT_EQ(form->childWindowCount(), 0);
     }
 }

@@ -221,8 +221,7 @@ TEST(GradeDescriptions, TwelveTextsAndABlankInBothLanguages)
         chinese.push_back(gradeDescription(i));
     testing::LanguageScope english(Language::English);
     EXPECT_EQ(gradeDescription(3),
-        "D: Normal walking speed is restricted; crossing or passing others is unlikely, and changing direction is "
-        "difficult.");
+        "D: Normal walking speed restricted; crossing or passing others unlikely; changing direction difficult.");
     for (int i = 0; i < 12; ++i) {
         const std::string &text = gradeDescription(i);
         EXPECT_NE(text, chinese[i]) << "description " << i;

@@ -828,8 +828,8 @@ TEST_F(OperationalEnglish, TheGradeDescriptionIsEnglishInTheWindowAndTheReport)
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
     enter(w->edt_flow, "70");
-    const QString c = "C: The freedom to choose a walking speed is restricted; crossing is more likely to cause "
-                      "conflicts, and passing those ahead is only just possible.";
+    const QString c
+        = "C: Choice of walking speed restricted; crossing likely to cause conflicts; passing those ahead only just possible.";
     EXPECT_EQ(w->lab_levs->text(), "C");
     EXPECT_EQ(w->lab_show->text(), c);
     EXPECT_TRUE(fileBytes(w->reportPane()->path()).contains(c.toLatin1())) << fileBytes(w->reportPane()->path()).toStdString();

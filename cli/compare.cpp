@@ -1,6 +1,7 @@
 #include "cli/compare.h"
 
 #include "cli/arguments.h"
+#include "cli/inputs.h"
 #include "document/messages.h"
 #include "document/pff.h"
 #include "document/savefile.h"
@@ -45,7 +46,7 @@ std::vector<std::string> splitList(const std::string &list)
 }
 
 // Options of grading that a comparison has no use for.
-const std::string_view kGradingOnly[] = { "--levels", "--format", "--report", "--resave", "--pdf" };
+const std::string_view kGradingOnly[] = { "--levels", "--format", "--report", "--resave", "--pdf", "--standard" };
 
 // Returns nullopt when the program is done (help shown).
 std::optional<CompareOptions> parse(int argc, char **argv)
@@ -53,7 +54,7 @@ std::optional<CompareOptions> parse(int argc, char **argv)
     CompareOptions o;
     bool haveOutput = false;
     const auto finish = [](const std::string &arg) {
-        if (arg == "--recursive")
+        if (arg == "--recursive" || arg == "--list-standards")
             throw UsageError { fillMessage(text("Calc.compare.notForCompare"), { arg }) };
         if (arg != "-h" && arg != "--help")
             return false;
@@ -89,7 +90,7 @@ std::optional<CompareOptions> parse(int argc, char **argv)
     // The grading options are read too, to be refused by name rather than as unknown.
     if (!readArguments(argc, argv,
             { "--compare", "--rows", "--lang", "--logo", "--small-logo", "--levels", "--format", "--report", "--resave",
-                "--pdf" },
+                "--pdf", "--standard" },
             finish, option, o.files))
         return std::nullopt;
     if (o.files.empty() || o.files.size() > 3)
@@ -108,6 +109,12 @@ int run(const CompareOptions &o)
     // the stored values, nothing recomputed.
     ComparisonSlots slots;
     bool failed = false;
+    // The page never replaces one of the projects it compares.
+    const RunInputs inputs(o.files);
+    if (const std::string *input = inputs.at(o.output)) {
+        line(fillMessage(text("Calc.error.outputIsInput"), { o.output, *input }));
+        failed = true;
+    }
     for (std::size_t n = 0; n < o.files.size(); ++n) {
         const ReadResult read = readProject(o.files[n], today());
         if (!read.ok()) {

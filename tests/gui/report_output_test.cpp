@@ -171,7 +171,8 @@ TEST_F(ReportOutput, PreviewOfAPlanningDocumentPaintsThePlanningReport)
 {
     // An operational document without obstacles: its report is much shorter than the planning one.
     AnalysisWindow *operational = open("operational_default.PFF", "ANALYST");
-    AnalysisWindow *planning = open("planning_edited.PFF", "ANALYST");
+    // A file of its own: the same file again would come forward in the first window.
+    AnalysisWindow *planning = open("planning_edited.PFF", "PLANNER");
     script->previewFile = path("preview.pdf");
     form->FilePreview->trigger();
     ASSERT_TRUE(waitFor([&] { return !eventsOf(RecordedEvent::PrintPreview).empty(); }, 60000));

@@ -23,6 +23,6 @@ int main(int argc, char *argv[])
 #else
     // Only the Chinese program compares cases: its fifth form, shown by the Compare command.
     return ped::runDesktopProgram(app,
-        [](ped::MainWindow &mainWindow) { ped::installComparisonWindow(&mainWindow, mainWindow.Compare, mainWindow.workspace()); });
+        [](ped::MainWindow &mainWindow) { ped::installComparisonWindow(&mainWindow, mainWindow.commands().compare.item(), mainWindow.workspace()); });
 #endif
 }

@@ -1,11 +1,14 @@
 #include "cli/calc.h"
 
 #include "cli/arguments.h"
+#include "cli/output.h"
 #include "cli/pdf.h"
+#include "cli/standards.h"
 #include "document/cp950.h"
 #include "document/messages.h"
 #include "document/project.h"
 #include "document/savefile.h"
+#include "document/standardcase.h"
 #include "document/today.h"
 #include "document/workspace.h"
 #include "report/compare.h"
@@ -42,6 +45,8 @@ struct Options {
     Language language = Language::Chinese;
     std::string logo;
     std::string smallLogo;
+    std::optional<std::string> standards; // --standard: names or "all"
+    bool listStandards = false;
     std::vector<std::string> files;
 };
 
@@ -64,7 +69,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
         return false;
     };
     const auto option = [&o](const std::string &name, const std::string &value) {
-        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels") && value.empty())
+        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels" || name == "--standard")
+            && value.empty())
             throw badValue(name, value);
         if (name == "--levels") {
             o.levels = value;
@@ -94,13 +100,25 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.logo = value;
         } else if (name == "--small-logo") {
             o.smallLogo = value;
+        } else if (name == "--standard") {
+            o.standards = value;
         }
     };
-    if (!readArguments(argc, argv,
-            { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo" }, finish,
-            option, o.files))
+    // --list-standards takes no value: taken out before the others are read.
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::string_view(argv[i]) == "--list-standards"
+            && std::find(argv + 1, argv + i, std::string_view("--")) == argv + i)
+            o.listStandards = true;
+        else
+            args.push_back(argv[i]);
+    }
+    if (!readArguments(static_cast<int>(args.size()), args.data(),
+            { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo",
+                "--standard" },
+            finish, option, o.files))
         return std::nullopt;
-    if (o.files.empty())
+    if (o.files.empty() && !o.listStandards)
         throw UsageError { text("Calc.error.noFiles") };
     return o;
 }
@@ -113,6 +131,8 @@ struct Row {
     std::string file;
     ComparisonSlot values;
     std::string designLos; // the target grade's letter (planning)
+    std::vector<std::optional<std::string>> standardGrades; // one per --standard
+    std::string standardsJson; // the "standards" object, empty without --standard
 };
 
 const char *const kColumns[] = { "file", "type", "class", "flow", "length", "width", "lost_width", "design_los",
@@ -127,9 +147,20 @@ std::vector<std::optional<std::string>> cells(const Row &r)
     const bool op = v.analysisType == 0;
     const auto opOnly = [op](const std::string &value) { return op ? Cell(value) : std::nullopt; };
     const auto planningOnly = [op](const std::string &value) { return op ? std::nullopt : Cell(value); };
-    return { r.file, op ? "operational" : "planning", std::to_string(v.facilityClass), v.flow, opOnly(v.length),
-        opOnly(v.width), v.lostWidth, planningOnly(r.designLos), planningOnly(v.flowStandard), opOnly(v.effWidth),
-        opOnly(v.flowPerWidth), opOnly(v.density), opOnly(v.los), planningOnly(v.minWidth) };
+    std::vector<Cell> out { r.file, op ? "operational" : "planning", std::to_string(v.facilityClass), v.flow,
+        opOnly(v.length), opOnly(v.width), v.lostWidth, planningOnly(r.designLos), planningOnly(v.flowStandard),
+        opOnly(v.effWidth), opOnly(v.flowPerWidth), opOnly(v.density), opOnly(v.los), planningOnly(v.minWidth) };
+    out.insert(out.end(), r.standardGrades.begin(), r.standardGrades.end());
+    return out;
+}
+
+// The header: the fixed columns, then one per chosen standard.
+std::vector<std::string> columnNames(const StandardColumns &standards)
+{
+    std::vector<std::string> names(std::begin(kColumns), std::end(kColumns));
+    for (const std::string &name : standards.names())
+        names.push_back(name);
+    return names;
 }
 
 Row rowOf(const std::string &file, const Project &project)
@@ -140,58 +171,6 @@ Row rowOf(const std::string &file, const Project &project)
     if (const auto *pl = std::get_if<PlanningCase>(&project))
         r.designLos = gradeLetter(pl->designLos);
     return r;
-}
-
-void appendCsvField(std::string &out, std::string_view value)
-{
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += value;
-        return;
-    }
-    out += '"';
-    for (char c : value) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
-void appendCsv(std::string &out, const std::vector<std::optional<std::string>> &values)
-{
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i)
-            out += ',';
-        if (values[i])
-            appendCsvField(out, *values[i]);
-    }
-    out += "\r\n";
-}
-
-// A JSON string; a byte that is not UTF-8 (file names may hold any bytes) becomes U+FFFD.
-void appendJsonString(std::string &out, std::string_view value)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t pos = 0;
-    while (pos < value.size()) {
-        const std::size_t start = pos;
-        const std::optional<char32_t> c = decodeUtf8(value, pos);
-        if (!c) {
-            ++pos;
-            out += "\\ufffd";
-        } else if (*c == '"' || *c == '\\') {
-            out += '\\';
-            out += static_cast<char>(*c);
-        } else if (*c < 0x20) {
-            out += "\\u00";
-            out += hex[*c >> 4];
-            out += hex[*c & 0xF];
-        } else {
-            out += value.substr(start, pos - start);
-        }
-    }
-    out += '"';
 }
 
 void appendJson(std::string &out, const Row &row, bool first)
@@ -211,59 +190,43 @@ void appendJson(std::string &out, const Row &row, bool first)
         else
             out += "null";
     }
+    if (!row.standardsJson.empty()) {
+        out += ", \"standards\": ";
+        out += row.standardsJson;
+    }
     out += '}';
 }
 
-// Columns a terminal shows for the text: two for East Asian wide characters, one otherwise.
-std::size_t displayWidth(std::string_view utf8)
+std::string table(const std::vector<Row> &rows, const std::vector<std::string> &columns)
 {
-    std::size_t width = 0;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
-        if (!c) {
-            ++pos;
-            ++width;
-            continue;
-        }
-        const char32_t u = *c;
-        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) || (u >= 0xAC00 && u <= 0xD7A3)
-            || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60)
-            || (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
-        width += wide ? 2 : 1;
-    }
-    return width;
-}
-
-std::string table(const std::vector<Row> &rows)
-{
+    const std::size_t count = columns.size();
     std::vector<std::vector<std::string>> grid;
-    grid.emplace_back(std::begin(kColumns), std::end(kColumns));
+    grid.push_back(columns);
     for (const Row &row : rows) {
         std::vector<std::string> line;
         for (const auto &v : cells(row))
             line.push_back(v ? *v : "-");
         grid.push_back(std::move(line));
     }
-    std::vector<std::size_t> widths(kColumnCount, 0);
+    std::vector<std::size_t> widths(count, 0);
     for (const auto &line : grid)
-        for (std::size_t i = 0; i < kColumnCount; ++i)
+        for (std::size_t i = 0; i < count; ++i)
             widths[i] = std::max(widths[i], displayWidth(line[i]));
     std::string out;
     for (const auto &line : grid) {
         std::string text;
-        for (std::size_t i = 0; i < kColumnCount; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             const std::size_t pad = widths[i] - displayWidth(line[i]);
             // The file and the type read from the left, the numbers from the right.
             if (i < 2) {
                 text += line[i];
-                if (i + 1 < kColumnCount)
+                if (i + 1 < count)
                     text.append(pad, ' ');
             } else {
                 text.append(pad, ' ');
                 text += line[i];
             }
-            if (i + 1 < kColumnCount)
+            if (i + 1 < count)
                 text += "  ";
         }
         while (!text.empty() && text.back() == ' ')
@@ -327,17 +290,27 @@ private:
     std::chrono::steady_clock::time_point last_ {};
 };
 
-std::optional<LevelTables> loadThresholds(const Options &o, Messages &messages)
+DataFolders dataFolders()
+{
+    DataFolders folders;
+    folders.working = QString::fromStdString(std::filesystem::current_path().string());
+    folders.program = QString::fromStdString(programFolder());
+    // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
+    folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
+                                                  : QDir::cleanPath(folders.program + "/../share/pedestrian");
+    return folders;
+}
+
+struct Thresholds {
+    LevelTables tables;
+    std::string path; // the threshold file in use
+};
+
+std::optional<Thresholds> loadThresholds(const Options &o, Messages &messages)
 {
     std::string path = o.levels;
     if (path.empty()) {
-        DataFolders folders;
-        folders.working = QString::fromStdString(std::filesystem::current_path().string());
-        folders.program = QString::fromStdString(programFolder());
-        // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
-        folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
-                                                      : QDir::cleanPath(folders.program + "/../share/pedestrian");
-        path = findDataFile(folders, "PFFflowlevel.ini").toStdString();
+        path = findDataFile(dataFolders(), "PFFflowlevel.ini").toStdString();
         if (path.empty()) {
             messages.line(text("Calc.error.levelsNotFound"));
             return std::nullopt;
@@ -346,10 +319,10 @@ std::optional<LevelTables> loadThresholds(const Options &o, Messages &messages)
     const LevelTablesLoad load = loadLevelTables(path);
     switch (load.status) {
     case LevelTablesStatus::Ok:
-        return load.tables;
+        return Thresholds { load.tables, path };
     case LevelTablesStatus::NotIncreasing:
         messages.line(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
-        return load.tables;
+        return Thresholds { load.tables, path };
     case LevelTablesStatus::Missing:
         messages.line(load.error.empty() ? fillMessage(text("Calc.error.levelsMissing"), { path })
                                          : fillMessage(text("Calc.error.levelsUnreadable"), { path, load.error }));
@@ -408,9 +381,33 @@ bool writeOutput(const std::string &dir, const std::string &name, std::string_vi
 int run(const Options &o)
 {
     Messages messages(o.files.size());
-    const std::optional<LevelTables> tables = loadThresholds(o, messages);
-    if (!tables)
+    const std::optional<Thresholds> thresholds = loadThresholds(o, messages);
+    if (!thresholds)
         return 1;
+    const LevelTables *tables = &thresholds->tables;
+
+    // The standard files are read only when asked for.
+    std::optional<CalcStandards> standards;
+    StandardColumns standardColumns({});
+    if (o.standards || o.listStandards) {
+        standards = loadCalcStandards(
+            thresholds->tables, thresholds->path, standardFolders(dataFolders()).existing());
+        for (const StandardFileError &e : standards->library.errors)
+            messages.line(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+        if (o.listStandards) {
+            const std::string list = listStandards(*standards,
+                o.format == Format::Json      ? ListFormat::Json
+                    : o.format == Format::Csv ? ListFormat::Csv
+                                              : ListFormat::Table);
+            std::fwrite(list.data(), 1, list.size(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        }
+        try {
+            standardColumns = StandardColumns(chooseStandards(*o.standards, *standards));
+        } catch (const UsageError &e) {
+            return reportUsageError(e);
+        }
+    }
     if (!prepareFolder(o.reportDir, messages) || !prepareFolder(o.resaveDir, messages)
         || !prepareFolder(o.pdfDir, messages))
         return 1;
@@ -429,8 +426,10 @@ int run(const Options &o)
     bool failed = false;
     std::vector<Row> rows;
     std::string out;
-    if (o.format == Format::Csv)
-        appendCsv(out, std::vector<std::optional<std::string>>(std::begin(kColumns), std::end(kColumns)));
+    if (o.format == Format::Csv) {
+        const std::vector<std::string> names = columnNames(standardColumns);
+        appendCsv(out, std::vector<std::optional<std::string>>(names.begin(), names.end()));
+    }
     if (o.format == Format::Json)
         out += '[';
     std::map<std::string, std::string> reportsTaken, projectsTaken, pdfsTaken;
@@ -442,7 +441,7 @@ int run(const Options &o)
             messages.graded(++done);
             continue;
         }
-        const ReadResult opened = openProject(file, &*tables, date);
+        const ReadResult opened = openProject(file, tables, date);
         messages.graded(++done);
         if (!opened.ok()) {
             messages.line(file + ": " + opened.message());
@@ -484,6 +483,12 @@ int run(const Options &o)
         }
 
         Row row = rowOf(file, project);
+        if (!standardColumns.empty()) {
+            const CaseFlow measures = standardCaseOf(project);
+            row.standardGrades = standardColumns.cells(measures);
+            if (o.format == Format::Json)
+                row.standardsJson = standardColumns.json(measures);
+        }
         switch (o.format) {
         case Format::Table:
             rows.push_back(std::move(row));
@@ -499,7 +504,7 @@ int run(const Options &o)
     messages.clearProgress();
 
     if (o.format == Format::Table)
-        out = table(rows);
+        out = table(rows, columnNames(standardColumns));
     if (o.format == Format::Json)
         out += out.size() == 1 ? "]\n" : "\n]\n";
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -79,7 +79,32 @@ Workspace locateDataFiles(const DataFolders &folders)
     w.smallLogoPicture = installPicture(folders, "orq_logo_s.gif");
     w.helpFile = findDataFile(folders, "MeltorHELP.qch");
     w.reportDir = defaultReportDir();
+    w.standards = standardFolders(folders);
     return w;
+}
+
+StandardFolders standardFolders(const DataFolders &folders)
+{
+    StandardFolders s;
+    for (const QString &dir : { folders.working, folders.program, folders.installed })
+        if (!dir.isEmpty())
+            s.delivered.append(QDir(dir).filePath("standards"));
+    s.user = userDataDir() + "/pedestrian/standards";
+    return s;
+}
+
+std::vector<std::string> StandardFolders::existing() const
+{
+    std::vector<std::string> out;
+    for (const QString &dir : delivered) {
+        if (QFileInfo(dir).isDir()) {
+            out.push_back(QFile::encodeName(QFileInfo(dir).absoluteFilePath()).toStdString());
+            break;
+        }
+    }
+    if (QFileInfo(user).isDir())
+        out.push_back(QFile::encodeName(user).toStdString());
+    return out;
 }
 
 QString defaultReportDir()

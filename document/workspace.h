@@ -2,7 +2,11 @@
 // The files the programs read besides projects, and the folder where reports are written.
 
 #include <QString>
+#include <QStringList>
 #include <QTime>
+
+#include <string>
+#include <vector>
 
 namespace ped {
 
@@ -12,6 +16,17 @@ struct DataFolders {
     QString installed; // <prefix>/share/pedestrian
 };
 
+// Where the level-of-service standard files are looked for: the candidates for the delivered
+// folder ("standards" in the working, program and installed folder, in that order) and the
+// user's own ($XDG_DATA_HOME/pedestrian/standards). Only paths: nothing is read until needed.
+struct StandardFolders {
+    QStringList delivered;
+    QString user;
+    // The folders to read, in order: the first delivered candidate that exists, the user's.
+    std::vector<std::string> existing() const;
+};
+StandardFolders standardFolders(const DataFolders &folders);
+
 struct Workspace {
     QString pedfileIni; // the recent list; empty when there is none
     QString flowLevelIni; // PFFflowlevel.ini; empty when not found
@@ -20,6 +35,7 @@ struct Workspace {
     QString smallLogoPicture; // <data>/Varo/Img/orq_logo_s.gif likewise
     QString helpFile; // MeltorHELP help file beside the program
     QString reportDir; // where every report is written
+    StandardFolders standards; // where the standard files are, read when first needed
 };
 
 // The first of working, program and installed folder holding `name`; empty when none does.

@@ -13,6 +13,7 @@
 #include "windows/obstacleeditor.h"
 #include "windows/referencetable.h"
 #include "windows/reportpane.h"
+#include "windows/standardspage.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -311,6 +312,8 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     page_los->setObjectName("page_los");
     tab_los = new ReferenceTable;
     page_los->addTab(tab_los, tx("Win.tab_los"));
+    tab_standards = new StandardsPage(host_.workspace().standards, host_.workspace().flowLevelIni);
+    page_los->addTab(tab_standards, tx("Win.tab_standards"));
     page_los->setFixedHeight(240);
     leftLayout->addWidget(page_los);
     // In a short window (tiled) the left column scrolls rather than pushing the report pane
@@ -669,6 +672,7 @@ void AnalysisWindow::writeReport()
     syncFromView();
     const Workspace &ws = host_.workspace();
     reportPane_->show(projectReport(project(), ss(ws.logoPicture), ss(ws.smallLogoPicture), language()));
+    tab_standards->showProject(project(), usableLevels());
 }
 
 } // namespace ped

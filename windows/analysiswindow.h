@@ -43,6 +43,7 @@ class ObstacleEditor;
 enum class ObstacleEdit;
 class ReferenceTable;
 class ReportPane;
+class StandardsPage;
 
 // The main window, as the analysis windows see it.
 class DocumentHost {
@@ -160,6 +161,7 @@ public:
     QScrollArea *sbox_data = nullptr;
     QTabWidget *page_los = nullptr;
     ReferenceTable *tab_los = nullptr;
+    StandardsPage *tab_standards = nullptr; // "各標準比較", updated with the report
     // The report view (the web view's widget, or a notice when the web engine is missing).
     QWidget *CppWeb = nullptr;
     QStatusBar *child_SBar = nullptr;

@@ -21,7 +21,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/pedestrian bin/pedestrian_en bin/pedestrian-calc lib/pedestrian/libpedwebengine.so \
     share/pedestrian/PFFflowlevel.ini share/pedestrian/PFFDenLOS.ini share/pedestrian/Orq.gif \
-    share/pedestrian/orq_logo_s.gif share/pedestrian/fonts.conf \
+    share/pedestrian/orq_logo_s.gif share/pedestrian/fonts.conf share/pedestrian/standards/hcm-walkway.ini \
+    share/pedestrian/standards/khcm-stairway.ini \
     share/pedestrian/pedestrian-zh.qch share/pedestrian/pedestrian-en.qch \
     share/applications/pedestrian.desktop share/applications/pedestrian_en.desktop \
     share/mime/packages/pedestrian-project.xml share/man/man1/pedestrian-calc.1 \
@@ -68,6 +69,11 @@ mkdir -p "$elsewhere"
 cp "$fixture" "$elsewhere/site 1.PFF"
 out=$(cd "$elsewhere" && "$prefix/bin/pedestrian-calc" --format csv "site 1.PFF") || fail "pedestrian-calc failed"
 tr -d '\r' <<<"$out" | grep -q '^site 1.PFF,operational,.*,A,$' || fail "pedestrian-calc did not grade with the installed thresholds: $out"
+# The installed standard files are found from any folder.
+out=$(cd "$elsewhere" && XDG_DATA_HOME="$tmp/nodata" "$prefix/bin/pedestrian-calc" --list-standards --format csv) \
+    || fail "pedestrian-calc --list-standards failed"
+grep -q "^hcm-walkway,HCM walkway,walkway,space,ft2/p,$prefix/share/pedestrian/standards/hcm-walkway.ini," <<<"$out" \
+    || fail "the installed standard files were not found: $out"
 
 # The desktop programs: each in a folder without data files, with folders of its own.
 for program in pedestrian pedestrian_en; do

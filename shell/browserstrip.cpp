@@ -101,7 +101,8 @@ void BrowserStrip::browserClosed()
 bool BrowserStrip::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter is taken here, once.
-    if ((watched == form_.addressBox() || watched == form_.addressBox()->lineEdit()) && event->type() == QEvent::KeyPress) {
+    if ((watched == form_.addressBox() || watched == form_.addressBox()->lineEdit())
+        && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cbo_urlEnter();

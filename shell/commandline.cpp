@@ -2,8 +2,8 @@
 
 #include "platform/platform.h"
 #include "shell/documentfiles.h"
-#include "shell/startdialog.h"
 #include "shell/mainwindow.h"
+#include "shell/startdialog.h"
 
 #include <QApplication>
 #include <QDir>

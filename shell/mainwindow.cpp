@@ -2,8 +2,8 @@
 
 #include "platform/platform.h"
 #include "platform/tx.h"
-#include "shell/analysistypedialog.h"
 #include "shell/aboutbox.h"
+#include "shell/analysistypedialog.h"
 #include "shell/browserstrip.h"
 #include "shell/documentfiles.h"
 #include "shell/editcommands.h"

@@ -28,7 +28,8 @@ protected:
     }
     QList<QAction *> stripFaces() const
     {
-        return { form->commands().back.button(), form->commands().forward.button(), form->commands().stop.button(), form->commands().refresh.button(), form->commands().home.button(), form->commands().search.button(),
+        return { form->commands().back.button(), form->commands().forward.button(), form->commands().stop.button(),
+            form->commands().refresh.button(), form->commands().home.button(), form->commands().search.button(),
             form->commands().address.button() };
     }
     bool stripAvailable() const
@@ -86,14 +87,16 @@ TEST_F(Browser, OpensAtTheRootMaximisedWithTheStripAndTheDocumentStatePreviewAsI
     ASSERT_NE(browser->CWebbrow(), nullptr);
     EXPECT_TRUE(browser->findChild<QWidget *>("CWebbrow")->inherits("QWebEngineView"));
 
-    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(), form->commands().print.item(),
-             child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction(), form->commands().paste.item() })
+    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
+             form->commands().print.item(), child<QMenu>(*form, "EditMenu")->menuAction(),
+             child<QMenu>(*form, "WindowMenu")->menuAction(), form->commands().paste.item() })
         EXPECT_TRUE(available(a)) << a->objectName().toStdString();
     for (QAction *a :
-        { form->commands().save.button(), form->commands().print.button(), form->commands().tileVertical.button(), form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
+        { form->commands().save.button(), form->commands().print.button(), form->commands().tileVertical.button(),
+            form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a :
-        { form->commands().undo.item(), form->commands().cut.item(), form->commands().copy.item(), form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button() })
+    for (QAction *a : { form->commands().undo.item(), form->commands().cut.item(), form->commands().copy.item(),
+             form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_FALSE(available(form->commands().preview.item())); // Print Preview keeps its state
 
@@ -144,11 +147,14 @@ TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewUnchanged)
     ASSERT_EQ(form->childWindowCount(), 1);
     form->FileCloseClick(); // the browser, now the last child window
     EXPECT_EQ(form->childWindowCount(), 0);
-    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(), form->commands().print.item(),
-             child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction() })
+    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
+             form->commands().print.item(), child<QMenu>(*form, "EditMenu")->menuAction(),
+             child<QMenu>(*form, "WindowMenu")->menuAction() })
         EXPECT_FALSE(a->isVisible() || a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : { form->commands().save.button(), form->commands().print.button(), form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button(),
-             form->commands().paste.button(), form->commands().tileVertical.button(), form->commands().cascade.button(), form->commands().arrange.button() })
+    for (QAction *a : { form->commands().save.button(), form->commands().print.button(), form->commands().undo.button(),
+             form->commands().cut.button(), form->commands().copy.button(), form->commands().paste.button(),
+             form->commands().tileVertical.button(), form->commands().cascade.button(),
+             form->commands().arrange.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(available(form->commands().preview.item())); // as it was before the browser closed
     EXPECT_TRUE(stripHidden());
@@ -186,7 +192,9 @@ TEST_F(Browser, StripButtonsDriveTheActiveBrowser)
     BrowserWindow *browser = openBrowser();
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(shows(browser, "/"));
-    const auto click = [this](QAction *a) { QTest::mouseClick(child<QToolBar>(*form, "ToolBar")->widgetForAction(a), Qt::LeftButton); };
+    const auto click = [this](QAction *a) {
+        QTest::mouseClick(child<QToolBar>(*form, "ToolBar")->widgetForAction(a), Qt::LeftButton);
+    };
     click(form->commands().home.button());
     ASSERT_TRUE(shows(browser, QDir::homePath()));
     click(form->commands().back.button()); // back

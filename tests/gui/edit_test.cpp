@@ -89,8 +89,8 @@ void checkTexts(MainWindow &form, int language)
     const QList<QAction *> items = child<QMenu>(form, "EditMenu")->actions();
     ASSERT_EQ(items.size(), 5);
     EXPECT_TRUE(items[1]->isSeparator());
-    const QList<QAction *> expectedOrder
-        = { form.commands().undo.item(), items[1], form.commands().cut.item(), form.commands().copy.item(), form.commands().paste.item() };
+    const QList<QAction *> expectedOrder = { form.commands().undo.item(), items[1], form.commands().cut.item(),
+        form.commands().copy.item(), form.commands().paste.item() };
     EXPECT_EQ(items, expectedOrder);
     for (const CommandTexts &t : kCommandTexts) {
         SCOPED_TRACE(t.item);
@@ -417,7 +417,8 @@ TEST_F(Edit, AWindowWithoutFieldsIsLeftAlone)
     script->clipboard = "pasted";
     form->commands().undo.setEnabled(true);
     form->commands().paste.setEnabled(true);
-    for (QAction *a : { form->commands().undo.item(), form->commands().cut.item(), form->commands().copy.item(), form->commands().paste.item() })
+    for (QAction *a : { form->commands().undo.item(), form->commands().cut.item(), form->commands().copy.item(),
+             form->commands().paste.item() })
         a->trigger();
     EXPECT_EQ(texts(w), before);
     EXPECT_EQ(script->clipboard, "pasted");
@@ -448,7 +449,8 @@ TEST_F(Edit, TheStatesFollowTheWindowsToTheLastOne)
     ASSERT_EQ(form->childWindowCount(), 0);
     EXPECT_FALSE(child<QMenu>(*form, "EditMenu")->menuAction()->isVisible());
     EXPECT_FALSE(child<QMenu>(*form, "EditMenu")->menuAction()->isEnabled());
-    for (QAction *a : { form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button(), form->commands().paste.button() })
+    for (QAction *a : { form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button(),
+             form->commands().paste.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 

@@ -154,13 +154,19 @@ TEST_F(Readable, ToolButtonsCarryTheirHintsShortPartAsAccessibleName)
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->accessibleName(), u(b.name));
     }
-    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().newDocument.button())->accessibleDescription(), u("開啟一個新的分析專案"));
+    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")
+                  ->widgetForAction(form->commands().newDocument.button())
+                  ->accessibleDescription(),
+        u("開啟一個新的分析專案"));
 }
 
 TEST_F(ReadableEnglish, ToolButtonsCarryTheirEnglishHintsAsAccessibleName)
 {
-    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().newDocument.button())->accessibleName(), "Creative New File");
-    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button())->accessibleName(), "File Browser");
+    EXPECT_EQ(
+        child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().newDocument.button())->accessibleName(),
+        "Creative New File");
+    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button())->accessibleName(),
+        "File Browser");
 }
 
 TEST_F(Readable, OpeningTheWindowMenuAgainAndAgainKeepsOneSubmenu)

@@ -38,18 +38,24 @@ TEST_F(Shell, StartsInTheEmptyStateWithItsMenusAndPanels)
     auto form = startMainWindow();
     ASSERT_TRUE(form->startedAlone());
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Vantor—行人設施分析"));
-    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(), form->commands().preview.item(),
-             form->commands().print.item(), child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction() }) {
+    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
+             form->commands().preview.item(), form->commands().print.item(),
+             child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction() }) {
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     }
-    for (QAction *a : { form->commands().save.button(), form->commands().print.button(), form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button(),
-             form->commands().paste.button(), form->commands().tileVertical.button(), form->commands().cascade.button(), form->commands().arrange.button() })
+    for (QAction *a : { form->commands().save.button(), form->commands().print.button(), form->commands().undo.button(),
+             form->commands().cut.button(), form->commands().copy.button(), form->commands().paste.button(),
+             form->commands().tileVertical.button(), form->commands().cascade.button(),
+             form->commands().arrange.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : { form->commands().newDocument.item(), form->commands().open.item(), form->commands().exportFile.item(), form->commands().printSetup.item(),
-             form->commands().compare.item(), form->commands().exit.item(), form->commands().newDocument.button(), form->commands().open.button(), form->commands().browser.button() })
+    for (QAction *a :
+        { form->commands().newDocument.item(), form->commands().open.item(), form->commands().exportFile.item(),
+            form->commands().printSetup.item(), form->commands().compare.item(), form->commands().exit.item(),
+            form->commands().newDocument.button(), form->commands().open.button(), form->commands().browser.button() })
         EXPECT_TRUE(shown(a)) << a->objectName().toStdString();
-    for (QAction *a : { form->commands().back.button(), form->commands().forward.button(), form->commands().stop.button(), form->commands().refresh.button(), form->commands().home.button(),
+    for (QAction *a : { form->commands().back.button(), form->commands().forward.button(),
+             form->commands().stop.button(), form->commands().refresh.button(), form->commands().home.button(),
              form->commands().search.button(), form->commands().address.button() }) {
         EXPECT_FALSE(a->isVisible());
         EXPECT_FALSE(a->isEnabled());
@@ -285,12 +291,14 @@ TEST_F(Shell, DocumentStateFollowsTheWindowsAndDirtyFlag)
     auto form = startMainWindow();
     AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
-    for (QAction *a : { form->commands().saveAs.item(), form->commands().close.item(), form->commands().preview.item(), form->commands().print.item(),
-             child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction() })
+    for (QAction *a : { form->commands().saveAs.item(), form->commands().close.item(), form->commands().preview.item(),
+             form->commands().print.item(), child<QMenu>(*form, "EditMenu")->menuAction(),
+             child<QMenu>(*form, "WindowMenu")->menuAction() })
         EXPECT_TRUE(shown(a)) << a->objectName().toStdString();
     EXPECT_TRUE(form->commands().save.item()->isVisible());
     EXPECT_FALSE(form->commands().save.item()->isEnabled()); // a new document is not dirty
-    for (QAction *a : { form->commands().print.button(), form->commands().tileVertical.button(), form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
+    for (QAction *a : { form->commands().print.button(), form->commands().tileVertical.button(),
+             form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction *a : { form->commands().cut.button(), form->commands().copy.button(), form->commands().undo.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();

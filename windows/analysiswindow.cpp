@@ -13,6 +13,8 @@
 #include "windows/obstacleeditor.h"
 #include "windows/referencetable.h"
 #include "windows/reportpane.h"
+#include "windows/chartexport.h"
+#include "windows/chartpage.h"
 #include "windows/standardspage.h"
 
 #include <QAbstractSpinBox>
@@ -314,6 +316,8 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     page_los->addTab(tab_los, tx("Win.tab_los"));
     tab_standards = new StandardsPage(host_.workspace().standards, host_.workspace().flowLevelIni);
     page_los->addTab(tab_standards, tx("Win.tab_standards"));
+    tab_chart = new ChartPage(host_.workspace().standards, host_.workspace().flowLevelIni);
+    page_los->addTab(tab_chart, tx("Win.tab_chart"));
     page_los->setFixedHeight(240);
     leftLayout->addWidget(page_los);
     // In a short window (tiled) the left column scrolls rather than pushing the report pane
@@ -408,6 +412,7 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
 
     splitter->addWidget(upper);
     reportPane_ = new ReportPane(splitter);
+    reportPane_->extraExport = reportWithChartsExport(*this);
     CppWeb = reportPane_->content();
     splitter->addWidget(reportPane_);
     splitter->setStretchFactor(0, 1);
@@ -673,6 +678,7 @@ void AnalysisWindow::writeReport()
     const Workspace &ws = host_.workspace();
     reportPane_->show(projectReport(project(), ss(ws.logoPicture), ss(ws.smallLogoPicture), language()));
     tab_standards->showProject(project(), usableLevels());
+    tab_chart->showProject(project(), usableLevels());
 }
 
 } // namespace ped

@@ -850,10 +850,10 @@ protected:
 
         const QString path = this->work.filePath("typed.PFF");
         this->script->saveAnswers.push_back(path);
-        this->form->FileSaveAs();
+        this->form->documents().FileSaveAs();
         ASSERT_TRUE(QFileInfo::exists(path)) << describe(*this->script);
         this->script->openAnswers.push_back(path);
-        ASSERT_EQ(this->form->FileOpen(), 1);
+        ASSERT_TRUE(this->form->documents().FileOpen());
         auto *opened = qobject_cast<OperationalWindow *>(this->form->activeAnalysisWindow());
         ASSERT_NE(opened, nullptr);
         ASSERT_NE(opened, w);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -158,6 +159,9 @@ TEST_F(Readable, ToolButtonsCarryTheirHintsShortPartAsAccessibleName)
                   ->widgetForAction(form->commands().newDocument.button())
                   ->accessibleDescription(),
         u("開啟一個新的分析專案"));
+    // The address box of the browser strip too, and the text field in it that takes the keys.
+    EXPECT_EQ(form->addressBox()->accessibleName(), u("網址列"));
+    EXPECT_EQ(form->addressBox()->lineEdit()->accessibleName(), u("網址列"));
 }
 
 TEST_F(ReadableEnglish, ToolButtonsCarryTheirEnglishHintsAsAccessibleName)
@@ -167,6 +171,7 @@ TEST_F(ReadableEnglish, ToolButtonsCarryTheirEnglishHintsAsAccessibleName)
         "Creative New File");
     EXPECT_EQ(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button())->accessibleName(),
         "File Browser");
+    EXPECT_EQ(form->addressBox()->accessibleName(), "Web address");
 }
 
 TEST_F(Readable, OpeningTheWindowMenuAgainAndAgainKeepsOneSubmenu)

@@ -48,7 +48,8 @@ protected:
         setLanguage(language);
         start();
         // A click on the browser button, the folder typed into the address box, Enter.
-        QTest::mouseClick(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button()), Qt::LeftButton);
+        QTest::mouseClick(
+            child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button()), Qt::LeftButton);
         auto *browser = qobject_cast<BrowserWindow *>(form->activeChild());
         ASSERT_NE(browser, nullptr);
         ASSERT_NE(browser->CWebbrow(), nullptr);

@@ -360,7 +360,8 @@ TEST_F(Shell, ChoiceDialogIsWideEnoughForItsCaption)
             title = d->windowTitle();
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        QTest::mouseClick(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().newDocument.button()), Qt::LeftButton);
+        QTest::mouseClick(
+            child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().newDocument.button()), Qt::LeftButton);
         ASSERT_FALSE(title.isEmpty());
         // A title bar (openbox's, for one) shows the caption in bold beside an icon and three
         // buttons, each about a line high, with some room around each.

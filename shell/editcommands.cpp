@@ -21,12 +21,44 @@ EditCommands::EditCommands(MainWindow &form)
     : QObject(&form)
     , form_(form)
 {
-    const MainWindow::Commands &c = form.commands;
+    const MainWindow::Commands &c = form.commands();
     c.undo.onTriggered(this, [this] { EditUndoClick(); });
     c.cut.onTriggered(this, [this] { EditCutClick(); });
     c.copy.onTriggered(this, [this] { EditCopyClick(); });
     c.paste.onTriggered(this, [this] { EditPasteClick(); });
     connect(&form, &MainWindow::childWindowAdded, this, &EditCommands::watch);
+    lastWindowClosed();
+}
+
+void EditCommands::setStates(const States &states)
+{
+    const MainWindow::Commands &c = form_.commands();
+    const auto state = [](bool on) { return on ? CommandState::On : CommandState::Disabled; };
+    if (states.document)
+        c.editMenu.set(*states.document ? CommandState::On : CommandState::Off);
+    if (states.undo)
+        c.undo.set(state(*states.undo));
+    if (states.cutCopy) {
+        c.cut.set(state(*states.cutCopy));
+        c.copy.set(state(*states.cutCopy));
+    }
+    if (states.paste)
+        c.paste.set(state(*states.paste));
+}
+
+void EditCommands::windowAdded()
+{
+    setStates({ .document = true, .undo = false, .cutCopy = false, .paste = clipboardHasText() });
+}
+
+void EditCommands::lastWindowClosed()
+{
+    setStates({ .document = false, .undo = false, .cutCopy = false, .paste = false });
+}
+
+bool EditCommands::clipboardHasText()
+{
+    return platform().clipboard->hasText();
 }
 
 void EditCommands::watch(ChildWindow *window)
@@ -39,15 +71,12 @@ void EditCommands::targetTouched(ChildWindow *window, FieldEdit *field)
     const ChildWindow *active = form_.activeChild();
     if (active && window != active)
         return;
-    followClipboard();
-    const bool selected = field->hasSelectedText();
-    form_.commands.cut.setEnabled(selected);
-    form_.commands.copy.setEnabled(selected);
+    setStates({ .cutCopy = field->hasSelectedText(), .paste = clipboardHasText() });
 }
 
 void EditCommands::followClipboard()
 {
-    form_.commands.paste.setEnabled(platform().clipboard->hasText());
+    setStates({ .paste = clipboardHasText() });
 }
 
 void EditCommands::EditUndoClick()
@@ -55,7 +84,7 @@ void EditCommands::EditUndoClick()
     if (const ChildWindow *window = form_.activeChild())
         for (FieldEdit *target : window->editTargets())
             target->revertChange();
-    form_.commands.undo.setEnabled(false);
+    setStates({ .undo = false });
 }
 
 void EditCommands::EditCutClick()
@@ -78,8 +107,7 @@ void EditCommands::EditPasteClick()
 {
     if (FieldEdit *target = focusedEditTarget(form_.activeChild()))
         target->pasteFromClipboard();
-    form_.commands.cut.setEnabled(false);
-    form_.commands.copy.setEnabled(false);
+    setStates({ .cutCopy = false });
 }
 
 } // namespace ped

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace ped {
 
 class ChildWindow;
@@ -13,8 +15,23 @@ class MainWindow;
 class EditCommands : public QObject {
     Q_OBJECT
 public:
-    // Takes over the main window's four Edit commands and watches every child window it adds.
+    // Takes over the main window's four Edit commands and the Edit menu, and watches every child
+    // window it adds. Starts without a child window.
     explicit EditCommands(MainWindow &form);
+
+    // The Edit group's states; a field left empty keeps its command's state.
+    struct States {
+        std::optional<bool> document {}; // the Edit menu is shown (a child window is open)
+        std::optional<bool> undo {};
+        std::optional<bool> cutCopy {}; // Cut and Copy together
+        std::optional<bool> paste {};
+    };
+    // The one place the Edit group's states are set. The commands stay shown, enabled or not.
+    void setStates(const States &states);
+    // A child window was added: Undo, Cut and Copy disabled, Paste by the clipboard.
+    void windowAdded();
+    // The last child window closed: the Edit menu hidden and the commands disabled.
+    void lastWindowClosed();
 
     // Every edit target of the active window reverts its most recent change; then Undo is
     // disabled. Nothing is recomputed and no mark or flag changes.
@@ -34,6 +51,7 @@ private:
     void targetTouched(ChildWindow *window, FieldEdit *field);
     // Paste is offered exactly when the clipboard holds text.
     void followClipboard();
+    static bool clipboardHasText();
 
     MainWindow &form_;
 };

@@ -8,42 +8,66 @@
 
 namespace ped {
 
-namespace {
-
-// The report of the active child window when that is an analysis window; else null (no child
-// window, or another kind of child window active).
-ReportPane *activeReport(const MainWindow &form)
+ReportCommands::ReportCommands(MainWindow &form)
+    : QObject(&form)
+    , form_(form)
 {
-    AnalysisWindow *window = form.activeAnalysisWindow();
+    const MainWindow::Commands &c = form.commands();
+    c.exportFile.onTriggered(this, [this] { FileOutClick(); });
+    c.preview.onTriggered(this, [this] { FilePreviewClick(); });
+    c.print.onTriggered(this, [this] { FilePrintClick(); });
+    c.printSetup.onTriggered(this, [this] { FilePrintSetupClick(); });
+    setStates(false, false);
+}
+
+ReportPane *ReportCommands::activeReport() const
+{
+    AnalysisWindow *window = form_.activeAnalysisWindow();
     return window ? window->reportPane() : nullptr;
 }
 
-} // namespace
-
-void connectReportCommands(MainWindow &form)
+void ReportCommands::FileOutClick()
 {
-    const MainWindow::Commands &c = form.commands;
-    c.preview.onTriggered(&form, [&form] {
-        if (ReportPane *report = activeReport(form))
-            report->preview();
-    });
-    c.print.onTriggered(&form, [&form] {
-        if (ReportPane *report = activeReport(form))
-            report->print();
-    });
-    c.printSetup.onTriggered(&form, [&form] { printerSetup(&form); });
-    c.exportFile.onTriggered(&form, [&form] {
-        AnalysisWindow *window = form.activeAnalysisWindow();
-        if (ReportPane *report = activeReport(form))
-            report->saveAs(QFileInfo(window->windowTitle()).completeBaseName() + ".htm");
-    });
+    if (ReportPane *report = activeReport())
+        report->saveAs(QFileInfo(form_.activeAnalysisWindow()->windowTitle()).completeBaseName() + ".htm");
 }
 
-void updateReportCommandStates(MainWindow &form)
+void ReportCommands::FilePreviewClick()
 {
-    const MainWindow::Commands &c = form.commands;
-    const CommandState state = form.analysisWindows().isEmpty() ? CommandState::Off : CommandState::On;
-    setStates({ { c.print, state }, { c.exportFile, CommandState::On }, { c.printSetup, CommandState::On } });
+    if (ReportPane *report = activeReport())
+        report->preview();
+}
+
+void ReportCommands::FilePrintClick()
+{
+    if (ReportPane *report = activeReport())
+        report->print();
+}
+
+void ReportCommands::FilePrintSetupClick()
+{
+    printerSetup(&form_);
+}
+
+void ReportCommands::windowAdded(const ChildWindow &window)
+{
+    setStates(true, window.reportPane() ? std::optional(true) : std::nullopt);
+}
+
+void ReportCommands::windowClosed(const ChildWindow &window, bool last)
+{
+    const bool analysisWindowOpen = !form_.analysisWindows().isEmpty();
+    setStates(analysisWindowOpen, last && window.reportPane() ? std::optional(false) : std::nullopt);
+}
+
+void ReportCommands::setStates(bool print, std::optional<bool> preview)
+{
+    const MainWindow::Commands &c = form_.commands();
+    c.print.set(print ? CommandState::On : CommandState::Off);
+    if (preview)
+        c.preview.set(*preview ? CommandState::On : CommandState::Off);
+    c.exportFile.set(CommandState::On);
+    c.printSetup.set(CommandState::On);
 }
 
 } // namespace ped

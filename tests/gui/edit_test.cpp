@@ -22,7 +22,7 @@ protected:
     // Clicks a tool button as the user does.
     void clickButton(QAction *button)
     {
-        QWidget *widget = form->ToolBar->widgetForAction(button);
+        QWidget *widget = child<QToolBar>(*form, "ToolBar")->widgetForAction(button);
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton);
     }
@@ -84,13 +84,13 @@ const CommandTexts kCommandTexts[] = {
 
 void checkTexts(MainWindow &form, int language)
 {
-    EXPECT_EQ(form.EditMenu->title(), u(language == 0 ? "編輯(&E)" : "Edit(&E)"));
+    EXPECT_EQ(child<QMenu>(form, "EditMenu")->title(), u(language == 0 ? "編輯(&E)" : "Edit(&E)"));
     // Undo, a separator, Cut, Copy, Paste.
-    const QList<QAction *> items = form.EditMenu->actions();
+    const QList<QAction *> items = child<QMenu>(form, "EditMenu")->actions();
     ASSERT_EQ(items.size(), 5);
     EXPECT_TRUE(items[1]->isSeparator());
-    const QList<QAction *> expectedOrder
-        = { form.EditUndoItem, items[1], form.EditCutItem, form.EditCopyItem, form.EditPasteItem };
+    const QList<QAction *> expectedOrder = { form.commands().undo.item(), items[1], form.commands().cut.item(),
+        form.commands().copy.item(), form.commands().paste.item() };
     EXPECT_EQ(items, expectedOrder);
     for (const CommandTexts &t : kCommandTexts) {
         SCOPED_TRACE(t.item);
@@ -124,18 +124,18 @@ TEST_F(Edit, UndoRevertsTheLastChangeOfEveryFieldAndChangesNothingElse)
         SCOPED_TRACE(kind);
         AnalysisWindow *w = newWindow(kind);
         ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(enabled(form->commands.undo)); // a new window
+        EXPECT_FALSE(enabled(form->commands().undo)); // a new window
         FieldEdit *analyst = w->panel_basdata->edt_anaman;
         FieldEdit *company = w->panel_basdata->edt_compan;
         enter(analyst, "Alice");
         type(company, "ACME");
         const QByteArray report = fileBytes(w->reportPane()->path());
-        ASSERT_TRUE(enabled(form->commands.undo));
+        ASSERT_TRUE(enabled(form->commands().undo));
 
-        clickButton(form->sbtn_undo);
+        clickButton(form->commands().undo.button());
         EXPECT_EQ(analyst->text(), "");
         EXPECT_EQ(company->text(), "");
-        EXPECT_FALSE(enabled(form->commands.undo));
+        EXPECT_FALSE(enabled(form->commands().undo));
         // Nothing recomputed or rewritten; marks and the change flag stay.
         EXPECT_EQ(fileBytes(w->reportPane()->path()), report);
         EXPECT_TRUE(w->hasFieldMark("anaman"));
@@ -144,11 +144,11 @@ TEST_F(Edit, UndoRevertsTheLastChangeOfEveryFieldAndChangesNothingElse)
 
         // The next change enables Undo again, and Undo then reverts that change only.
         QTest::keyClick(company, Qt::Key_X);
-        EXPECT_TRUE(enabled(form->commands.undo));
-        form->EditUndoItem->trigger();
+        EXPECT_TRUE(enabled(form->commands().undo));
+        form->commands().undo.item()->trigger();
         EXPECT_EQ(company->text(), "");
         EXPECT_EQ(analyst->text(), "");
-        EXPECT_FALSE(enabled(form->commands.undo));
+        EXPECT_FALSE(enabled(form->commands().undo));
 
         // A change made of several visits: each field keeps the text before its latest one.
         enter(analyst, "Bob");
@@ -156,7 +156,7 @@ TEST_F(Edit, UndoRevertsTheLastChangeOfEveryFieldAndChangesNothingElse)
         analyst->end(false);
         keyText(analyst, " Smith");
         EXPECT_EQ(analyst->text(), "Bob Smith");
-        form->EditUndoItem->trigger();
+        form->commands().undo.item()->trigger();
         EXPECT_EQ(analyst->text(), "Bob");
         script->messageAnswers.push_back(MsgAnswer::No);
         form->FileCloseClick();
@@ -174,8 +174,8 @@ TEST_F(Edit, AFieldTheProgramResetHasNothingToRevert)
         enter(flow, "400"); // refused: back to 70
         ASSERT_EQ(flow->text(), "70");
         EXPECT_FALSE(flow->canRevert());
-        ASSERT_TRUE(enabled(form->commands.undo));
-        form->EditUndoItem->trigger();
+        ASSERT_TRUE(enabled(form->commands().undo));
+        form->commands().undo.item()->trigger();
         EXPECT_EQ(w->panel_basdata->edt_anaman->text(), "");
         EXPECT_EQ(flow->text(), "70");
         // Values filled in from a file leave nothing to revert either.
@@ -193,11 +193,11 @@ TEST_F(Edit, CtrlZRevertsEveryFieldAsTheMenuDoes)
     ASSERT_NE(w, nullptr);
     type(w->panel_basdata->edt_anaman, "Alice");
     type(w->edt_length, "100");
-    ASSERT_TRUE(enabled(form->commands.undo));
+    ASSERT_TRUE(enabled(form->commands().undo));
     QTest::keyClick(w->edt_length, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w->panel_basdata->edt_anaman->text(), "");
     EXPECT_EQ(w->edt_length->text(), "50");
-    EXPECT_FALSE(enabled(form->commands.undo));
+    EXPECT_FALSE(enabled(form->commands().undo));
 
     // The keys of the Edit commands never reach the line edit's own undo and clipboard, also
     // when their commands are disabled.
@@ -205,7 +205,7 @@ TEST_F(Edit, CtrlZRevertsEveryFieldAsTheMenuDoes)
     type(company, "AB");
     ASSERT_EQ(company->text(), "AB");
     script->clipboard = "pasted";
-    for (const Command *c : { &form->commands.undo, &form->commands.cut, &form->commands.paste })
+    for (const Command *c : { &form->commands().undo, &form->commands().cut, &form->commands().paste })
         c->setEnabled(false);
     for (const int key : { Qt::Key_Z, Qt::Key_X, Qt::Key_V }) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
@@ -222,10 +222,10 @@ TEST_F(Edit, TheModelFollowsTheRevertedFields)
     ASSERT_FALSE(initial.empty());
     type(w->panel_basdata->edt_anaman, "Alice");
     type(w->panel_basdata->edt_prodescript, "A plan");
-    form->EditUndoItem->trigger();
+    form->commands().undo.item()->trigger();
     const QString path = work.filePath("undone.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
     EXPECT_EQ(fileBytes(path), bytes(initial));
 
@@ -234,7 +234,7 @@ TEST_F(Edit, TheModelFollowsTheRevertedFields)
     enter(w->edt_flow, "120");
     ASSERT_EQ(w->Up_flow->position(), 1200);
     ASSERT_EQ(w->lab_flow->text(), "80"); // 120 / 1.5
-    form->EditUndoItem->trigger();
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(w->Up_flow->position(), 700);
     EXPECT_EQ(w->lab_flow->text(), "80");
@@ -245,7 +245,7 @@ TEST_F(Edit, TheModelFollowsTheRevertedFields)
     PlanningWindow *p = newPlanning();
     ASSERT_NE(p, nullptr);
     enter(p->edt_flow, "120");
-    form->EditUndoItem->trigger();
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(p->Up_flow->position(), 700);
     p->Up_flow->upButton()->click();
     EXPECT_EQ(p->edt_flow->text(), "70.1");
@@ -260,44 +260,44 @@ TEST_F(Edit, CopyIsOfferedAfterAClickOrAKeyThatSelects)
     FieldEdit *analyst = w->panel_basdata->edt_anaman;
     type(analyst, "Alice");
     analyst->deselect();
-    EXPECT_FALSE(enabled(form->commands.copy));
-    EXPECT_FALSE(enabled(form->commands.cut));
+    EXPECT_FALSE(enabled(form->commands().copy));
+    EXPECT_FALSE(enabled(form->commands().cut));
 
     // A double click selects the word; its mouse-up offers Cut and Copy.
     QTest::mouseDClick(analyst, Qt::LeftButton, {}, QPoint(8, analyst->height() / 2));
     ASSERT_EQ(analyst->selectedText(), "Alice");
-    EXPECT_TRUE(enabled(form->commands.copy));
-    EXPECT_TRUE(enabled(form->commands.cut));
-    clickButton(form->sbtn_copy);
+    EXPECT_TRUE(enabled(form->commands().copy));
+    EXPECT_TRUE(enabled(form->commands().cut));
+    clickButton(form->commands().copy.button());
     EXPECT_EQ(script->clipboard, "Alice");
     EXPECT_EQ(analyst->text(), "Alice");
 
     // A click without a selection withdraws them; Paste follows the clipboard.
     script->clipboard.clear();
     QTest::mouseClick(w->edt_flow, Qt::LeftButton);
-    EXPECT_FALSE(enabled(form->commands.copy));
-    EXPECT_FALSE(enabled(form->commands.cut));
-    EXPECT_FALSE(enabled(form->commands.paste));
+    EXPECT_FALSE(enabled(form->commands().copy));
+    EXPECT_FALSE(enabled(form->commands().cut));
+    EXPECT_FALSE(enabled(form->commands().paste));
     script->clipboard = "1";
     QTest::mouseClick(w->edt_flow, Qt::LeftButton);
-    EXPECT_TRUE(enabled(form->commands.paste));
+    EXPECT_TRUE(enabled(form->commands().paste));
 
     // Selecting with Shift and the arrows does the same as a click.
     w->edt_flow->end(false);
     QTest::keyClick(w->edt_flow, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(w->edt_flow->selectedText(), "0");
-    EXPECT_TRUE(enabled(form->commands.copy));
+    EXPECT_TRUE(enabled(form->commands().copy));
     QTest::keyClick(w->edt_flow, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(script->clipboard, "0");
     QTest::keyClick(w->edt_flow, Qt::Key_Right);
-    EXPECT_FALSE(enabled(form->commands.copy));
+    EXPECT_FALSE(enabled(form->commands().copy));
 
     // Opening the menu from the keyboard keeps the selection for Copy.
     QTest::mouseDClick(analyst, Qt::LeftButton, {}, QPoint(8, analyst->height() / 2));
     QFocusEvent toMenuBar(QEvent::FocusOut, Qt::MenuBarFocusReason);
     QApplication::sendEvent(analyst, &toMenuBar);
     EXPECT_EQ(analyst->selectedText(), "Alice");
-    form->EditCopyItem->trigger();
+    form->commands().copy.item()->trigger();
     EXPECT_EQ(script->clipboard, "Alice");
 }
 
@@ -308,19 +308,19 @@ TEST_F(Edit, CutMovesTheSelectionAndMarksTheDocument)
     FieldEdit *route = w->panel_basdata->edt_junction;
     enter(route, "Main St");
     w->setDirty(false);
-    form->commands.undo.setEnabled(false);
+    form->commands().undo.setEnabled(false);
     route->end(false);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(route, Qt::Key_Left, Qt::ShiftModifier);
-    ASSERT_TRUE(enabled(form->commands.cut));
+    ASSERT_TRUE(enabled(form->commands().cut));
     QTest::keyClick(route, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(script->clipboard, " St");
     EXPECT_EQ(route->text(), "Main");
     EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(enabled(form->commands.save));
-    EXPECT_TRUE(enabled(form->commands.undo));
-    EXPECT_TRUE(enabled(form->commands.paste));
-    form->EditUndoItem->trigger();
+    EXPECT_TRUE(enabled(form->commands().save));
+    EXPECT_TRUE(enabled(form->commands().undo));
+    EXPECT_TRUE(enabled(form->commands().paste));
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(route->text(), "Main St");
 }
 
@@ -331,16 +331,16 @@ TEST_F(Edit, PasteReplacesTheSelectionWithinTheLimitsAndWithdrawsCutAndCopy)
     // Select the flow with a double click, then paste a longer number over it.
     script->clipboard = "1234567";
     QTest::mouseDClick(w->edt_flow, Qt::LeftButton, {}, QPoint(8, w->edt_flow->height() / 2));
-    ASSERT_TRUE(enabled(form->commands.copy));
-    ASSERT_TRUE(enabled(form->commands.paste));
-    clickButton(form->sbtn_paste);
+    ASSERT_TRUE(enabled(form->commands().copy));
+    ASSERT_TRUE(enabled(form->commands().paste));
+    clickButton(form->commands().paste.button());
     EXPECT_EQ(w->edt_flow->text(), "12345"); // the field's limit is five characters
     EXPECT_TRUE(w->hasFieldMark("flow"));
     EXPECT_TRUE(w->dirty());
-    EXPECT_FALSE(enabled(form->commands.cut));
-    EXPECT_FALSE(enabled(form->commands.copy));
-    EXPECT_TRUE(enabled(form->commands.undo));
-    form->EditUndoItem->trigger();
+    EXPECT_FALSE(enabled(form->commands().cut));
+    EXPECT_FALSE(enabled(form->commands().copy));
+    EXPECT_TRUE(enabled(form->commands().undo));
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(w->edt_flow->text(), "70");
 
     // A text of several lines: the first line, as a one-line field takes it.
@@ -362,15 +362,15 @@ TEST_F(Edit, PasteRefusesACharacterOutsideCodePage950)
     w->clearMarks();
     script->clipboard = u("김"); // Hangul: no Big5 code
     QTest::mouseClick(analyst, Qt::LeftButton); // offers Paste
-    form->EditPasteItem->trigger();
+    form->commands().paste.item()->trigger();
     EXPECT_EQ(analyst->text(), u("王"));
     EXPECT_FALSE(w->hasFieldMark("anaman"));
     EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
-    EXPECT_FALSE(enabled(form->commands.cut));
+    EXPECT_FALSE(enabled(form->commands().cut));
 
     // Traditional Chinese pastes.
     script->clipboard = u("小明");
-    form->EditPasteItem->trigger();
+    form->commands().paste.item()->trigger();
     EXPECT_EQ(analyst->text(), u("王小明"));
     EXPECT_TRUE(w->hasFieldMark("anaman"));
 }
@@ -382,18 +382,18 @@ TEST_F(Edit, WithTheFocusOutsideTheFieldsNothingIsCutCopiedOrPasted)
     type(w->panel_basdata->edt_anaman, "Alice");
     script->clipboard = "pasted";
     QTest::mouseDClick(w->panel_basdata->edt_anaman, Qt::LeftButton, {}, QPoint(8, 10));
-    ASSERT_TRUE(enabled(form->commands.copy));
-    ASSERT_TRUE(enabled(form->commands.paste));
+    ASSERT_TRUE(enabled(form->commands().copy));
+    ASSERT_TRUE(enabled(form->commands().paste));
     clickRow(w->gbox_obs, 0, 0, false); // the focus goes to an obstacle list
     ASSERT_EQ(form->focusWidget(), w->gbox_obs->nameLists[0]);
     const QStringList before = texts(w);
-    clickButton(form->sbtn_copy);
-    clickButton(form->sbtn_cut);
+    clickButton(form->commands().copy.button());
+    clickButton(form->commands().cut.button());
     EXPECT_EQ(script->clipboard, "pasted");
-    clickButton(form->sbtn_paste);
+    clickButton(form->commands().paste.button());
     EXPECT_EQ(texts(w), before);
-    EXPECT_FALSE(enabled(form->commands.cut));
-    EXPECT_FALSE(enabled(form->commands.copy));
+    EXPECT_FALSE(enabled(form->commands().cut));
+    EXPECT_FALSE(enabled(form->commands().copy));
 }
 
 // A child window without edit targets, as the browser window is.
@@ -408,22 +408,23 @@ TEST_F(Edit, AWindowWithoutFieldsIsLeftAlone)
     ASSERT_NE(w, nullptr);
     type(w->panel_basdata->edt_anaman, "Alice");
     QTest::mouseDClick(w->panel_basdata->edt_anaman, Qt::LeftButton, {}, QPoint(8, 10));
-    ASSERT_TRUE(enabled(form->commands.undo));
-    ASSERT_TRUE(enabled(form->commands.copy));
+    ASSERT_TRUE(enabled(form->commands().undo));
+    ASSERT_TRUE(enabled(form->commands().copy));
     auto *plain = new PlainChild;
     form->addChildWindow(plain);
     ASSERT_EQ(form->activeChild(), plain);
     const QStringList before = texts(w);
     script->clipboard = "pasted";
-    form->commands.undo.setEnabled(true);
-    form->commands.paste.setEnabled(true);
-    for (QAction *a : { form->EditUndoItem, form->EditCutItem, form->EditCopyItem, form->EditPasteItem })
+    form->commands().undo.setEnabled(true);
+    form->commands().paste.setEnabled(true);
+    for (QAction *a : { form->commands().undo.item(), form->commands().cut.item(), form->commands().copy.item(),
+             form->commands().paste.item() })
         a->trigger();
     EXPECT_EQ(texts(w), before);
     EXPECT_EQ(script->clipboard, "pasted");
-    EXPECT_FALSE(enabled(form->commands.undo));
-    EXPECT_FALSE(enabled(form->commands.cut));
-    EXPECT_FALSE(enabled(form->commands.copy));
+    EXPECT_FALSE(enabled(form->commands().undo));
+    EXPECT_FALSE(enabled(form->commands().cut));
+    EXPECT_FALSE(enabled(form->commands().copy));
 }
 
 TEST_F(Edit, TheStatesFollowTheWindowsToTheLastOne)
@@ -432,23 +433,24 @@ TEST_F(Edit, TheStatesFollowTheWindowsToTheLastOne)
     OperationalWindow *first = newOperational();
     ASSERT_NE(first, nullptr);
     type(first->panel_basdata->edt_anaman, "Alice");
-    ASSERT_TRUE(enabled(form->commands.undo));
+    ASSERT_TRUE(enabled(form->commands().undo));
     PlanningWindow *second = newPlanning();
     ASSERT_NE(second, nullptr);
-    EXPECT_FALSE(enabled(form->commands.undo)); // a new window
-    EXPECT_TRUE(enabled(form->commands.paste));
+    EXPECT_FALSE(enabled(form->commands().undo)); // a new window
+    EXPECT_TRUE(enabled(form->commands().paste));
     form->findChild<QMdiArea *>("mdiArea")->activatePreviousSubWindow();
     ASSERT_EQ(form->activeChild(), first);
-    EXPECT_TRUE(enabled(form->commands.undo)); // its modified flag is set
+    EXPECT_TRUE(enabled(form->commands().undo)); // its modified flag is set
 
     script->messageAnswers = { MsgAnswer::No };
     form->FileCloseClick();
     ASSERT_EQ(form->childWindowCount(), 1);
     form->FileCloseClick();
     ASSERT_EQ(form->childWindowCount(), 0);
-    EXPECT_FALSE(form->EditMenu->menuAction()->isVisible());
-    EXPECT_FALSE(form->EditMenu->menuAction()->isEnabled());
-    for (QAction *a : { form->sbtn_undo, form->sbtn_cut, form->sbtn_copy, form->sbtn_paste })
+    EXPECT_FALSE(child<QMenu>(*form, "EditMenu")->menuAction()->isVisible());
+    EXPECT_FALSE(child<QMenu>(*form, "EditMenu")->menuAction()->isEnabled());
+    for (QAction *a : { form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button(),
+             form->commands().paste.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
@@ -478,7 +480,7 @@ TEST_F(Edit, TheFieldsOwnMenuHasNoUndoOfItsOwn)
     menu->close();
     EXPECT_EQ(analyst->text(), "Anne");
     EXPECT_TRUE(w->dirty());
-    form->EditUndoItem->trigger(); // the paste was a change of its own
+    form->commands().undo.item()->trigger(); // the paste was a change of its own
     EXPECT_EQ(analyst->text(), "Ann");
 }
 

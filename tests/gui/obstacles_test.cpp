@@ -342,10 +342,10 @@ TEST_F(Obstacles, SaveThenOpenKeepsTheLists)
     const OperationalCase saved = w->currentCase();
     const QString path = work.filePath("lists.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path));
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, w);

@@ -159,8 +159,8 @@ TEST_F(Operational, AcceptedEntriesRecomputeAndEnterOnAnUnchangedFieldDoesNothin
     EXPECT_EQ(w->lab_show->text(),
         u("C：選擇自由的步行速率的能力受到限制，穿越時有較高的衝突可能性，略有可能超越前方行人。"));
     EXPECT_EQ(w->lab_density2->text(), "0.933");
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
-    EXPECT_TRUE(form->EditUndoItem->isEnabled());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
+    EXPECT_TRUE(form->commands().undo.item()->isEnabled());
 
     // The width must stay above the lost width.
     enter(w->gbox_obs->edt_loswid, "1.2");
@@ -404,7 +404,7 @@ TEST_F(Operational, DateChangeEnablesSaveButClosingAsksNothing)
     ASSERT_NE(w, nullptr);
     w->panel_basdata->DateTimePicker->setDate(QDate(2025, 3, 4));
     EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
     EXPECT_EQ(w->syncedCase().basic.date, (CalendarDate { 2025, 3, 4 }));
     script->clear();
     form->FileCloseClick();
@@ -467,7 +467,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     const OperationalCase saved = w->currentCase();
     const QString path = work.filePath("case1.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
     EXPECT_FALSE(w->dirty());
     EXPECT_FALSE(w->hasChanges());
@@ -477,7 +477,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
 
     script->clear();
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, w);
@@ -501,7 +501,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->gbox_obs->nameLists[0]->item(7)->checkState(), Qt::Checked);
     // Loading recomputed (Save enabled) but nothing was edited: closing asks nothing.
     EXPECT_TRUE(opened->dirty());
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
     EXPECT_FALSE(opened->hasChanges());
     EXPECT_EQ(fileBytes(opened->reportPane()->path()),
         bytes(operationalReport(
@@ -511,9 +511,9 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 
     // After an edit the close prompt names the file.
-    ASSERT_EQ(form->FileOpen(), 0); // no answer queued: cancelled
+    ASSERT_FALSE(form->documents().FileOpen()); // no answer queued: cancelled
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *again = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(again, nullptr);
     enter(again->edt_length, "90");
@@ -531,10 +531,10 @@ TEST_F(Operational, SaveChecksThePendingEntryFirst)
     ASSERT_NE(w, nullptr);
     const QString path = work.filePath("pending.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path));
     type(w->edt_flow, "12a"); // not yet checked
-    form->FileSave();
+    form->documents().FileSave();
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_FALSE(w->dirty());
     const QByteArray saved = fileBytes(path);
@@ -554,7 +554,7 @@ TEST_F(Operational, SaveAsOverAnExistingFileAnsweredNoWritesNothing)
     }
     script->saveAnswers = { path, std::nullopt };
     script->messageAnswers.push_back(MsgAnswer::No);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_EQ(countMessages(), 1);
     EXPECT_EQ(script->messages()[0].text, u("檔案") + path + u("已經存在\n是否覆蓋檔案？"));
     EXPECT_EQ(script->messages()[0].caption, "Orq PED");
@@ -571,7 +571,7 @@ TEST_F(Operational, AFailedSaveSaysWhyAndKeepsTheDocumentUnsaved)
     enter(w->edt_flow, "80");
     const QString path = work.filePath("missing-folder/x.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_EQ(countMessages(), 1) << describe(*script);
     EXPECT_TRUE(script->messages()[0].text.contains(path));
     EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
@@ -602,7 +602,7 @@ TEST_F(Operational, OpeningAFileThatCannotBeUsedOpensNoWindow)
         SCOPED_TRACE(c.path.toStdString());
         script->clear();
         script->openAnswers.push_back(c.path);
-        form->FileOpen();
+        form->documents().FileOpen();
         EXPECT_EQ(form->childWindowCount(), 0);
         ASSERT_EQ(countMessages(), 1) << describe(*script);
         const RecordedEvent m = script->messages()[0];
@@ -618,7 +618,7 @@ TEST_F(Operational, OpeningAFileThatCannotBeUsedOpensNoWindow)
     // A wrong extension is refused before reading.
     script->clear();
     script->openAnswers.push_back(work.filePath("case.txt"));
-    form->FileOpen();
+    form->documents().FileOpen();
     EXPECT_EQ(script->messageTexts(), QStringList { u("檔案格式錯誤，無法開啟") });
 }
 
@@ -628,7 +628,7 @@ TEST_F(Operational, FilePanelOpensProjectsAndHandsOtherFilesToTheDesktop)
     ASSERT_NE(w, nullptr);
     const QString project = work.filePath("panel.PFF");
     script->saveAnswers.push_back(project);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     {
         QFile f(work.filePath("x.pff"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -692,7 +692,7 @@ TEST_F(Operational, AFileWhoseComputationStopsStillGetsTheReportOfItsValues)
     const QString path = work.filePath("stops.PFF");
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_EQ(countMessages(), 1) << describe(*script);
@@ -870,10 +870,10 @@ protected:
 
         const QString path = this->work.filePath("typed.PFF");
         this->script->saveAnswers.push_back(path);
-        this->form->FileSaveAs();
+        this->form->documents().FileSaveAs();
         ASSERT_TRUE(QFileInfo::exists(path)) << describe(*this->script);
         this->script->openAnswers.push_back(path);
-        ASSERT_EQ(this->form->FileOpen(), 1);
+        ASSERT_TRUE(this->form->documents().FileOpen());
         auto *opened = qobject_cast<OperationalWindow *>(this->form->activeAnalysisWindow());
         ASSERT_NE(opened, nullptr);
         ASSERT_NE(opened, w);

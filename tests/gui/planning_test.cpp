@@ -306,13 +306,13 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
     const PlanningCase saved = w->currentCase();
     const QString path = work.filePath("plan.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
     EXPECT_FALSE(w->dirty());
 
     script->clear();
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<PlanningWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, w);
@@ -341,7 +341,7 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
     const QString path = work.filePath("stairs.PFF");
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *w = qobject_cast<PlanningWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
@@ -357,7 +357,7 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
     stored.losDescIndex = 0;
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *again = qobject_cast<PlanningWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(

@@ -69,9 +69,9 @@ QStringList fileDialogCaptions(MainWindow &form, ScriptedPlatform &script, Analy
     script.clear();
     script.openAnswers.push_back(std::nullopt);
     script.saveAnswers = { std::nullopt, std::nullopt };
-    form.FileOpenItem->trigger();
-    form.FileSaveAsItem->trigger();
-    form.FileOutItem->trigger();
+    form.commands().open.item()->trigger();
+    form.commands().saveAs.item()->trigger();
+    form.commands().exportFile.item()->trigger();
     QStringList captions;
     for (const RecordedEvent &e : script.events)
         if (e.kind == RecordedEvent::OpenDialog || e.kind == RecordedEvent::SaveDialog)
@@ -132,9 +132,9 @@ bool rightClickShowsPopup(QWidget *target)
 TEST_F(Readable, RightClickingTheBarsOffersNoToggleOfItsOwn)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    EXPECT_FALSE(rightClickShowsPopup(form->ToolBar));
+    EXPECT_FALSE(rightClickShowsPopup(child<QToolBar>(*form, "ToolBar")));
     EXPECT_FALSE(rightClickShowsPopup(form->menuBar()));
-    EXPECT_TRUE(form->ToolBar->isVisible());
+    EXPECT_TRUE(child<QToolBar>(*form, "ToolBar")->isVisible());
 }
 
 TEST_F(Readable, ToolButtonsCarryTheirHintsShortPartAsAccessibleName)
@@ -143,29 +143,35 @@ TEST_F(Readable, ToolButtonsCarryTheirHintsShortPartAsAccessibleName)
         QAction *action;
         const char *name;
     } buttons[] = {
-        { form->sbtn_new, "開新檔案" },
-        { form->sbtn_open, "開啟舊檔" },
-        { form->sbtn_save, "存檔" },
-        { form->sbtn_print, "列印" },
-        { form->sbtn_vbw, "開啟我的電腦" },
-        { form->sbtn_undo, "復原" },
+        { form->commands().newDocument.button(), "開新檔案" },
+        { form->commands().open.button(), "開啟舊檔" },
+        { form->commands().save.button(), "存檔" },
+        { form->commands().print.button(), "列印" },
+        { form->commands().browser.button(), "開啟我的電腦" },
+        { form->commands().undo.button(), "復原" },
     };
     for (const auto &b : buttons) {
-        QWidget *face = form->ToolBar->widgetForAction(b.action);
+        QWidget *face = child<QToolBar>(*form, "ToolBar")->widgetForAction(b.action);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->accessibleName(), u(b.name));
     }
-    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_new)->accessibleDescription(), u("開啟一個新的分析專案"));
+    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")
+                  ->widgetForAction(form->commands().newDocument.button())
+                  ->accessibleDescription(),
+        u("開啟一個新的分析專案"));
     // The address box of the browser strip too, and the text field in it that takes the keys.
-    EXPECT_EQ(form->cbo_url->accessibleName(), u("網址列"));
-    EXPECT_EQ(form->cbo_url->lineEdit()->accessibleName(), u("網址列"));
+    EXPECT_EQ(form->addressBox()->accessibleName(), u("網址列"));
+    EXPECT_EQ(form->addressBox()->lineEdit()->accessibleName(), u("網址列"));
 }
 
 TEST_F(ReadableEnglish, ToolButtonsCarryTheirEnglishHintsAsAccessibleName)
 {
-    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_new)->accessibleName(), "Creative New File");
-    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_vbw)->accessibleName(), "File Browser");
-    EXPECT_EQ(form->cbo_url->accessibleName(), "Web address");
+    EXPECT_EQ(
+        child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().newDocument.button())->accessibleName(),
+        "Creative New File");
+    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button())->accessibleName(),
+        "File Browser");
+    EXPECT_EQ(form->addressBox()->accessibleName(), "Web address");
 }
 
 TEST_F(Readable, OpeningTheWindowMenuAgainAndAgainKeepsOneSubmenu)
@@ -173,15 +179,15 @@ TEST_F(Readable, OpeningTheWindowMenuAgainAndAgainKeepsOneSubmenu)
     ASSERT_NE(newOperational(), nullptr);
     ASSERT_NE(newPlanning(), nullptr);
     for (int i = 0; i < 5; ++i) {
-        form->WindowMenu->popup(form->mapToGlobal(QPoint(10, 10)));
+        child<QMenu>(*form, "WindowMenu")->popup(form->mapToGlobal(QPoint(10, 10)));
         QApplication::processEvents();
-        form->WindowMenu->close();
+        child<QMenu>(*form, "WindowMenu")->close();
     }
-    EXPECT_EQ(form->WindowMenu->findChildren<QMenu *>().size(), 1);
+    EXPECT_EQ(child<QMenu>(*form, "WindowMenu")->findChildren<QMenu *>().size(), 1);
     // The submenu still holds both tile items, and both windows are listed.
-    EXPECT_EQ(form->WindowTileItem->actions().size(), 2);
+    EXPECT_EQ(child<QMenu>(*form, "WindowTileItem")->actions().size(), 2);
     int listed = 0;
-    for (QAction *a : form->WindowMenu->actions())
+    for (QAction *a : child<QMenu>(*form, "WindowMenu")->actions())
         listed += a->isCheckable() ? 1 : 0;
     EXPECT_EQ(listed, 2);
 }
@@ -215,7 +221,7 @@ TEST_F(Readable, TheFilePanelListsEveryFileAndFilesOtherWindowsSave)
     PlanningWindow *b = newPlanning();
     ASSERT_NE(b, nullptr);
     script->saveAnswers.push_back(folder + "/plan.PFF");
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(folder + "/plan.PFF")) << describe(*script);
     EXPECT_TRUE(waitFor([&] { return listed().contains("plan.PFF"); })) << listed().join(",").toStdString();
 }
@@ -276,7 +282,7 @@ void arrangeAndCheck(MainWindow &form, const QList<AnalysisWindow *> &windows)
             // Maximised at 1024 x 768 the data area needs no horizontal scrolling.
             EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0);
         }
-    form.WindowTitleVer->trigger();
+    form.commands().tileVertical.item()->trigger();
     QApplication::processEvents();
     for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "tiled vertically");
@@ -305,7 +311,7 @@ void arrangeAndCheck(MainWindow &form, const QList<AnalysisWindow *> &windows)
         EXPECT_GT(w->sbox_data->verticalScrollBar()->value(), 0);
         w->sbox_data->verticalScrollBar()->setValue(0);
     }
-    form.WindowTiltleHor->trigger();
+    form.commands().tileHorizontal.item()->trigger();
     QApplication::processEvents();
     for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "tiled horizontally");
@@ -314,7 +320,7 @@ void arrangeAndCheck(MainWindow &form, const QList<AnalysisWindow *> &windows)
         EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0) << "one above the other";
         EXPECT_FALSE(w->sbox_data->isAncestorOf(w->page_los));
     }
-    form.WindowCascadeItem->trigger();
+    form.commands().cascade.item()->trigger();
     QApplication::processEvents();
     for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "cascaded");

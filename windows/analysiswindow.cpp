@@ -314,7 +314,8 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     page_los->addTab(tab_los, tx("Win.tab_los"));
     tab_standards = new StandardsPage(host_.workspace().standards, host_.workspace().flowLevelIni);
     page_los->addTab(tab_standards, tx("Win.tab_standards"));
-    page_los->setFixedHeight(240);
+    // As tall as its tallest page needs, F row included, and not less than it was.
+    page_los->setFixedHeight(qMax(240, page_los->minimumSizeHint().height()));
     leftLayout->addWidget(page_los);
     // In a short window (tiled) the left column scrolls rather than pushing the report pane
     // and the status bar out of the window.

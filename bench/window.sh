@@ -3,7 +3,8 @@
 # - the first window: the user reads the start dialog for 2 s (the engine warms up meanwhile),
 #   takes New, and OK in the choice dialog; from that OK to the report on screen;
 # - an accepted entry: a value typed in the analyst field of that window, then Enter; from
-#   Enter until the screen has settled (the new report shown);
+#   Enter until the screen has settled (the new report shown); then the same with the page
+#   "圖表" shown (the new report shown and the chart redrawn);
 # - the second window: Ctrl+N and OK; from that OK to its report on screen;
 # - the memory (proportional set size of the process and the engine's helpers) with one window
 #   and with ten.
@@ -20,10 +21,13 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/workspace.sh"
 . "$here/xdisplay.sh"
 
-# The analyst field of the operational window, maximized in the main window at 1024x768.
+# The analyst field of the operational window, maximized in the main window at 1024x768, and the
+# tab of its page "圖表".
 field=470,127
+chart_tab=221,316
 program_steps=(shown main shown dialog wait 2000 key Return shown choice key Return report first pss one
     click "$field" key a wait 300 key Return settled entry
+    click "$chart_tab" wait 300 click "$field" key b wait 300 key Return settled chartentry
     key ctrl+n shown choice key Return report second)
 for n in 3 4 5 6 7 8 9 10; do program_steps+=(key ctrl+n shown choice key Return report "window$n"); done
 program_steps+=(wait 1000 pss ten)
@@ -55,6 +59,11 @@ row "second window: OK to the report shown" "$b" "$z" "$(ratio "$z" "$b") (goal 
 b=$(median bare reload) z=$(median zh entry)
 d=$(awk -v a="$z" -v b="$b" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%+.1f ms", (a - b) / 1000 }')
 row "entry to the report shown / reload" "$b" "$z" "$d (goal <= +16 ms)"
+c=$(median zh chartentry)
+d=$(awk -v a="$c" -v b="$b" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%+.1f ms", (a - b) / 1000 }')
+row "entry to report and chart shown / reload" "$b" "$c" "$d (goal <= +16 ms)"
+d=$(awk -v a="$c" -v b="$z" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%+.1f ms", (a - b) / 1000 }')
+row "entry with the chart / without" "$z" "$c" "$d (goal <= +16 ms)"
 b=$(median bare again)
 d=$(awk -v a="$z" -v b="$b" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%+.1f ms", (a - b) / 1000 }')
 row "entry to the report shown / load again" "$b" "$z" "$d"

@@ -1,8 +1,10 @@
 #include "cli/calc.h"
 
 #include "cli/arguments.h"
+#include "cli/inputs.h"
 #include "cli/output.h"
 #include "cli/pdf.h"
+#include "chart/casecharts.h"
 #include "cli/standards.h"
 #include "document/cp950.h"
 #include "document/messages.h"
@@ -42,6 +44,7 @@ struct Options {
     std::string reportDir;
     std::string resaveDir;
     std::string pdfDir;
+    std::string chartDir;
     Language language = Language::Chinese;
     std::string logo;
     std::string smallLogo;
@@ -69,7 +72,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
         return false;
     };
     const auto option = [&o](const std::string &name, const std::string &value) {
-        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels" || name == "--standard")
+        if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels" || name == "--standard"
+                || name == "--chart")
             && value.empty())
             throw badValue(name, value);
         if (name == "--levels") {
@@ -89,6 +93,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.resaveDir = value;
         } else if (name == "--pdf") {
             o.pdfDir = value;
+        } else if (name == "--chart") {
+            o.chartDir = value;
         } else if (name == "--lang") {
             if (value == "zh")
                 o.language = Language::Chinese;
@@ -115,7 +121,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
     }
     if (!readArguments(static_cast<int>(args.size()), args.data(),
             { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo",
-                "--standard" },
+                "--standard", "--chart" },
             finish, option, o.files))
         return std::nullopt;
     if (o.files.empty() && !o.listStandards)
@@ -205,7 +211,7 @@ std::string table(const std::vector<Row> &rows, const std::vector<std::string> &
     for (const Row &row : rows) {
         std::vector<std::string> line;
         for (const auto &v : cells(row))
-            line.push_back(v ? *v : "-");
+            line.push_back(v ? validUtf8(*v) : "-");
         grid.push_back(std::move(line));
     }
     std::vector<std::size_t> widths(count, 0);
@@ -358,13 +364,18 @@ bool prepareFolder(const std::string &dir, Messages &messages)
     return true;
 }
 
-// Writes one output file; an output name that an earlier project of this run already took is
-// refused rather than silently replaced. The name is compared and written as the same bytes,
-// so two names differing only in bytes that are not UTF-8 stay two files.
+// Writes one output file; an output name that an earlier project of this run already took, or
+// that names an input of the run, is refused rather than silently replaced. The name is compared
+// and written as the same bytes, so two names differing only in bytes that are not UTF-8 stay two
+// files.
 bool writeOutput(const std::string &dir, const std::string &name, std::string_view bytes, const std::string &file,
-    std::map<std::string, std::string> &taken, Messages &messages)
+    std::map<std::string, std::string> &taken, const RunInputs &inputs, Messages &messages)
 {
     const std::string path = (std::filesystem::path(dir) / name).string();
+    if (const std::string *input = inputs.at(path)) {
+        messages.line(file + ": " + fillMessage(text("Calc.error.outputIsInput"), { path, *input }));
+        return false;
+    }
     const auto [it, fresh] = taken.emplace(path, file);
     if (!fresh) {
         messages.line(file + ": " + fillMessage(text("Calc.error.sameOutput"), { path, it->second }));
@@ -389,7 +400,7 @@ int run(const Options &o)
     // The standard files are read only when asked for.
     std::optional<CalcStandards> standards;
     StandardColumns standardColumns({});
-    if (o.standards || o.listStandards) {
+    if (o.standards || o.listStandards || !o.chartDir.empty()) {
         standards = loadCalcStandards(
             thresholds->tables, thresholds->path, standardFolders(dataFolders()).existing());
         for (const StandardFileError &e : standards->library.errors)
@@ -403,13 +414,14 @@ int run(const Options &o)
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
         try {
-            standardColumns = StandardColumns(chooseStandards(*o.standards, *standards));
+            if (o.standards)
+                standardColumns = StandardColumns(chooseStandards(*o.standards, *standards));
         } catch (const UsageError &e) {
             return reportUsageError(e);
         }
     }
     if (!prepareFolder(o.reportDir, messages) || !prepareFolder(o.resaveDir, messages)
-        || !prepareFolder(o.pdfDir, messages))
+        || !prepareFolder(o.pdfDir, messages) || !prepareFolder(o.chartDir, messages))
         return 1;
     // The web engine only when PDF reports are asked for.
     std::unique_ptr<PdfWriter> pdfWriter;
@@ -422,6 +434,17 @@ int run(const Options &o)
         }
     }
 
+    // The charts draw the standards of --standard, by default every one (those that do not apply
+    // to a project's facility are left out of its chart).
+    std::unique_ptr<ChartPainting> chartPainting;
+    std::vector<Standard> chartStandards;
+    if (!o.chartDir.empty()) {
+        chartPainting = std::make_unique<ChartPainting>();
+        for (const Standard *s : chooseStandards(o.standards.value_or("all"), *standards))
+            chartStandards.push_back(*s);
+    }
+    std::map<std::string, std::string> chartsTaken;
+
     const CalendarDate date = today();
     bool failed = false;
     std::vector<Row> rows;
@@ -433,6 +456,7 @@ int run(const Options &o)
     if (o.format == Format::Json)
         out += '[';
     std::map<std::string, std::string> reportsTaken, projectsTaken, pdfsTaken;
+    const RunInputs inputs(o.files);
     std::size_t done = 0;
     std::set<std::string> seen;
 
@@ -457,14 +481,15 @@ int run(const Options &o)
         const std::filesystem::path name = std::filesystem::path(file).filename();
         if (!o.reportDir.empty()) {
             const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
-            failed |= !writeOutput(o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, messages);
+            failed |= !writeOutput(
+                o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, inputs, messages);
         }
         if (pdfWriter) {
             const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
             const std::string pdfName = name.stem().string() + ".pdf";
             std::string error;
             if (const std::optional<std::string> pdf = pdfWriter->render(report, &error)) {
-                failed |= !writeOutput(o.pdfDir, pdfName, *pdf, file, pdfsTaken, messages);
+                failed |= !writeOutput(o.pdfDir, pdfName, *pdf, file, pdfsTaken, inputs, messages);
             } else {
                 messages.line(file + ": "
                     + fillMessage(
@@ -472,13 +497,19 @@ int run(const Options &o)
                 failed = true;
             }
         }
+        if (chartPainting) {
+            const QByteArray svg = caseChartsSvg(makeCaseCharts(project, tables, chartStandards));
+            failed |= !writeOutput(o.chartDir, name.stem().string() + ".svg",
+                std::string_view(svg.constData(), std::size_t(svg.size())), file, chartsTaken, inputs, messages);
+        }
         if (!o.resaveDir.empty()) {
             const WriteResult encoded = encodeProject(project);
             if (!encoded.ok()) {
                 messages.line(file + ": " + encoded.message());
                 failed = true;
             } else {
-                failed |= !writeOutput(o.resaveDir, name.string(), encoded.bytes, file, projectsTaken, messages);
+                failed
+                    |= !writeOutput(o.resaveDir, name.string(), encoded.bytes, file, projectsTaken, inputs, messages);
             }
         }
 

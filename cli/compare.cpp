@@ -1,6 +1,7 @@
 #include "cli/compare.h"
 
 #include "cli/arguments.h"
+#include "cli/inputs.h"
 #include "document/messages.h"
 #include "document/pff.h"
 #include "document/savefile.h"
@@ -97,6 +98,12 @@ int run(const CompareOptions &o)
     // the stored values, nothing recomputed.
     ComparisonSlots slots;
     bool failed = false;
+    // The page never replaces one of the projects it compares.
+    const RunInputs inputs(o.files);
+    if (const std::string *input = inputs.at(o.output)) {
+        line(fillMessage(text("Calc.error.outputIsInput"), { o.output, *input }));
+        failed = true;
+    }
     for (std::size_t n = 0; n < o.files.size(); ++n) {
         const ReadResult read = readProject(o.files[n], today());
         if (!read.ok()) {

@@ -4,8 +4,26 @@
 
 namespace ped {
 
-void appendCsvField(std::string &out, std::string_view value)
+std::string validUtf8(std::string_view text)
 {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        if (decodeUtf8(text, pos)) {
+            out += text.substr(start, pos - start);
+        } else {
+            ++pos;
+            out += "\uFFFD";
+        }
+    }
+    return out;
+}
+
+void appendCsvField(std::string &out, std::string_view raw)
+{
+    const std::string value = validUtf8(raw);
     if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
         out += value;
         return;
@@ -28,31 +46,6 @@ void appendCsv(std::string &out, const std::vector<std::optional<std::string>> &
             appendCsvField(out, *values[i]);
     }
     out += "\r\n";
-}
-
-void appendJsonString(std::string &out, std::string_view value)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t pos = 0;
-    while (pos < value.size()) {
-        const std::size_t start = pos;
-        const std::optional<char32_t> c = decodeUtf8(value, pos);
-        if (!c) {
-            ++pos;
-            out += "\\ufffd";
-        } else if (*c == '"' || *c == '\\') {
-            out += '\\';
-            out += static_cast<char>(*c);
-        } else if (*c < 0x20) {
-            out += "\\u00";
-            out += hex[*c >> 4];
-            out += hex[*c & 0xF];
-        } else {
-            out += value.substr(start, pos - start);
-        }
-    }
-    out += '"';
 }
 
 std::size_t displayWidth(std::string_view utf8)

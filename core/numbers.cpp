@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -11,12 +12,20 @@ std::string formatG(double value, int significantDigits)
     // printf treats a negative precision as absent (6); to_chars follows printf otherwise,
     // including precision 0 counting as 1, and never consults the locale.
     const int precision = significantDigits < 0 ? 6 : significantDigits;
-    std::string out(static_cast<std::size_t>(precision) + 32, '\0');
-    auto [end, ec] = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::general, precision);
+    // The usual few digits are written on the stack; only a long text needs the heap.
+    char small[64];
+    std::string large;
+    char *begin = small;
+    std::size_t capacity = sizeof small;
+    if (static_cast<std::size_t>(precision) + 32 > capacity) {
+        large.resize(static_cast<std::size_t>(precision) + 32);
+        begin = large.data();
+        capacity = large.size();
+    }
+    auto [end, ec] = std::to_chars(begin, begin + capacity, value, std::chars_format::general, precision);
     if (ec != std::errc {})
         return {};
-    out.resize(static_cast<std::size_t>(end - out.data()));
-    return out;
+    return std::string(begin, end);
 }
 
 namespace {
@@ -55,6 +64,55 @@ std::size_t scanDecimal(std::string_view text)
     return i;
 }
 
+// A plain decimal ("-12.345": no exponent) of at most 19 significant digits and 27 decimals is
+// an integer m below 2^64 over a power of ten below 5^27 < 2^64: both exact in extended
+// precision, so one division rounds exactly as strtold does. This spares the conversion through
+// the C locale that long tables of numbers would otherwise pay per value.
+std::optional<long double> parsePlainDecimal(std::string_view text)
+{
+    static constexpr int kMaxDigits = 19;
+    static constexpr int kMaxDecimals = 27;
+    bool negative = false;
+    std::size_t i = 0;
+    if (i < text.size() && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    unsigned long long mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    bool anyDigit = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!isAsciiDigit(c))
+            return std::nullopt;
+        anyDigit = true;
+        if (mantissa != 0 || c != '0')
+            ++digits;
+        if (digits > kMaxDigits)
+            return std::nullopt;
+        mantissa = mantissa * 10 + static_cast<unsigned long long>(c - '0');
+        if (point && ++decimals > kMaxDecimals)
+            return std::nullopt;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    static const auto powers = [] {
+        std::array<long double, kMaxDecimals + 1> p {};
+        p[0] = 1;
+        for (int k = 1; k <= kMaxDecimals; ++k)
+            p[k] = p[k - 1] * 10;
+        return p;
+    }();
+    const long double value = static_cast<long double>(mantissa) / powers[decimals];
+    return negative ? -value : value;
+}
+
 } // namespace
 
 std::optional<long double> parseExtended(std::string_view text)
@@ -66,11 +124,18 @@ std::optional<long double> parseExtended(std::string_view text)
     while (end > begin && text[end - 1] == ' ')
         --end;
     std::string_view number = text.substr(begin, end - begin);
-    if (number.empty() || scanDecimal(number) != number.size())
+    if (number.empty())
         return std::nullopt;
-    // from_chars takes no "+" but is otherwise the C locale's strtold, whatever the user's locale.
-    if (number.front() == '+')
+    const bool plus = number.front() == '+';
+    if (!(plus && number.size() > 1 && number[1] == '-')) {
+        if (const std::optional<long double> quick = parsePlainDecimal(plus ? number.substr(1) : number))
+            return quick;
+    }
+    if (scanDecimal(number) != number.size())
+        return std::nullopt;
+    if (plus)
         number.remove_prefix(1);
+    // from_chars is otherwise the C locale's strtold, whatever the user's locale.
     long double value = 0;
     auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
     if (ec != std::errc {} || ptr != number.data() + number.size())

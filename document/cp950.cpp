@@ -39,6 +39,39 @@ constexpr UserDefinedRows kUserDefined[] = {
     { 0x81, 0x8D, 0xEEB8 },
 };
 
+// Codes that glibc's table reads as the character of another code, so that writing gives the
+// other code: the numerals ten and thirty of the Hangzhou row (A2CC, A2CE: 十, 卅) and the
+// box-drawing characters the ETEN extension repeats. Each reads as that character followed by
+// the variation selector U+FE00, which shows the same glyph (no font here has the Hangzhou
+// numerals U+3038 and U+303A) and writes back to the second code; the first code keeps the
+// plain character.
+struct Duplicate {
+    std::uint16_t code;
+    char32_t character;
+};
+constexpr char32_t kVariationSelector = 0xFE00;
+constexpr Duplicate kDuplicates[] = {
+    { 0xA2CC, 0x5341 },
+    { 0xA2CE, 0x5345 },
+    { 0xF9E9, 0x255E },
+    { 0xF9EA, 0x256A },
+    { 0xF9EB, 0x2561 },
+    { 0xF9F9, 0x2550 },
+    { 0xF9FA, 0x256D },
+    { 0xF9FB, 0x256E },
+    { 0xF9FC, 0x2570 },
+    { 0xF9FD, 0x256F },
+};
+
+// The second code of a character written with the variation selector after it.
+std::optional<std::uint16_t> selectedCode(char32_t c)
+{
+    for (const Duplicate &d : kDuplicates)
+        if (d.character == c)
+            return d.code;
+    return std::nullopt;
+}
+
 // Both directions as tables filled from glibc's converter as codes are first used: asking the
 // converter for every code of the page up front costs more than a program start may take.
 // Decoding is by the two bytes (or the byte itself), encoding by the code point; the code page has
@@ -58,7 +91,8 @@ public:
     Tables &operator=(const Tables &) = delete;
 
     // The character of a single byte (below 0x100) or of lead << 8 | trail; 0 when there is none.
-    char32_t decode(unsigned code)
+    // A character followed by a variation selector comes as character | selector << 16.
+    std::uint32_t decode(unsigned code)
     {
         std::uint32_t &slot = decode_[code];
         if (slot == kUnknown)
@@ -97,6 +131,9 @@ private:
         const unsigned char trail = static_cast<unsigned char>(code & 0xFF);
         if (!isLeadByte(lead) || !isTrailByte(trail))
             return 0;
+        for (const Duplicate &d : kDuplicates)
+            if (d.code == code)
+                return d.character | static_cast<std::uint32_t>(kVariationSelector) << 16;
         const unsigned char in[2] = { lead, trail };
         if (auto c = convertToUnicode(toUnicode_, in, 2))
             return *c;
@@ -177,6 +214,33 @@ Tables &tables()
 {
     static Tables t;
     return t;
+}
+
+struct Encoded {
+    std::optional<char32_t> character; // nullopt: the bytes at the start are not UTF-8
+    std::optional<std::uint16_t> code; // nullopt: the character cannot be written
+};
+
+// The code of the character of the UTF-8 text at `pos`, which moves past it; a character of a
+// repeated code followed by U+FE00 is one character, of the second code.
+Encoded encodeNext(Tables &t, std::string_view utf8, std::size_t &pos)
+{
+    Encoded e;
+    e.character = decodeUtf8(utf8, pos);
+    if (!e.character)
+        return e;
+    if (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) == 0xEF) {
+        std::size_t next = pos;
+        if (decodeUtf8(utf8, next) == kVariationSelector) {
+            if (const std::optional<std::uint16_t> code = selectedCode(*e.character)) {
+                pos = next;
+                e.code = code;
+                return e;
+            }
+        }
+    }
+    e.code = t.encode(*e.character);
+    return e;
 }
 
 } // namespace
@@ -266,11 +330,11 @@ std::optional<std::string> toCp950(std::string_view utf8, std::string *badChar)
             continue;
         }
         const std::size_t start = pos;
-        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
-        const std::optional<std::uint16_t> code = c ? t.encode(*c) : std::nullopt;
+        const Encoded e = encodeNext(t, utf8, pos);
+        const std::optional<std::uint16_t> code = e.code;
         if (!code) {
             if (badChar) {
-                if (c) {
+                if (e.character) {
                     *badChar = std::string(utf8.substr(start, pos - start));
                 } else {
                     static const char hex[] = "0123456789ABCDEF";
@@ -298,7 +362,7 @@ std::optional<std::string> fromCp950(std::string_view bytes, std::size_t *badOff
             ++i;
             continue;
         }
-        char32_t c = 0;
+        std::uint32_t c = 0;
         std::size_t length = 1;
         if (isLeadByte(b) && i + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
             c = t.decode(b << 8 | static_cast<unsigned char>(bytes[i + 1]));
@@ -311,7 +375,9 @@ std::optional<std::string> fromCp950(std::string_view bytes, std::size_t *badOff
                 *badOffset = i;
             return std::nullopt;
         }
-        appendUtf8(out, c);
+        appendUtf8(out, c & 0xFFFF);
+        if (c >> 16)
+            appendUtf8(out, c >> 16);
         i += length;
     }
     return out;
@@ -328,8 +394,7 @@ std::optional<std::size_t> cp950ByteLength(std::string_view utf8)
             ++pos;
             continue;
         }
-        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
-        const std::optional<std::uint16_t> code = c ? t.encode(*c) : std::nullopt;
+        const std::optional<std::uint16_t> code = encodeNext(t, utf8, pos).code;
         if (!code)
             return std::nullopt;
         length += *code > 0xFF ? 2 : 1;

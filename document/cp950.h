@@ -3,6 +3,10 @@
 // project files, pedfile.ini and reports. The mapping is glibc's CP950 table, extended with the
 // user-defined area (lead bytes 0x81-0xA0 and 0xFA-0xFE), which maps to the private use area
 // U+E000-U+F6B0 as the Windows code page does, so that such characters read and write unchanged.
+// The ten codes glibc reads as duplicates of other codes (A2CC, A2CE, F9E9-F9EB, F9F9-F9FD) read
+// as the same character followed by the variation selector U+FE00, which shows the same glyph
+// and which the encoder takes together with the character, so that every code writes back as
+// the same bytes.
 
 #include <cstddef>
 #include <optional>
@@ -11,7 +15,8 @@
 
 namespace ped {
 
-// True when code page 950 holds `c`. Table look-up, cheap enough to call on every key press.
+// True when code page 950 holds `c` on its own (U+FE00 only after a character of a repeated
+// code). Table look-up, cheap enough to call on every key press.
 bool canEncodeCp950(char32_t c);
 
 // True when every character of the UTF-8 text can be written in code page 950 (false for

@@ -221,6 +221,36 @@ std::string describeToken(std::string_view bytes)
     return out;
 }
 
+// The value with each run of U+3000 that does not stand between two non-ASCII characters turned
+// into as many ASCII blanks.
+std::string typedBlanks(std::string utf8)
+{
+    std::size_t run = utf8.find(kFullWidthSpace);
+    if (run == std::string::npos)
+        return utf8;
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t copied = 0;
+    while (run != std::string::npos) {
+        std::size_t end = run;
+        while (utf8.compare(end, kFullWidthSpace.size(), kFullWidthSpace) == 0)
+            end += kFullWidthSpace.size();
+        // The characters beside the run: the byte before it ends a character, the byte after it
+        // starts one; either is ASCII exactly when it is below 0x80.
+        const bool wideBefore = run > 0 && static_cast<unsigned char>(utf8[run - 1]) >= 0x80;
+        const bool wideAfter = end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80;
+        out.append(utf8, copied, run - copied);
+        if (wideBefore && wideAfter)
+            out.append(utf8, run, end - run);
+        else
+            out.append((end - run) / kFullWidthSpace.size(), ' ');
+        copied = end;
+        run = utf8.find(kFullWidthSpace, end);
+    }
+    out.append(utf8, copied, std::string::npos);
+    return out;
+}
+
 class Decoder {
 public:
     Decoder(std::string_view bytes, const CalendarDate &today, std::vector<std::string> &warnings)
@@ -333,7 +363,9 @@ private:
         return tokens_[pos_++];
     }
 
-    // A value as it is stored: U+3000 stays U+3000, so that what a file holds is what is shown.
+    // A value as the user typed it: the writer stores every blank as U+3000, so a run of U+3000
+    // reads back as blanks unless it stands between two non-ASCII characters (full-width spacing
+    // inside Chinese text, as typed there).
     std::string decode(const Token &t, const Field &field)
     {
         for (char c : t.bytes) {
@@ -351,7 +383,7 @@ private:
             throw Malformed { t.line, name, found,
                 fillMessage(::ped::text("Document.read.badBytes"), { std::to_string(t.line), name, found }) };
         }
-        return std::move(*utf8);
+        return typedBlanks(std::move(*utf8));
     }
 
     static Malformed malformedAt(const Token &t, const std::string &expected)

@@ -8,8 +8,9 @@
 //  - writes every blank, tab or line break inside a value as the full-width space U+3000;
 //  - refuses any other empty value except the last of the file, a character code page 950 cannot
 //    hold, another control character, and a value longer than 255 bytes in code page 950.
-// The reader takes every value exactly as stored (a U+3000 stays U+3000) and refuses a value
-// holding a control character other than the separators.
+// The reader gives back the blanks the user typed: a run of U+3000 stays U+3000 only between two
+// non-ASCII characters (full-width spacing inside Chinese text) and reads as ASCII blanks
+// elsewhere. It refuses a value holding a control character other than the separators.
 
 #include "document/cases.h"
 

@@ -32,27 +32,6 @@ std::optional<std::string> writeFileAtomically(const std::string &path, std::str
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    int close()
-    {
-        const int result = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
 std::string systemReason(int error)
 {
     return std::strerror(error);
@@ -76,23 +55,53 @@ bool writeAll(int fd, std::string_view bytes)
 
 std::optional<std::string> writeOutputFile(const std::string &path, std::string_view bytes, bool toDisk)
 {
+    OutputFileStream out;
+    if (std::optional<std::string> error = out.open(path))
+        return error;
+    if (std::optional<std::string> error = out.write(bytes))
+        return error;
+    return out.commit(toDisk);
+}
+
+OutputFileStream::~OutputFileStream()
+{
+    if (file_ >= 0) {
+        ::close(file_);
+        ::unlinkat(folder_, temporary_.c_str(), 0);
+    }
+    if (folder_ >= 0)
+        ::close(folder_);
+}
+
+std::optional<std::string> OutputFileStream::fail(int error)
+{
+    if (file_ >= 0) {
+        ::close(file_);
+        file_ = -1;
+        ::unlinkat(folder_, temporary_.c_str(), 0);
+    }
+    return systemReason(error);
+}
+
+std::optional<std::string> OutputFileStream::open(const std::string &path)
+{
     const std::filesystem::path full(path);
-    const std::string name = full.filename().string();
-    if (name.empty() || name == "." || name == "..")
+    name_ = full.filename().string();
+    if (name_.empty() || name_ == "." || name_ == "..")
         return systemReason(EISDIR);
     const std::string dir = full.has_parent_path() ? full.parent_path().string() : std::string(".");
 
     // Everything below happens relative to the folder as it was opened, so that a folder
     // renamed or replaced meanwhile cannot send the file elsewhere.
-    const Descriptor folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
+    folder_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
         return systemReason(errno);
 
     // A regular file that is replaced keeps its permissions; a new output gets those of any
     // created file (0666 less the umask).
     std::optional<mode_t> keptMode;
     struct stat old { };
-    if (::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(old.st_mode))
             return systemReason(EISDIR);
         if (S_ISREG(old.st_mode))
@@ -100,36 +109,49 @@ std::optional<std::string> writeOutputFile(const std::string &path, std::string_
     }
 
     static std::atomic<unsigned> counter { 0 };
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && file_ < 0; ++attempt) {
         char stem[64];
         std::snprintf(stem, sizeof stem, ".ped-%ld-%u.tmp", static_cast<long>(::getpid()), counter++);
-        temporary = stem;
-        fd = ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+        temporary_ = stem;
+        file_ = ::openat(folder_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file_ < 0 && errno != EEXIST)
             return systemReason(errno);
     }
-    if (fd < 0)
+    if (file_ < 0)
         return systemReason(EEXIST);
-    Descriptor file(fd);
+    if (keptMode && ::fchmod(file_, *keptMode) != 0)
+        return fail(errno);
+    return std::nullopt;
+}
 
-    const auto fail = [&](int error) -> std::optional<std::string> {
-        file.close();
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
+std::optional<std::string> OutputFileStream::write(std::string_view bytes)
+{
+    if (file_ < 0)
+        return systemReason(EBADF);
+    if (!writeAll(file_, bytes))
+        return fail(errno);
+    return std::nullopt;
+}
+
+std::optional<std::string> OutputFileStream::commit(bool toDisk)
+{
+    if (file_ < 0)
+        return systemReason(EBADF);
+    if (toDisk && ::fsync(file_) != 0)
+        return fail(errno);
+    const int fd = file_;
+    file_ = -1;
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlinkat(folder_, temporary_.c_str(), 0);
         return systemReason(error);
-    };
-    if (keptMode && ::fchmod(file.get(), *keptMode) != 0)
-        return fail(errno);
-    if (!writeAll(file.get(), bytes))
-        return fail(errno);
-    if (toDisk && ::fsync(file.get()) != 0)
-        return fail(errno);
-    if (file.close() != 0)
-        return fail(errno);
+    }
     // rename() replaces the entry itself: a link there is never followed.
-    if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0)
-        return fail(errno);
+    if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folder_, temporary_.c_str(), 0);
+        return systemReason(error);
+    }
     return std::nullopt;
 }
 

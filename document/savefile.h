@@ -23,4 +23,28 @@ std::optional<std::string> writeFileAtomically(const std::string &path, std::str
 // the reports of the report folder, which are rewritten at every entry and never kept).
 std::optional<std::string> writeOutputFile(const std::string &path, std::string_view bytes, bool toDisk = true);
 
+// The same for an output written piece by piece (a long table of results): the pieces go to a
+// new file in the output's folder, which replaces the entry only at commit(). Destroyed without
+// a commit, or after a failure, it removes the new file and leaves the entry as it was. Each
+// call returns nullopt on success, else the system's reason.
+class OutputFileStream {
+public:
+    OutputFileStream() = default;
+    ~OutputFileStream();
+    OutputFileStream(const OutputFileStream &) = delete;
+    OutputFileStream &operator=(const OutputFileStream &) = delete;
+
+    std::optional<std::string> open(const std::string &path);
+    std::optional<std::string> write(std::string_view bytes);
+    std::optional<std::string> commit(bool toDisk = true);
+
+private:
+    std::optional<std::string> fail(int error);
+
+    int folder_ = -1;
+    int file_ = -1;
+    std::string name_;
+    std::string temporary_;
+};
+
 } // namespace ped

@@ -7,11 +7,13 @@ namespace {
 
 // Each area of the program keeps its rows in its own file: {key, Chinese, English}.
 const TextEntry kEntries[] = {
+#include "texts/charts.inc"
 #include "texts/compare.inc"
 #include "texts/core.inc"
 #include "texts/help.inc"
 #include "texts/output.inc"
 #include "texts/report.inc"
+#include "texts/segments.inc"
 #include "texts/shell.inc"
 #include "texts/start.inc"
 #include "texts/windows.inc"

@@ -13,6 +13,8 @@
 #include "windows/obstacleeditor.h"
 #include "windows/referencetable.h"
 #include "windows/reportpane.h"
+#include "windows/chartexport.h"
+#include "windows/chartpage.h"
 #include "windows/standardspage.h"
 
 #include <QAbstractSpinBox>
@@ -312,10 +314,14 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     page_los->setObjectName("page_los");
     tab_los = new ReferenceTable;
     page_los->addTab(tab_los, tx("Win.tab_los"));
+    const int referenceHeight = page_los->minimumSizeHint().height();
     tab_standards = new StandardsPage(host_.workspace().standards, host_.workspace().flowLevelIni);
     page_los->addTab(tab_standards, tx("Win.tab_standards"));
-    // As tall as its tallest page needs, F row included, and not less than it was.
-    page_los->setFixedHeight(qMax(240, page_los->minimumSizeHint().height()));
+    tab_chart = new ChartPage(host_.workspace().standards, host_.workspace().flowLevelIni);
+    page_los->addTab(tab_chart, tx("Win.tab_chart"));
+    // As tall as the reference table needs, F row included, and not less than it was; the
+    // other pages scroll or fit within.
+    page_los->setFixedHeight(qMax(240, referenceHeight));
     leftLayout->addWidget(page_los);
     // In a short window (tiled) the left column scrolls rather than pushing the report pane
     // and the status bar out of the window.
@@ -409,6 +415,7 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
 
     splitter->addWidget(upper);
     reportPane_ = new ReportPane(splitter);
+    reportPane_->extraExport = reportWithChartsExport(*this);
     CppWeb = reportPane_->content();
     splitter->addWidget(reportPane_);
     splitter->setStretchFactor(0, 1);
@@ -674,6 +681,7 @@ void AnalysisWindow::writeReport()
     const Workspace &ws = host_.workspace();
     reportPane_->show(projectReport(project(), ss(ws.logoPicture), ss(ws.smallLogoPicture), language()));
     tab_standards->showProject(project(), usableLevels());
+    tab_chart->showProject(project(), usableLevels());
 }
 
 } // namespace ped

@@ -44,6 +44,7 @@ enum class ObstacleEdit;
 class ReferenceTable;
 class ReportPane;
 class StandardsPage;
+class ChartPage;
 
 // The main window, as the analysis windows see it.
 class DocumentHost {
@@ -162,6 +163,7 @@ public:
     QTabWidget *page_los = nullptr;
     ReferenceTable *tab_los = nullptr;
     StandardsPage *tab_standards = nullptr; // "各標準比較", updated with the report
+    ChartPage *tab_chart = nullptr; // "圖表", redrawn with the report
     // The report view (the web view's widget, or a notice when the web engine is missing).
     QWidget *CppWeb = nullptr;
     QStatusBar *child_SBar = nullptr;

@@ -246,6 +246,24 @@ void FieldEdit::commit()
     committing_ = false;
 }
 
+void FieldEdit::enterAsTyped(const QString &value)
+{
+    // The first key of the change, on a field already marked.
+    if (marked_ && onMarkedKey)
+        onMarkedKey();
+    const int limit = typingLimit_;
+    typingLimit_ = 0;
+    changeOpen_ = false;
+    selectAll();
+    insert(value); // checked and marked as typed text is
+    typingLimit_ = limit;
+    // Enter.
+    if (marked_ && onMarkedKey)
+        onMarkedKey();
+    changeOpen_ = false;
+    commit();
+}
+
 void FieldEdit::focusOutEvent(QFocusEvent *event)
 {
     // Opening a menu from the keyboard (Alt+E) keeps the selection, as a click on the menu bar

@@ -40,6 +40,10 @@ public:
 
     // Runs the entry check as leaving the field would (used before saving).
     void commit();
+    // Enters `value` as the user would: replaces the text as typing does (checked and marked;
+    // the typing limit aside, so that a value too long for the field meets the field's own
+    // refusal), then presses Enter, which runs the entry check.
+    void enterAsTyped(const QString &value);
 
     // One-level undo: the text before the user's most recent change. A change is the user's
     // editing from entering the field or pressing Enter on; a cut or a paste is a change of its

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "report/report.h"
+#include "windows/countsdialog.h"
 #include "windows/dataarealayout.h"
 #include "windows/fieldedit.h"
 #include "windows/numericfield.h"
@@ -99,6 +100,10 @@ void OperationalWindow::buildGroups()
     flow->addWidget(edt_flow, 0, 1);
     flow->addWidget(Up_flow, 0, 2);
     flow->addWidget(makeLabel("Label4", tx("Win.unit.flow"), gbox_flow), 0, 3);
+    // Counts converted here are graded at the effective width of the results shown.
+    flow->addWidget(makeCountsButton(gbox_flow, edt_flow, [this](double q) {
+        return gradeAtWidth(usableLevels(), case_.facilityClass, q, case_.effWidth);
+    }), 1, 1, 1, 3, Qt::AlignLeft);
     flow->setColumnStretch(1, 1);
 
     for (auto [label, edit] : { std::pair { classLabel, static_cast<QWidget *>(cbo_class) },

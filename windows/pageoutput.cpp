@@ -190,12 +190,12 @@ void printerSetup(QWidget *parent)
     printing.pageSetup(parent, printing.printer());
 }
 
-void exportPage(QWidget *parent, WebView &view, const QString &initialName)
+void exportPage(QWidget *parent, WebView &view, const QString &initialName, const ExtraExport *extra)
 {
     int type = 0;
     FileDialogRequest request;
     request.caption = tx("Export.caption");
-    request.filter = tx("Export.filter");
+    request.filter = tx("Export.filter") + (extra ? '|' + extra->filter : QString());
     request.initialName = initialName;
     request.defaultSuffix = QStringLiteral("htm");
     request.suffixFollowsType = true;
@@ -220,6 +220,12 @@ void exportPage(QWidget *parent, WebView &view, const QString &initialName)
     case 2:
         ok = savePage(view, *chosen, PageFormat::Archive, &error);
         break;
+    case 4:
+        if (extra) {
+            ok = extra->write(*chosen, &error);
+            break;
+        }
+        [[fallthrough]];
     default:
         ok = writePagePdf(view, platform().printing->printer().pageLayout(), *chosen, &error);
         break;

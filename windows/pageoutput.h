@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPageLayout;
 class QPrinter;
 class QWidget;
@@ -25,10 +27,17 @@ void previewPage(QWidget *parent, WebView &view);
 bool printPage(QWidget *parent, WebView &view);
 // The page-setup dialog on the program's printer.
 void printerSetup(QWidget *parent);
+// A type of export offered after the page's own: its entry in the dialog's filter
+// ("Description (*.EXT)|*.EXT") and the writer of the chosen file (false with `error` set).
+struct ExtraExport {
+    QString filter;
+    std::function<bool(const QString &path, QString *error)> write;
+};
+
 // The save dialog offering the page as HTML only, complete (pictures in a folder beside it),
-// web archive or PDF; asks before replacing a file; reports a failed write. `initialName` is the
-// name the dialog proposes.
-void exportPage(QWidget *parent, WebView &view, const QString &initialName);
+// web archive or PDF, and `extra` when given; asks before replacing a file; reports a failed
+// write. `initialName` is the name the dialog proposes.
+void exportPage(QWidget *parent, WebView &view, const QString &initialName, const ExtraExport *extra = nullptr);
 
 // The steps of the commands, each waiting for the web engine. An existing file is replaced only
 // once the new one is complete. False with `error` set on failure.

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "report/report.h"
+#include "windows/countsdialog.h"
 #include "windows/dataarealayout.h"
 #include "windows/fieldedit.h"
 #include "windows/numericfield.h"
@@ -95,6 +96,10 @@ void PlanningWindow::buildGroups()
     flow->addWidget(edt_flow, 0, 1);
     flow->addWidget(Up_flow, 0, 2);
     flow->addWidget(makeLabel("Label4", tx("Win.unit.flow"), gbox_flow), 0, 3);
+    // Counts converted here are graded at the minimum width designed for.
+    flow->addWidget(makeCountsButton(gbox_flow, edt_flow, [this](double q) {
+        return gradeAtWidth(usableLevels(), case_.facilityClass, q, ss(lab_minwid2->text()));
+    }), 1, 1, 1, 3, Qt::AlignLeft);
     flow->setColumnStretch(4, 1);
 
     gbox_lev = new QGroupBox(tx("ChiForm1.gbox_lev"), area);

@@ -82,7 +82,7 @@ bool ReportPane::print()
 void ReportPane::saveAs(const QString &initialName)
 {
     if (hasPage())
-        exportPage(this, *view_, initialName);
+        exportPage(this, *view_, initialName, extraExport ? &*extraExport : nullptr);
 }
 
 } // namespace ped

@@ -3,8 +3,12 @@
 // shows, and the report commands' operations on it. Without the web engine the pane says why the
 // report is not shown; the report file is still written.
 
+#include "windows/pageoutput.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 #include <string>
 
@@ -39,6 +43,9 @@ public:
     void preview();
     bool print();
     void saveAs(const QString &initialName);
+    // A further type Export offers for this pane's report (the analysis windows' report with
+    // charts); none when unset.
+    std::optional<ExtraExport> extraExport;
 
 private:
     // Whether there is a page to output; says why not when there is none.

@@ -1,6 +1,7 @@
 // Runs the built pedestrian-calc on the fixtures and checks its output, files and exit status.
 
 #include "../document/test_files.h"
+#include "document/cp950.h"
 #include "document/project.h"
 #include "report/report.h"
 #include "run_calc.h"
@@ -330,6 +331,149 @@ TEST(CalcFiles, TheSameFileNamedTwiceIsGradedOnce)
         = calc({ "--levels", kLevels, "--format", "csv", "--report", "reports", "p.PFF", "sub/p.PFF" }, dir);
     EXPECT_EQ(other.status, 1);
     EXPECT_NE(other.err.find("sub/p.PFF: "), std::string::npos) << other.err;
+}
+
+// An output that would replace a file the same run reads is refused, and that file is graded as
+// it was: named by the same path, through a link or a hard link, or not there yet.
+TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
+{
+    const fs::path dir = pedtest::scratchDir("output_is_input");
+    fs::create_directories(dir / "d1");
+    fs::create_directories(dir / "d2");
+    fs::create_directories(dir / "links");
+    const std::string operational = readBytes(kOperational);
+    const std::string planning = readBytes(kPlanning);
+    const auto reset = [&] {
+        for (const fs::path &folder : { dir / "d1", dir / "d2", dir / "links" })
+            for (const auto &entry : fs::directory_iterator(folder))
+                fs::remove(entry.path());
+        pedtest::writeBytes((dir / "d1" / "x.PFF").string(), operational);
+        pedtest::writeBytes((dir / "d2" / "x.PFF").string(), planning);
+    };
+    const struct Case {
+        const char *what;
+        std::vector<std::string> args; // after --levels and --format csv, run in `dir`
+        const char *refused; // the output refused
+        const char *input; // the input it would have replaced, as named
+        int rows; // graded projects
+    } cases[] = {
+        { "the second input, named as the output", { "--resave", "d2", "d1/x.PFF", "d2/x.PFF" }, "d2/x.PFF", "d2/x.PFF",
+            2 },
+        { "the input itself", { "--resave", "d1", "d1/x.PFF" }, "d1/x.PFF", "d1/x.PFF", 1 },
+        { "the folder spelt otherwise", { "--resave", "d2/../d1", "./d1/x.PFF" }, "d2/../d1/x.PFF", "./d1/x.PFF", 1 },
+        { "an input that is a link", { "--resave", "links", "links/x.PFF" }, "links/x.PFF", "links/x.PFF", 1 },
+        { "a link to an input", { "--resave", "links", "d1/x.PFF" }, "links/x.PFF", "d1/x.PFF", 1 },
+        { "a hard link of an input", { "--resave", "d2", "d1/x.PFF", "links/y.PFF" }, "d2/x.PFF", "links/y.PFF", 2 },
+        { "a link to nothing", { "--resave", "links", "d1/x.PFF", "links/x.PFF" }, "links/x.PFF", "links/x.PFF", 1 },
+        { "the report of a project named like a report", { "--report", "d1", "d1/x.htm" }, "d1/x.htm", "d1/x.htm", 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        fs::create_symlink(fs::absolute(dir / "d1" / "x.PFF"), dir / "links" / "x.PFF");
+        if (std::string(c.what) == "a link to nothing") {
+            fs::remove(dir / "links" / "x.PFF");
+            fs::create_symlink(dir / "nothing.PFF", dir / "links" / "x.PFF");
+        }
+        if (std::string(c.what) == "a hard link of an input")
+            fs::create_hard_link(dir / "d2" / "x.PFF", dir / "links" / "y.PFF");
+        if (std::string(c.what).starts_with("the report"))
+            pedtest::writeBytes((dir / "d1" / "x.htm").string(), operational);
+        const std::vector<std::string> before { readBytes((dir / "d1" / "x.PFF").string()),
+            readBytes((dir / "d2" / "x.PFF").string()), readBytes((dir / "d1" / "x.htm").string()) };
+        std::vector<std::string> args { "--levels", kLevels, "--format", "csv" };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CalcRun run = calc(args, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(std::string(": 輸出檔") + c.refused + "是本次的輸入檔" + c.input + "，未覆蓋\n"),
+            std::string::npos)
+            << run.err;
+        EXPECT_EQ(readBytes((dir / "d1" / "x.PFF").string()), before[0]);
+        EXPECT_EQ(readBytes((dir / "d2" / "x.PFF").string()), before[1]);
+        EXPECT_EQ(readBytes((dir / "d1" / "x.htm").string()), before[2]);
+        EXPECT_TRUE(fs::is_symlink(dir / "links" / "x.PFF") || !fs::exists(dir / "links" / "x.PFF"));
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + c.rows) << run.out;
+    }
+
+    // The first case as the report found it: the second project is graded as it was, a planning
+    // case, not as the first project resaved over it.
+    reset();
+    const CalcRun run = calc(
+        { "--levels", kLevels, "--format", "csv", "--lang", "en", "--resave", "d2", "d1/x.PFF", "d2/x.PFF" }, dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+        "d1/x.PFF: the output file d2/x.PFF is the input file d2/x.PFF of this run; not replaced\n"
+        "d2/x.PFF: the output file d2/x.PFF is the input file d2/x.PFF of this run; not replaced\n");
+    EXPECT_NE(run.out.find("\r\nd1/x.PFF,operational,1,120,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\r\nd2/x.PFF,planning,2,150,"), std::string::npos) << run.out;
+    EXPECT_EQ(readBytes((dir / "d2" / "x.PFF").string()), planning);
+
+    // An input that is not there yet is not created by an output either; it cannot be opened, as
+    // it could not when the run began.
+    reset();
+    fs::remove(dir / "d2" / "x.PFF");
+    const CalcRun missing = calc(
+        { "--levels", kLevels, "--format", "csv", "--lang", "en", "--resave", "d2", "d1/x.PFF", "d2/x.PFF" }, dir);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("d1/x.PFF: the output file d2/x.PFF is the input file d2/x.PFF of this run; not "
+                               "replaced\n"),
+        std::string::npos)
+        << missing.err;
+    EXPECT_NE(missing.err.find("d2/x.PFF: "), std::string::npos) << missing.err;
+    EXPECT_FALSE(fs::exists(dir / "d2" / "x.PFF"));
+    EXPECT_EQ(std::count(missing.out.begin(), missing.out.end(), '\n'), 2) << missing.out;
+
+    // Outputs beside the inputs under other names are written as before.
+    reset();
+    const CalcRun beside
+        = calc({ "--levels", kLevels, "--format", "csv", "--report", "d1", "--resave", "d2", "d1/x.PFF" }, dir);
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_NE(readBytes((dir / "d1" / "x.htm").string()).find("<html>"), std::string::npos);
+    EXPECT_NE(readBytes((dir / "d2" / "x.PFF").string()), planning);
+}
+
+// Standard output stays UTF-8 whatever bytes a file name holds: CSV and the table write U+FFFD
+// for each byte that is not UTF-8, as JSON does.
+TEST(CalcOutput, FileNamesThatAreNotUtf8ShowAsReplacementCharacters)
+{
+    const fs::path dir = pedtest::scratchDir("not_utf8_output");
+    fs::copy_file(kPlanning, dir / "p\xFF\xFE.PFF");
+    fs::copy_file(kOperational, dir / "路\xE8\xB7.PFF"); // a cut-off character after a whole one
+    const auto isUtf8 = [](const std::string &text) {
+        std::size_t pos = 0;
+        while (pos < text.size())
+            if (!decodeUtf8(text, pos))
+                return false;
+        return true;
+    };
+    const CalcRun csv = calc({ "--levels", kLevels, "--format", "csv", "p\xFF\xFE.PFF", "路\xE8\xB7.PFF" }, dir);
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_TRUE(isUtf8(csv.out)) << csv.out;
+    EXPECT_NE(csv.out.find("\r\np\uFFFD\uFFFD.PFF,planning,2,"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\r\n路\uFFFD\uFFFD.PFF,operational,1,"), std::string::npos) << csv.out;
+
+    const CalcRun table = calc({ "--levels", kLevels, "p\xFF\xFE.PFF", "路\xE8\xB7.PFF" }, dir);
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_TRUE(isUtf8(table.out)) << table.out;
+    EXPECT_NE(table.out.find("\np\uFFFD\uFFFD.PFF   planning         2   150"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\n路\uFFFD\uFFFD.PFF  operational      1   120"), std::string::npos) << table.out;
+}
+
+// A project holding the code page 950 codes that repeat other codes' characters is resaved with
+// the same bytes.
+TEST(CalcFiles, ResavingKeepsEveryCodePage950Code)
+{
+    const fs::path dir = pedtest::scratchDir("cp950_resave");
+    std::string bytes = readBytes(kPlanning);
+    const std::string name = "\xA4\xFD\xA4\x70\xA9\xFA"; // 王小明
+    const std::string codes = "\xA2\xCC\xA4\x51\xA2\xCE\xA4\xCA\xF9\xE9\xA2\xA5\xF9\xEA\xA2\xA6\xF9\xEB\xA2\xA7"
+                              "\xF9\xF9\xA2\xA4\xF9\xFA\xA2\x7E\xF9\xFB\xA2\xA1\xF9\xFC\xA2\xA2\xF9\xFD\xA2\xA3";
+    ASSERT_NE(bytes.find(name), std::string::npos);
+    bytes.replace(bytes.find(name), name.size(), codes);
+    pedtest::writeBytes((dir / "codes.PFF").string(), bytes);
+    const CalcRun run = calc({ "--levels", kLevels, "--format", "csv", "--resave", "resaved", "codes.PFF" }, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readBytes((dir / "resaved" / "codes.PFF").string()), bytes);
 }
 
 TEST(CalcErrors, HostileInputFilesAreRefusedAndTheOthersGraded)

@@ -123,6 +123,22 @@ TEST(CalcCompare, AnOutputLinkIsReplacedNotFollowed)
     EXPECT_FALSE(fs::is_symlink(dir / "page.htm"));
 }
 
+TEST(CalcCompare, ThePageNeverReplacesAProjectItCompares)
+{
+    const fs::path dir = pedtest::scratchDir("compare_input");
+    const std::string project = readBytes(kOperational);
+    pedtest::writeBytes((dir / "a.PFF").string(), project);
+    fs::create_hard_link(dir / "a.PFF", dir / "b.PFF");
+    for (const std::string &output : { std::string("a.PFF"), std::string("./b.PFF") }) {
+        SCOPED_TRACE(output);
+        const CalcRun run = calc({ "--lang", "en", "--compare", output, kOperational2, "a.PFF" }, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "the output file " + output + " is the input file a.PFF of this run; not replaced\n");
+        EXPECT_EQ(readBytes((dir / "a.PFF").string()), project);
+        EXPECT_TRUE(fs::equivalent(dir / "a.PFF", dir / "b.PFF"));
+    }
+}
+
 TEST(CalcCompare, HelpNamesTheOption)
 {
     const CalcRun run = calc({ "--help" });

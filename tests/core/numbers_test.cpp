@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace ped {
@@ -122,6 +123,22 @@ TEST(ParseExtended, KeepsExtendedPrecision)
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(*value, 0.1L);
     EXPECT_NE(*value, static_cast<long double>(0.1));
+}
+
+// Plain decimals take a shorter way than strtold; they must read to the very same value, also at
+// the edges of that way (19 significant digits, 27 decimals) and just beyond them.
+TEST(ParseExtended, PlainDecimalsReadAsStrtoldReadsThem)
+{
+    const char *const texts[] = { "0", "-0", "5.", ".5", "-.5", "+2.5", "0.1", "0.3", "46.666668", "1.2",
+        "9999999999999999999", "18446744073709551615", "12345678901234567890", "0.000000000000000000000000001",
+        "0.0000000000000000000000000001", "1.000000000000000000000000000", "3.141592653589793238",
+        "0000000000000000000000000000000012.5", "123456789.123456789", "99999.99999999999999", "-7.0000000000000000001" };
+    for (const char *text : texts) {
+        const std::optional<long double> value = parseExtended(text);
+        ASSERT_TRUE(value.has_value()) << text;
+        EXPECT_EQ(*value, std::strtold(text, nullptr)) << text;
+        EXPECT_EQ(std::signbit(*value), std::signbit(std::strtold(text, nullptr))) << text;
+    }
 }
 
 TEST(ParseExtended, RejectsWhatIsNotADecimalNumber)

@@ -36,6 +36,12 @@ const Pair kPairs[] = {
     { "\uEEB7", "\xA0\xFE" },
     { "\uEEB8", "\x81\x40" },
     { "\uF6B0", "\x8D\xFE" },
+    { "十\uFE00", "\xA2\xCC" },
+    { "卅\uFE00", "\xA2\xCE" },
+    { "卅", "\xA4\xCA" },
+    { "═", "\xA2\xA4" },
+    { "═\uFE00", "\xF9\xF9" },
+    { "╭╭\uFE00╭", "\xA2\x7E\xF9\xFA\xA2\x7E" },
     { "標楷體 Light Pole(0.76公尺)", "\xBC\xD0\xB7\xA2\xC5\xE9 Light Pole(0.76\xA4\xBD\xA4\xD8)" },
 };
 
@@ -50,7 +56,7 @@ TEST(Cp950, KnownCharactersConvertBothWays)
     }
 }
 
-TEST(Cp950, EveryDoubleByteCodeThatReadsWritesBackToACodeOfTheSameCharacter)
+TEST(Cp950, EveryCodeThatReadsWritesBackAsTheSameBytes)
 {
     int decodable = 0;
     int userDefined = 0;
@@ -69,19 +75,71 @@ TEST(Cp950, EveryDoubleByteCodeThatReadsWritesBackToACodeOfTheSameCharacter)
             EXPECT_TRUE(canEncodeCp950(*c)) << std::hex << lead << trail;
             const std::optional<std::string> back = toCp950(*text);
             ASSERT_TRUE(back) << std::hex << lead << trail;
-            EXPECT_EQ(fromCp950(*back), text);
+            EXPECT_EQ(*back, bytes) << std::hex << lead << trail;
+            EXPECT_EQ(cp950ByteLength(*text), std::optional<std::size_t>(2));
             const bool inUserArea = (lead >= 0x81 && lead <= 0xA0) || lead >= 0xFA;
             if (inUserArea) {
                 ++userDefined;
                 EXPECT_GE(*c, 0xE000u);
                 EXPECT_LE(*c, 0xF6B0u);
-                EXPECT_EQ(*back, bytes) << "user-defined characters keep their bytes";
             }
+        }
+    }
+    for (int b = 0; b < 0x100; ++b) {
+        const std::string bytes(1, static_cast<char>(b));
+        if (const std::optional<std::string> text = fromCp950(bytes)) {
+            EXPECT_EQ(toCp950(*text), std::optional<std::string>(bytes)) << std::hex << b;
         }
     }
     // Big5 proper has 13,000 and more characters; the user-defined area 37 rows of 157.
     EXPECT_GT(decodable, 13000);
     EXPECT_EQ(userDefined, 37 * 157);
+}
+
+// Ten codes repeat the character of another code. Each reads as that character followed by the
+// variation selector U+FE00, which shows the same glyph and writes back to it; the other code
+// keeps the plain character.
+TEST(Cp950, DuplicateCodesKeepTheirBytesAndTheirGlyph)
+{
+    const struct {
+        const char *duplicate;
+        const char *read;
+        const char *other;
+        const char *otherRead;
+    } cases[] = {
+        { "\xA2\xCC", "十\uFE00", "\xA4\x51", "十" },
+        { "\xA2\xCE", "卅\uFE00", "\xA4\xCA", "卅" },
+        { "\xF9\xE9", "╞\uFE00", "\xA2\xA5", "╞" },
+        { "\xF9\xEA", "╪\uFE00", "\xA2\xA6", "╪" },
+        { "\xF9\xEB", "╡\uFE00", "\xA2\xA7", "╡" },
+        { "\xF9\xF9", "═\uFE00", "\xA2\xA4", "═" },
+        { "\xF9\xFA", "╭\uFE00", "\xA2\x7E", "╭" },
+        { "\xF9\xFB", "╮\uFE00", "\xA2\xA1", "╮" },
+        { "\xF9\xFC", "╰\uFE00", "\xA2\xA2", "╰" },
+        { "\xF9\xFD", "╯\uFE00", "\xA2\xA3", "╯" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.read);
+        EXPECT_EQ(fromCp950(c.duplicate), std::optional<std::string>(c.read));
+        EXPECT_EQ(toCp950(c.read), std::optional<std::string>(c.duplicate));
+        EXPECT_EQ(fromCp950(c.other), std::optional<std::string>(c.otherRead));
+        EXPECT_EQ(toCp950(c.otherRead), std::optional<std::string>(c.other));
+        // In a text, next to each other and to ASCII.
+        const std::string bytes = std::string("a") + c.duplicate + c.other + c.duplicate + "z";
+        const std::optional<std::string> text = fromCp950(bytes);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(toCp950(*text), std::optional<std::string>(bytes));
+        EXPECT_EQ(cp950ByteLength(*text), std::optional<std::size_t>(bytes.size()));
+    }
+    // The selector is written only after a character that has a second code.
+    for (const char *text : { "\uFE00", "路\uFE00", "a\uFE00", "═\uFE00\uFE00", "卄\uFE00" }) {
+        SCOPED_TRACE(text);
+        std::string bad;
+        EXPECT_EQ(toCp950(text, &bad), std::nullopt);
+        EXPECT_EQ(bad, "\uFE00");
+        EXPECT_FALSE(isCp950Encodable(text));
+    }
+    EXPECT_FALSE(canEncodeCp950(0xFE00));
 }
 
 TEST(Cp950, CharactersOutsideTheCodePageAreRefusedAndNamed)

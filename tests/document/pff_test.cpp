@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <type_traits>
 
 using namespace ped;
 using pedtest::fixture;
@@ -154,37 +153,6 @@ Project expectedCase(const std::string &name)
     return newPlanningCase(kToday);
 }
 
-// The case as reading gives it back: every text value as the file stores it, blanks as U+3000.
-Project asStored(Project project)
-{
-    std::visit(
-        [](auto &c) {
-            const auto store = [](std::string &value) { value = storedForm(value); };
-            BasicData &b = c.basic;
-            for (std::string *value : { &c.title, &b.anaman, &b.compan, &b.anatime, &b.FD, &b.junction, &b.jurisdict,
-                     &b.anayear, &b.prodescript, &c.flow, &c.lostWidth })
-                store(*value);
-            for (auto &entries : c.obstacles) {
-                for (Obstacle &o : entries) {
-                    store(o.name);
-                    store(o.lostWidth);
-                }
-            }
-            for (std::string &total : c.categoryTotals)
-                store(total);
-            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, OperationalCase>) {
-                for (std::string *value :
-                    { &c.length, &c.width, &c.effWidth, &c.density, &c.flowPerWidth, &c.losLetter, &c.losText })
-                    store(*value);
-            } else {
-                store(c.flowStandard);
-                store(c.minWidth);
-            }
-        },
-        project);
-    return project;
-}
-
 int lineCount(const std::string &bytes)
 {
     return static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
@@ -201,7 +169,8 @@ TEST(PffGolden, EachFileReadsIntoItsCaseAndTheCaseWritesTheFile)
         ASSERT_EQ(read.status, ReadStatus::Ok) << read.message();
         EXPECT_TRUE(read.warnings.empty());
         const Project expected = expectedCase(name);
-        EXPECT_TRUE(*read.project == asStored(expected));
+        // Every text value as it was typed, blanks included.
+        EXPECT_TRUE(*read.project == expected);
 
         const WriteResult written = encodeProject(expected);
         ASSERT_TRUE(written.ok()) << written.message();
@@ -261,7 +230,7 @@ TEST(PffGolden, WriteProjectStoresTheSameBytesOnDisk)
 
 // ---------------------------------------------------------------- values with blanks and markers
 
-TEST(PffValues, BlanksTabsAndLineBreaksAreStoredAndReadBackAsFullWidthSpaces)
+TEST(PffValues, BlanksTabsAndLineBreaksAreStoredAsFullWidthSpacesAndReadBackAsBlanks)
 {
     OperationalCase c = newOperationalCase(kToday);
     c.basic.anaman = "a b\tc\r\nd";
@@ -276,12 +245,65 @@ TEST(PffValues, BlanksTabsAndLineBreaksAreStoredAndReadBackAsFullWidthSpaces)
     const ReadResult read = parseProject(written.bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
     const auto &back = std::get<OperationalCase>(*read.project);
-    EXPECT_EQ(back.basic.anaman, "a\u3000b\u3000c\u3000\u3000d");
-    EXPECT_EQ(back.obstacles[1][0].name, "\u3000lead\u3000and\u3000trail\u3000");
+    EXPECT_EQ(back.basic.anaman, "a b c  d");
+    EXPECT_EQ(back.obstacles[1][0].name, " lead and trail ");
     EXPECT_EQ(encodeProject(back).bytes, written.bytes);
 }
 
-TEST(PffValues, FullWidthSpaceReadsAsStoredAndSurvivesSaveAndReopen)
+// Typed text saved and reopened: blanks come back as blanks; a full-width space stays one only
+// between two non-ASCII characters, where Chinese text has it.
+TEST(PffValues, TypedTextSurvivesSaveAndReopen)
+{
+    struct Case {
+        const char *typed;
+        const char *reopened;
+    };
+    const Case cases[] = {
+        { "Jane Doe", "Jane Doe" },
+        { "Wang 王小明", "Wang 王小明" },
+        { "王小明 Wang", "王小明 Wang" },
+        { "王\u3000小明", "王\u3000小明" },
+        { "王\u3000\u3000小明", "王\u3000\u3000小明" },
+        { "王 小明", "王\u3000小明" }, // the file cannot tell this blank from a full-width space
+        { " leading", " leading" },
+        { "trailing ", "trailing " },
+        { "\u3000王", " 王" },
+        { "王\u3000", "王 " },
+        { "  two  blanks  ", "  two  blanks  " },
+        { "a\u3000b", "a b" },
+        { "王\u3000b", "王 b" },
+        { "1 + 1", "1 + 1" },
+        { " ", " " },
+        { "\u3000", " " },
+        { "Main St / 5th Av 王\u3000明", "Main St / 5th Av 王\u3000明" },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.typed);
+        OperationalCase c = newOperationalCase(kToday);
+        c.title = k.typed;
+        c.basic.anaman = k.typed;
+        c.basic.prodescript = k.typed;
+        c.obstacles[3][0].name = k.typed;
+        c.obstacles[3][0].lostWidth = k.typed;
+        c.losText = k.typed;
+        const WriteResult written = encodeProject(c);
+        ASSERT_TRUE(written.ok()) << written.message();
+        const ReadResult read = parseProject(written.bytes, kToday);
+        ASSERT_TRUE(read.ok()) << read.message();
+        const auto &back = std::get<OperationalCase>(*read.project);
+        for (const std::string *value : { &back.title, &back.basic.anaman, &back.basic.prodescript,
+                 &back.obstacles[3][0].name, &back.obstacles[3][0].lostWidth, &back.losText })
+            EXPECT_EQ(*value, k.reopened);
+        // Saving again writes the same bytes, and reading them gives the same text.
+        const WriteResult again = encodeProject(back);
+        EXPECT_EQ(again.bytes, written.bytes);
+        const ReadResult reread = parseProject(again.bytes, kToday);
+        ASSERT_TRUE(reread.ok());
+        EXPECT_TRUE(*reread.project == *read.project);
+    }
+}
+
+TEST(PffValues, FullWidthSpaceBetweenChineseCharactersSurvivesSaveAndReopen)
 {
     std::string bytes = golden("operational_default");
     const std::string from = "\r\n\xA4\xFD\xA4\x70\xA9\xFA\r\n"; // 王小明

@@ -1,5 +1,5 @@
-// Code page 950 both ways on any bytes: what decodes encodes and decodes to the same text; what
-// encodes decodes to the same text; the length and encodability checks agree with the encoder.
+// Code page 950 both ways on any bytes: what decodes encodes to the same bytes; what encodes
+// decodes to the same text; the length and encodability checks agree with the encoder.
 
 #include "fuzz.h"
 
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (const std::optional<std::string> text = fromCp950(bytes, &bad)) {
         const std::optional<std::string> encoded = toCp950(*text);
         FUZZ_CHECK(encoded.has_value());
-        FUZZ_CHECK(fromCp950(*encoded) == text);
+        FUZZ_CHECK(*encoded == bytes);
         FUZZ_CHECK(cp950ByteLength(*text) == encoded->size());
         FUZZ_CHECK(isCp950Encodable(*text));
     } else {

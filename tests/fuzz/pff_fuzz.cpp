@@ -1,14 +1,17 @@
 // The project reader on any bytes: it never crashes, and a file that reads writes and reads back
-// to the same case; what the writer writes reads and writes again to the same bytes. The same
-// bytes as typed values: whatever the writer accepts reads back as it stored it.
+// to the same case (read, write, read gives the same text); what the writer writes reads and
+// writes again to the same bytes. The same bytes as typed values: whatever the writer accepts
+// reads back as typed, with only the kind of its blanks changed where the file cannot tell them.
 
 #include "fuzz.h"
 
+#include "document/cp950.h"
 #include "document/pff.h"
 #include "document/project.h"
 #include "report/report.h"
 
 #include <cstdint>
+#include <string>
 
 using namespace ped;
 
@@ -38,11 +41,54 @@ void checkWritesBack(const Project &project)
     FUZZ_CHECK(encodeProject(*again.project).bytes == written.bytes);
 }
 
-// A typed value is stored with blanks as U+3000, and a marker field holding "???" reads back empty.
-std::string asStored(std::string_view typed, bool marker)
+bool isBlank(char32_t c)
 {
-    std::string stored = storedForm(typed);
-    return marker && stored == "???" ? std::string() : stored;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0x3000;
+}
+
+std::u32string codePoints(std::string_view utf8)
+{
+    std::u32string out;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
+        FUZZ_CHECK(c.has_value());
+        out += *c;
+    }
+    return out;
+}
+
+// A typed value reads back with every character kept and every blank (blank, tab, line break,
+// U+3000) in its place as one blank; each run of them reads as U+3000 exactly when it stands
+// between two non-ASCII characters, else as ASCII blanks. A marker field holding "???" reads
+// back empty.
+void checkReadsAsTyped(std::string_view typed, const std::string &back, bool marker)
+{
+    if (marker && typed == "???") {
+        FUZZ_CHECK(back.empty());
+        return;
+    }
+    const std::u32string t = codePoints(typed);
+    const std::u32string b = codePoints(back);
+    FUZZ_CHECK(t.size() == b.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        FUZZ_CHECK(isBlank(t[i]) == isBlank(b[i]));
+        if (!isBlank(t[i]))
+            FUZZ_CHECK(t[i] == b[i]);
+    }
+    for (std::size_t i = 0; i < b.size();) {
+        if (!isBlank(b[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < b.size() && isBlank(b[end]))
+            ++end;
+        const bool wide = i > 0 && b[i - 1] >= 0x80 && end < b.size() && b[end] >= 0x80;
+        for (std::size_t j = i; j < end; ++j)
+            FUZZ_CHECK(b[j] == (wide ? char32_t(0x3000) : char32_t(' ')));
+        i = end;
+    }
 }
 
 void checkTypedValue(std::string_view value)
@@ -61,10 +107,12 @@ void checkTypedValue(std::string_view value)
     const ReadResult read = parseProject(written.bytes, kToday);
     FUZZ_CHECK(read.ok());
     const auto &back = std::get<OperationalCase>(*read.project);
-    FUZZ_CHECK(back.title == asStored(value, false));
-    FUZZ_CHECK(back.basic.anaman == asStored(value, true));
-    FUZZ_CHECK(back.obstacles[1].at(0).name == asStored(value, true));
-    FUZZ_CHECK(back.flow == asStored(value, false));
+    checkReadsAsTyped(value, back.title, false);
+    checkReadsAsTyped(value, back.basic.anaman, true);
+    checkReadsAsTyped(value, back.obstacles[1].at(0).name, true);
+    checkReadsAsTyped(value, back.flow, false);
+    // Saved again, the value gives the same bytes.
+    FUZZ_CHECK(encodeProject(back).bytes == written.bytes);
 }
 
 } // namespace

@@ -349,7 +349,7 @@ TEST_F(Obstacles, SaveThenOpenKeepsTheLists)
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, w);
-    // The typed blank was stored as a full-width space and reads back as one.
+    // A blank typed between Chinese characters is stored as a full-width space and reads back as one.
     auto expected = saved.obstacles;
     expected[3][5].name = "郵筒\u3000旁邊";
     const OperationalCase loaded = opened->currentCase();

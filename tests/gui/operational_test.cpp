@@ -485,7 +485,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->windowTitle(), "case1.PFF");
     EXPECT_EQ(opened->docName(), path);
     EXPECT_EQ(opened->savePath(), path);
-    // The typed blank was stored as a full-width space and reads back as one.
+    // A blank typed between Chinese characters is stored as a full-width space and reads back as one.
     OperationalCase expected = saved;
     expected.basic.anaman = "王\u3000小明";
     const OperationalCase loaded = opened->currentCase();
@@ -820,6 +820,70 @@ TEST_F(OperationalEnglish, UsesTheEnglishTextsHelpNumbersAndFirstPage)
     script->messageAnswers.push_back(MsgAnswer::Cancel);
     form->FileCloseClick();
     EXPECT_EQ(script->messageTexts(), QStringList { u("The file has changed. Save Changes？") });
+}
+
+// Typed text saved and opened again comes back as typed, in both builds: blanks stay blanks, a
+// full-width space between Chinese characters stays one. Also the build's own default title and
+// obstacle names.
+template <typename Base> class TypedText : public Base {
+protected:
+    void saveAndReopen()
+    {
+        OperationalWindow *w = this->newOperational();
+        ASSERT_NE(w, nullptr);
+        const QString typed[] = { u("Jane Doe"), u("Wang 王小明"), u("王\u3000小明"), u(" leading blank"),
+            u("trailing blank "), u("Main St / 5th Av"), u("2030 a.m."), u("Sidewalk  survey (two blanks)") };
+        const auto fields = w->panel_basdata->textFields();
+        ASSERT_EQ(fields.size(), 8);
+        for (int i = 0; i < fields.size(); ++i)
+            this->enter(fields[i].second, typed[i]);
+        ObstacleEditor *e = w->gbox_obs;
+        this->clickRow(e, 3, 0, false);
+        this->script->inputAnswers.push_back(u("Jane Doe"));
+        e->btn_edit->click();
+        this->clickRow(e, 3, 1, false);
+        this->script->inputAnswers.push_back(u(" news stand "));
+        e->btn_edit->click();
+        const OperationalCase saved = w->currentCase();
+        ASSERT_EQ(saved.obstacles[3][0].name, "Jane Doe") << describe(*this->script);
+        ASSERT_EQ(saved.basic.anaman, "Jane Doe");
+
+        const QString path = this->work.filePath("typed.PFF");
+        this->script->saveAnswers.push_back(path);
+        this->form->FileSaveAs();
+        ASSERT_TRUE(QFileInfo::exists(path)) << describe(*this->script);
+        this->script->openAnswers.push_back(path);
+        ASSERT_EQ(this->form->FileOpen(), 1);
+        auto *opened = qobject_cast<OperationalWindow *>(this->form->activeAnalysisWindow());
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(opened, w);
+        EXPECT_TRUE(this->script->messages().empty()) << describe(*this->script);
+        const OperationalCase loaded = opened->currentCase();
+        EXPECT_EQ(loaded.title, saved.title);
+        EXPECT_EQ(loaded.basic, saved.basic);
+        EXPECT_EQ(loaded.obstacles, saved.obstacles);
+        const auto reopened = opened->panel_basdata->textFields();
+        for (int i = 0; i < reopened.size(); ++i)
+            EXPECT_EQ(reopened[i].second->text(), typed[i]) << reopened[i].first;
+        EXPECT_EQ(opened->panel_title->text(), w->panel_title->text());
+        for (int k = 0; k < kCategoryCount; ++k)
+            for (int i = 0; i < e->nameLists[k]->count(); ++i)
+                EXPECT_EQ(opened->gbox_obs->nameLists[k]->item(i)->text(), e->nameLists[k]->item(i)->text());
+        EXPECT_EQ(opened->gbox_obs->nameLists[3]->item(1)->text(), u(" news stand "));
+    }
+};
+
+using TypedTextChinese = TypedText<WindowTest>;
+using TypedTextEnglish = TypedText<EnglishWindowTest>;
+
+TEST_F(TypedTextChinese, SavedAndReopenedAsTyped)
+{
+    saveAndReopen();
+}
+
+TEST_F(TypedTextEnglish, SavedAndReopenedAsTyped)
+{
+    saveAndReopen();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 

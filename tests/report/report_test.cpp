@@ -20,7 +20,7 @@ const char *const kSmallLogo = "/home/王 小明/Varo/Img/orq_logo_s.gif";
 
 struct GoldenReport {
     // tests/fixtures/reports/<name>.PFF holds the case, <name>.htm the report of the case as read
-    // back (blanks stored as U+3000 read as U+3000), <name>_window.htm that of a new window.
+    // back (stored blanks read back as blanks), <name>_window.htm that of a new window.
     const char *name;
     Language language;
     const char *logo;

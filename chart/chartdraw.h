@@ -1,0 +1,75 @@
+#pragma once
+// What every chart shares: the grade colours as Qt colours, axes with round steps, and the
+// writers that put one drawing onto the screen, into SVG or into a PNG picture. A chart is a
+// function that paints into a rectangle; the screen, QSvgGenerator and QImage all take the same
+// function, so what is saved is what is shown.
+
+#include "core/levels.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QGuiApplication;
+class QPainter;
+
+namespace ped {
+
+// The colour of a grade's segments and bars (core/gradecolours.h); grey for no grade.
+QColor gradeFill(LosGrade grade);
+// Black or white, whichever reads on the grade's colour.
+QColor gradeInk(LosGrade grade);
+
+// What drawing text needs in a program without windows (pedestrian-calc): a GUI application
+// object on the offscreen platform, made here when the program has no application object yet.
+class ChartPainting {
+public:
+    ChartPainting();
+    ~ChartPainting();
+    ChartPainting(const ChartPainting &) = delete;
+    ChartPainting &operator=(const ChartPainting &) = delete;
+
+private:
+    std::unique_ptr<QGuiApplication> application_;
+};
+
+// A drawing of a chart into `area` (logical pixels; text sized for 96 dots per inch).
+using Drawing = std::function<void(QPainter &painter, const QRectF &area)>;
+
+// The drawing as an SVG document of `size`, titled `title`.
+QByteArray drawingToSvg(const Drawing &drawing, QSize size, const QString &title);
+// The drawing as a picture of `size` at `scale` device pixels per logical pixel, on white.
+QImage drawingToImage(const Drawing &drawing, QSize size, qreal scale = 1);
+
+// Round tick steps for an axis from 0 to at least `maximum` with about `ticks` steps: 1, 2 or
+// 5 times a power of ten. Returns the step; the axis ends at the first tick >= maximum.
+double niceStep(double maximum, int ticks);
+// A tick value as text: no trailing zeros ("2.5", "40").
+QString tickText(double value);
+
+// The chart fonts: the painter's font at the chart sizes.
+void useChartFont(QPainter &painter, qreal pixelSize, bool bold = false);
+
+// A row of the six grade swatches, each with its letter, ending at `right` with its top at `top`.
+// Returns the row's width.
+qreal drawGradeLegend(QPainter &painter, qreal right, qreal top);
+
+// The flow of each interval of a count list, coloured by the grade each would get, with the
+// peak marked.
+struct IntervalBars {
+    std::vector<double> flows; // people per minute, one per interval
+    std::vector<QString> labels; // the interval's time as given, or empty
+    std::vector<LosGrade> grades; // per interval; -1 where no grade can be given
+    int peakFirst = -1; // first interval of the peak
+    int peakLength = 0;
+    double peakFlow = 0; // the peak 15-minute rate, people per minute
+};
+void drawIntervalBars(QPainter &painter, const QRectF &area, const IntervalBars &bars);
+
+} // namespace ped

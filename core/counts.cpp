@@ -1,0 +1,207 @@
+#include "core/counts.h"
+
+#include "core/files.h"
+#include "core/numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ped {
+
+namespace {
+
+std::string_view trim(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A field of a spreadsheet's CSV: blanks around it and one pair of quotes removed.
+std::string_view unquote(std::string_view s)
+{
+    s = trim(s);
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
+        s = trim(s.substr(1, s.size() - 2));
+    return s;
+}
+
+CountsResult failure(CountField field, CountFault fault, std::string_view text = {}, int line = 0)
+{
+    return { std::nullopt, CountError { field, fault, line, std::string(text) } };
+}
+
+struct FactorValue {
+    double value = 0;
+    std::optional<CountFault> fault;
+};
+
+FactorValue parsePeakHourFactor(std::string_view text)
+{
+    const std::string_view t = trim(text);
+    if (t.empty())
+        return { 0, CountFault::Empty };
+    const std::optional<long double> v = parseExtended(t);
+    if (!v)
+        return { 0, CountFault::NotANumber };
+    // Exact at both ends: 0.25 and 1 are allowed.
+    if (!(*v >= 0.25L && *v <= 1.0L))
+        return { 0, CountFault::OutOfRange };
+    return { double(*v), std::nullopt };
+}
+
+} // namespace
+
+CountValue parseCount(std::string_view text)
+{
+    const std::string_view t = trim(text);
+    if (t.empty())
+        return { 0, CountFault::Empty };
+    const std::optional<long double> v = parseExtended(t);
+    if (!v || !std::isfinite(double(*v)))
+        return { 0, CountFault::NotANumber };
+    if (*v < 0)
+        return { 0, CountFault::Negative };
+    return { double(*v) + 0.0, std::nullopt }; // "-0" counts as 0
+}
+
+CountsResult flowFromHourlyCount(std::string_view count, std::string_view peakHourFactor)
+{
+    const CountValue c = parseCount(count);
+    if (c.fault)
+        return failure(CountField::HourlyCount, *c.fault, count);
+    const FactorValue phf = parsePeakHourFactor(peakHourFactor);
+    if (phf.fault)
+        return failure(CountField::PeakHourFactor, *phf.fault, peakHourFactor);
+    PeakFlow peak;
+    peak.flow = c.value / (60.0 * phf.value);
+    return { peak, std::nullopt };
+}
+
+CountsResult flowFromFifteenMinuteCount(std::string_view count)
+{
+    const CountValue c = parseCount(count);
+    if (c.fault)
+        return failure(CountField::FifteenMinuteCount, *c.fault, count);
+    PeakFlow peak;
+    peak.flow = c.value / 15.0;
+    return { peak, std::nullopt };
+}
+
+CountsResult flowFromIntervals(const std::vector<IntervalRow> &rows, int minutes, std::string_view peakHourFactor)
+{
+    if (minutes != 5 && minutes != 15 && minutes != 60)
+        return failure(CountField::IntervalLength, CountFault::OutOfRange, std::to_string(minutes));
+    if (rows.empty())
+        return failure(CountField::IntervalCounts, CountFault::TooFew);
+    if (rows.size() > std::size_t(kMostIntervals))
+        return failure(CountField::IntervalCounts, CountFault::TooMany, {}, rows[kMostIntervals].line);
+    std::vector<double> counts;
+    counts.reserve(rows.size());
+    for (const IntervalRow &row : rows) {
+        const CountValue c = parseCount(row.count);
+        if (c.fault)
+            return failure(CountField::IntervalCounts, *c.fault, row.count, row.line);
+        counts.push_back(c.value);
+    }
+    double phf = 1;
+    if (minutes == 60) {
+        const FactorValue f = parsePeakHourFactor(peakHourFactor);
+        if (f.fault)
+            return failure(CountField::PeakHourFactor, *f.fault, peakHourFactor);
+        phf = f.value;
+    }
+    // Intervals that together make 15 minutes (for 60-minute intervals: one hour, one interval).
+    const int span = minutes == 5 ? 3 : 1;
+    if (counts.size() < std::size_t(span))
+        return failure(CountField::IntervalCounts, CountFault::TooFew);
+    PeakFlow peak;
+    double best = -1;
+    for (std::size_t first = 0; first + span <= counts.size(); ++first) {
+        double sum = 0;
+        for (int k = 0; k < span; ++k)
+            sum += counts[first + k];
+        if (sum > best) {
+            best = sum;
+            peak.peakFirst = int(first);
+        }
+    }
+    peak.peakLength = span;
+    peak.flow = minutes == 60 ? best / (60.0 * phf) : best / 15.0;
+    for (double c : counts)
+        peak.intervalFlows.push_back(c / minutes);
+    return { peak, std::nullopt };
+}
+
+IntervalText parseIntervalText(std::string_view text)
+{
+    IntervalText result;
+    // A byte-order mark at the start of a file saved by a spreadsheet.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    int line = 0;
+    bool firstRow = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++line;
+        const std::string_view content = trim(raw);
+        if (content.empty())
+            continue;
+        IntervalRow row;
+        row.line = line;
+        const std::size_t separator = content.find_first_of(",;\t");
+        if (separator == std::string_view::npos) {
+            row.count = std::string(unquote(content));
+        } else {
+            row.time = std::string(unquote(content.substr(0, separator)));
+            std::string_view rest = content.substr(separator + 1);
+            rest = rest.substr(0, rest.find_first_of(",;\t"));
+            row.count = std::string(unquote(rest));
+        }
+        const bool heading = firstRow && parseCount(row.count).fault == CountFault::NotANumber;
+        firstRow = false;
+        if (heading)
+            continue;
+        if (result.rows.size() == std::size_t(kMostIntervals)) {
+            result.error = CountError { CountField::IntervalCounts, CountFault::TooMany, line, {} };
+            result.rows.clear();
+            return result;
+        }
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+IntervalText readIntervalFile(const std::string &path, std::string *readError)
+{
+    const FileContents file = readWholeFile(path, std::size_t(kMostCountsFileBytes));
+    if (file.tooLarge) {
+        IntervalText result;
+        result.error = CountError { CountField::IntervalCounts, CountFault::TooMany, 0, {} };
+        return result;
+    }
+    if (!file.bytes) {
+        if (readError)
+            *readError = file.error;
+        return {};
+    }
+    return parseIntervalText(*file.bytes);
+}
+
+std::string flowText(double flow)
+{
+    // Halves round up, as a person rounding the flow by hand would (35.25 gives 35.3).
+    const double tenths = std::floor(flow * 10 + 0.5);
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, tenths / 10, std::chars_format::fixed, 1);
+    if (ec != std::errc())
+        return {};
+    return std::string(buffer, end);
+}
+
+} // namespace ped

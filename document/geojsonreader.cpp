@@ -1,0 +1,464 @@
+#include "document/geojsonreader.h"
+
+#include "document/cp950.h"
+#include "document/messages.h"
+#include "texts/texts.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <algorithm>
+
+namespace ped {
+
+namespace {
+
+bool isJsonBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool endsScalar(int c)
+{
+    return c == ByteStream::kEnd || c == ',' || c == '}' || c == ']' || c == ':' || isJsonBlank(c) || c == '"'
+        || c == '{' || c == '[';
+}
+
+std::string parseError(const QJsonParseError &error)
+{
+    return fillMessage(text("Segments.json.invalid"),
+        { error.errorString().toStdString(), std::to_string(static_cast<long long>(error.offset)) });
+}
+
+// Members of an object whose JSON text Qt has accepted: names and value texts in file order.
+class ObjectScanner {
+public:
+    explicit ObjectScanner(std::string_view json)
+        : json_(json)
+    {
+    }
+
+    std::vector<JsonMember> members()
+    {
+        std::vector<JsonMember> out;
+        skip();
+        if (pos_ >= json_.size() || json_[pos_] != '{')
+            return out;
+        ++pos_;
+        for (;;) {
+            skip();
+            if (pos_ >= json_.size() || json_[pos_] == '}')
+                return out;
+            if (json_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            const std::size_t nameStart = pos_;
+            skipValue();
+            JsonMember member;
+            member.name = decodeJsonString(json_.substr(nameStart, pos_ - nameStart)).value_or(std::string());
+            skip();
+            if (pos_ < json_.size() && json_[pos_] == ':')
+                ++pos_;
+            skip();
+            const std::size_t valueStart = pos_;
+            skipValue();
+            member.value = std::string(json_.substr(valueStart, pos_ - valueStart));
+            out.push_back(std::move(member));
+        }
+    }
+
+private:
+    void skip()
+    {
+        while (pos_ < json_.size() && isJsonBlank(json_[pos_]))
+            ++pos_;
+    }
+    void skipString()
+    {
+        ++pos_;
+        while (pos_ < json_.size() && json_[pos_] != '"')
+            pos_ += json_[pos_] == '\\' ? 2 : 1;
+        pos_ = std::min(pos_ + 1, json_.size());
+    }
+    void skipValue()
+    {
+        if (pos_ >= json_.size())
+            return;
+        if (json_[pos_] == '"') {
+            skipString();
+            return;
+        }
+        if (json_[pos_] == '{' || json_[pos_] == '[') {
+            int depth = 0;
+            while (pos_ < json_.size()) {
+                const char c = json_[pos_];
+                if (c == '"') {
+                    skipString();
+                    continue;
+                }
+                ++pos_;
+                if (c == '{' || c == '[')
+                    ++depth;
+                else if ((c == '}' || c == ']') && --depth == 0)
+                    return;
+            }
+            return;
+        }
+        while (pos_ < json_.size() && !endsScalar(static_cast<unsigned char>(json_[pos_])))
+            ++pos_;
+    }
+
+    std::string_view json_;
+    std::size_t pos_ = 0;
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- splitting the collection
+
+GeoJsonReader::GeoJsonReader(ByteSource source, std::size_t maxFeatureBytes)
+    : in_(std::move(source))
+    , maxBytes_(maxFeatureBytes)
+{
+}
+
+GeoJsonReader::Status GeoJsonReader::fail(const std::string &error)
+{
+    if (error_.empty()) {
+        error_ = in_.failed() ? fillMessage(text("Segments.csv.readError"), { in_.error() }) : error;
+        errorLine_ = in_.line();
+    }
+    state_ = State::Done;
+    return Status::Failed;
+}
+
+void GeoJsonReader::skipBlanks()
+{
+    while (isJsonBlank(in_.peek()))
+        in_.get();
+}
+
+bool GeoJsonReader::take(std::string &raw, int c)
+{
+    raw += static_cast<char>(c);
+    return raw.size() <= maxBytes_;
+}
+
+bool GeoJsonReader::readString(std::string &raw)
+{
+    if (in_.peek() != '"')
+        return false;
+    take(raw, in_.get());
+    for (;;) {
+        const int c = in_.get();
+        if (c == ByteStream::kEnd)
+            return false;
+        if (!take(raw, c))
+            return false;
+        if (c == '"')
+            return true;
+        if (c == '\\') {
+            const int escaped = in_.get();
+            if (escaped == ByteStream::kEnd || !take(raw, escaped))
+                return false;
+        }
+    }
+}
+
+// Takes one value's text: strings and nesting are followed, the rest is left to the parser.
+bool GeoJsonReader::readValue(std::string &raw)
+{
+    raw.clear();
+    skipBlanks();
+    int c = in_.peek();
+    if (c == '"')
+        return readString(raw);
+    if (c == '{' || c == '[') {
+        long depth = 0;
+        for (;;) {
+            c = in_.peek();
+            if (c == ByteStream::kEnd)
+                return false;
+            if (c == '"') {
+                if (!readString(raw))
+                    return false;
+                continue;
+            }
+            in_.get();
+            if (!take(raw, c))
+                return false;
+            if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                return true;
+        }
+    }
+    while (!endsScalar(in_.peek())) {
+        if (!take(raw, in_.get()))
+            return false;
+    }
+    return !raw.empty();
+}
+
+GeoJsonReader::Status GeoJsonReader::next(GeoJsonFeatureText &feature)
+{
+    const std::string tooLarge = fillMessage(text("Segments.json.tooLarge"), { std::to_string(maxBytes_ >> 20) });
+    if (state_ == State::Start) {
+        if (in_.buffered().starts_with("\xEF\xBB\xBF")) {
+            in_.get();
+            in_.get();
+            in_.get();
+        }
+        skipBlanks();
+        if (in_.get() != '{')
+            return fail(text("Segments.json.notCollection"));
+        state_ = State::Members;
+    }
+    std::string raw;
+    while (state_ != State::Done) {
+        skipBlanks();
+        const int c = in_.peek();
+        if (state_ == State::Features) {
+            if (needComma_) {
+                in_.get();
+                if (c == ',') {
+                    needComma_ = false;
+                    continue;
+                }
+                if (c != ']')
+                    return fail(text("Segments.json.badSyntax"));
+                state_ = State::Members;
+                needComma_ = true;
+                continue;
+            }
+            if (c == ']' && count_ == 0) {
+                in_.get();
+                state_ = State::Members;
+                needComma_ = true;
+                continue;
+            }
+            feature.line = in_.line();
+            feature.json.clear();
+            if (!readValue(feature.json))
+                return fail(feature.json.size() > maxBytes_ ? tooLarge : text("Segments.json.badSyntax"));
+            feature.index = ++count_;
+            needComma_ = true;
+            return Status::Feature;
+        }
+        // The members of the collection.
+        if (needComma_ || c == '}') {
+            in_.get();
+            if (c == ',' && needComma_) {
+                needComma_ = false;
+                continue;
+            }
+            if (c != '}')
+                return fail(text("Segments.json.badSyntax"));
+            skipBlanks();
+            if (in_.peek() != ByteStream::kEnd)
+                return fail(text("Segments.json.trailing"));
+            if (in_.failed())
+                return fail({});
+            if (!sawFeatures_)
+                return fail(text("Segments.json.notCollection"));
+            state_ = State::Done;
+            return Status::End;
+        }
+        raw.clear();
+        if (!readString(raw))
+            return fail(text("Segments.json.badSyntax"));
+        const std::optional<std::string> decoded = decodeJsonString(raw);
+        if (!decoded)
+            return fail(text("Segments.json.badSyntax"));
+        raw.clear();
+        skipBlanks();
+        if (in_.get() != ':')
+            return fail(text("Segments.json.badSyntax"));
+        skipBlanks();
+        if (*decoded == "features" && !sawFeatures_) {
+            if (in_.get() != '[')
+                return fail(text("Segments.json.featuresNotArray"));
+            sawFeatures_ = true;
+            state_ = State::Features;
+            needComma_ = false;
+            continue;
+        }
+        if (!readValue(raw))
+            return fail(raw.size() > maxBytes_ ? tooLarge : text("Segments.json.badSyntax"));
+        // Each kept member must be JSON, as the layer written back repeats it.
+        QJsonParseError error {};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[" + QByteArray::fromStdString(raw) + "]"), &error);
+        if (error.error != QJsonParseError::NoError)
+            return fail(parseError(error));
+        if (*decoded == "type") {
+            const QJsonValue type = doc.array().at(0);
+            if (type.toString() != QLatin1String("FeatureCollection"))
+                return fail(fillMessage(text("Segments.json.wrongType"), { raw }));
+        }
+        (sawFeatures_ ? after_ : before_).push_back({ *decoded, raw });
+        needComma_ = true;
+    }
+    return error_.empty() ? Status::End : Status::Failed;
+}
+
+// ---------------------------------------------------------------- one feature
+
+std::optional<std::string> decodeJsonString(std::string_view literal)
+{
+    if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"')
+        return std::nullopt;
+    std::string out;
+    out.reserve(literal.size());
+    std::size_t i = 1;
+    const std::size_t end = literal.size() - 1;
+    const auto hex4 = [&](std::size_t at) -> long {
+        if (at + 4 > end)
+            return -1;
+        long v = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int h = hexValue(literal[at + k]);
+            if (h < 0)
+                return -1;
+            v = v * 16 + h;
+        }
+        return v;
+    };
+    while (i < end) {
+        const char c = literal[i];
+        if (c == '"' || static_cast<unsigned char>(c) < 0x20)
+            return std::nullopt;
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= end)
+            return std::nullopt;
+        const char e = literal[i + 1];
+        i += 2;
+        switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            long u = hex4(i);
+            if (u < 0)
+                return std::nullopt;
+            i += 4;
+            if (u >= 0xD800 && u <= 0xDBFF && i + 1 < end && literal[i] == '\\' && literal[i + 1] == 'u') {
+                const long low = hex4(i + 2);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                    i += 6;
+                }
+            }
+            if (u >= 0xD800 && u <= 0xDFFF)
+                u = 0xFFFD; // a lone surrogate, as Qt reads it
+            appendUtf8(out, static_cast<char32_t>(u));
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+GeoJsonFeature parseGeoJsonFeature(std::string_view json)
+{
+    GeoJsonFeature feature;
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), static_cast<qsizetype>(json.size())), &error);
+    if (error.error != QJsonParseError::NoError) {
+        feature.error = parseError(error);
+        return feature;
+    }
+    if (!doc.isObject()) {
+        feature.error = text("Segments.json.featureNotObject");
+        return feature;
+    }
+    const QJsonObject object = doc.object();
+    const QJsonValue properties = object.value(QLatin1String("properties"));
+    if (!properties.isUndefined() && !properties.isNull() && !properties.isObject()) {
+        feature.error = text("Segments.json.propertiesNotObject");
+        return feature;
+    }
+    const QJsonObject values = properties.toObject();
+    for (JsonMember &member : ObjectScanner(json).members()) {
+        if (member.name != "properties") {
+            feature.members.push_back(std::move(member));
+            continue;
+        }
+        for (JsonMember &property : ObjectScanner(member.value).members()) {
+            FeatureProperty p;
+            const QJsonValue value = values.value(QString::fromStdString(property.name));
+            if (value.isString()) {
+                p.text = value.toString().toStdString();
+            } else if (value.isDouble() || value.isBool()) {
+                p.text = property.value; // a number as written, "true" or "false"
+            } else if (value.isNull() || value.isUndefined()) {
+                p.isNull = true;
+            } else {
+                p.isStructured = true;
+            }
+            p.name = std::move(property.name);
+            p.json = std::move(property.value);
+            feature.properties.push_back(std::move(p));
+        }
+    }
+    return feature;
+}
+
+void appendJsonString(std::string &out, std::string_view value)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t pos = 0;
+    while (pos < value.size()) {
+        const unsigned char b = static_cast<unsigned char>(value[pos]);
+        if (b >= 0x20 && b < 0x80) {
+            if (b == '"' || b == '\\')
+                out += '\\';
+            out += static_cast<char>(b);
+            ++pos;
+            continue;
+        }
+        if (b < 0x20) {
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        if (!decodeUtf8(value, pos)) {
+            ++pos;
+            out += "\\ufffd";
+            continue;
+        }
+        out += value.substr(start, pos - start);
+    }
+    out += '"';
+}
+
+} // namespace ped

@@ -1,0 +1,436 @@
+#include "document/segments.h"
+
+#include "core/numbers.h"
+#include "core/peakflow.h"
+#include "document/cp950.h"
+#include "document/messages.h"
+#include "document/project.h"
+#include "texts/texts.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace ped {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A name as it is compared: blanks around it and a unit in brackets at its end dropped
+// ("width (m)", "寬度（公尺）"), ASCII letters in lower case, blanks and "-" as "_", full-width
+// brackets as ASCII ones.
+std::string normalName(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (name.substr(i).starts_with("（")) {
+            out += '(';
+            i += 2;
+        } else if (name.substr(i).starts_with("）")) {
+            out += ')';
+            i += 2;
+        } else if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+        } else {
+            out += c;
+        }
+    }
+    std::string_view view = trimBlanks(out);
+    if (view.ends_with(')')) {
+        if (const std::size_t open = view.rfind('('); open != std::string_view::npos && open > 0)
+            view = trimBlanks(view.substr(0, open));
+    }
+    std::string result(view);
+    for (char &c : result)
+        if (c == ' ' || c == '-')
+            c = '_';
+    return result;
+}
+
+// Class names are compared with their brackets kept: "水平步道(商業區)".
+std::string normalValue(std::string_view value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (value.substr(i).starts_with("（")) {
+            out += '(';
+            i += 2;
+        } else if (value.substr(i).starts_with("）")) {
+            out += ')';
+            i += 2;
+        } else if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+        } else {
+            out += c;
+        }
+    }
+    return std::string(trimBlanks(out));
+}
+
+struct NameTables {
+    std::unordered_map<std::string, SegmentField> fields;
+    std::unordered_map<std::string, std::pair<int, int>> obstacles; // category, entry
+    std::unordered_map<std::string, FacilityClass> classes;
+};
+
+const NameTables &nameTables()
+{
+    static const NameTables tables = [] {
+        NameTables t;
+        for (const SegmentFieldName &f : segmentFieldNames()) {
+            t.fields.emplace(normalName(f.name), f.field);
+            for (std::string_view alias : f.aliases)
+                t.fields.emplace(normalName(alias), f.field);
+        }
+        // The catalogue's default obstacles of both languages; the placeholders of the last
+        // category have no name of their own.
+        for (const Language language : { Language::Chinese, Language::English }) {
+            for (int category = 0; category < kCategoryCount - 1; ++category) {
+                for (int entry = 1;; ++entry) {
+                    const std::string key
+                        = "Obstacle.default." + std::to_string(category) + "." + std::to_string(entry);
+                    if (!hasText(key))
+                        break;
+                    t.obstacles.emplace(normalName(text(key, language)), std::pair { category, entry - 1 });
+                }
+            }
+            for (int c = 0; c < kClassCount; ++c)
+                t.classes.emplace(normalValue(text("Win.cbo_class." + std::to_string(c), language)), c);
+        }
+        const std::pair<const char *, FacilityClass> classNames[] = { { "0", 0 }, { "1", 1 }, { "2", 2 },
+            { "commercial", 0 }, { "commuter", 1 }, { "stairs", 2 }, { "stair", 2 }, { "商業區", 0 },
+            { "通勤區", 1 } };
+        for (const auto &[name, c] : classNames)
+            t.classes.emplace(name, c);
+        return t;
+    }();
+    return tables;
+}
+
+const std::vector<std::string> kResultNames
+    = { "flow_used", "eff_width", "flow_per_width", "density", "los", "los_desc_index" };
+
+} // namespace
+
+const std::array<SegmentFieldName, kSegmentFieldCount> &segmentFieldNames()
+{
+    static const std::array<SegmentFieldName, kSegmentFieldCount> names { {
+        { SegmentField::Id, "id", { "編號", "路段編號" } },
+        { SegmentField::Class, "class", { "設施種類", "種類", "類別" } },
+        { SegmentField::Length, "length", { "設施長度", "長度" } },
+        { SegmentField::Width, "width", { "設施寬度", "寬度" } },
+        { SegmentField::LostWidth, "lost_width", { "損失寬度", "估計損失寬度" } },
+        { SegmentField::Flow, "flow", { "流率", "平均行人流率", "行人流率" } },
+        { SegmentField::Hourly, "hourly", { "小時流量", "小時人數" } },
+        { SegmentField::Phf, "phf", { "尖峰小時係數" } },
+        { SegmentField::Count15, "count15", { "十五分鐘流量", "15分鐘流量", "十五分鐘人數", "15分鐘人數" } },
+    } };
+    return names;
+}
+
+bool isSegmentResultName(std::string_view name)
+{
+    const std::string n = normalName(name);
+    return std::find(kResultNames.begin(), kResultNames.end(), n) != kResultNames.end() || n == "error"
+        || n == "los_colour" || n.starts_with("grade_");
+}
+
+SegmentColumns mapSegmentColumns(const std::vector<std::string> &names)
+{
+    const NameTables &tables = nameTables();
+    SegmentColumns columns;
+    columns.column.fill(-1);
+    columns.carried.assign(names.size(), true);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string n = normalName(names[i]);
+        const int col = static_cast<int>(i);
+        if (isSegmentResultName(names[i])) {
+            columns.carried[i] = false;
+        } else if (const auto f = tables.fields.find(n); f != tables.fields.end()) {
+            int &slot = columns.column[static_cast<int>(f->second)];
+            if (slot >= 0 && columns.error.empty())
+                columns.error = fillMessage(text("Segments.header.duplicate"),
+                    { segmentFieldNames()[static_cast<int>(f->second)].name, names[slot], names[i] });
+            else
+                slot = col;
+        } else if (const auto o = tables.obstacles.find(n); o != tables.obstacles.end()) {
+            const auto same = std::find_if(columns.obstacles.begin(), columns.obstacles.end(),
+                [&](const auto &c) { return c.category == o->second.first && c.entry == o->second.second; });
+            if (same != columns.obstacles.end() && columns.error.empty())
+                columns.error = fillMessage(text("Segments.header.duplicate"), { names[i], names[same->column], names[i] });
+            else
+                columns.obstacles.push_back({ col, o->second.first, o->second.second });
+        }
+    }
+    return columns;
+}
+
+std::string missingSegmentColumns(const SegmentColumns &columns)
+{
+    std::vector<std::string> missing;
+    const auto need = [&](SegmentField f) {
+        if (columns.at(f) < 0) {
+            const SegmentFieldName &n = segmentFieldNames()[static_cast<int>(f)];
+            std::string names(n.name);
+            for (std::string_view alias : n.aliases)
+                names += ", " + std::string(alias);
+            missing.push_back(names);
+        }
+    };
+    need(SegmentField::Class);
+    need(SegmentField::Length);
+    need(SegmentField::Width);
+    if (columns.at(SegmentField::Flow) < 0 && columns.at(SegmentField::Hourly) < 0
+        && columns.at(SegmentField::Count15) < 0)
+        missing.push_back("flow, hourly, count15");
+    if (missing.empty())
+        return {};
+    std::string list;
+    for (const std::string &m : missing)
+        list += (list.empty() ? "" : "; ") + m;
+    return fillMessage(text("Segments.header.missing"), { list });
+}
+
+GradedSegment gradeSegment(
+    const SegmentValues &values, const SegmentColumns &columns, const LevelTables &tables, bool decimalComma)
+{
+    GradedSegment s;
+    const auto cell = [&](int column) -> std::string_view {
+        if (column < 0 || static_cast<std::size_t>(column) >= values.cells.size())
+            return {};
+        return trimBlanks(values.cells[static_cast<std::size_t>(column)]);
+    };
+    const auto nameOf = [&](SegmentField f) -> std::string {
+        const int column = columns.at(f);
+        if (column >= 0 && static_cast<std::size_t>(column) < values.names.size())
+            return values.names[static_cast<std::size_t>(column)];
+        return std::string(segmentFieldNames()[static_cast<int>(f)].name);
+    };
+    const auto problem = [&](const std::string &field, const std::string &what) {
+        if (!s.error.empty())
+            s.error += "; ";
+        s.error += field + ": " + what;
+    };
+    enum class Range { AtLeastZero, AboveZero };
+    // A number as the project stores it, or nullopt after saying what is wrong.
+    const auto number = [&](std::string_view raw, const std::string &field, Range range) -> std::optional<std::string> {
+        std::string textValue(raw);
+        if (decimalComma && textValue.find('.') == std::string::npos)
+            std::replace(textValue.begin(), textValue.end(), ',', '.');
+        const std::optional<long double> v = parseExtended(textValue);
+        if (!v) {
+            problem(field, fillMessage(text("Segments.value.notANumber"), { raw }));
+            return std::nullopt;
+        }
+        if (range == Range::AboveZero && !(*v > 0)) {
+            problem(field, fillMessage(text("Segments.value.notPositive"), { raw }));
+            return std::nullopt;
+        }
+        if (!(*v >= 0)) {
+            problem(field, fillMessage(text("Segments.value.negative"), { raw }));
+            return std::nullopt;
+        }
+        return textValue;
+    };
+    const auto required = [&](SegmentField f, Range range) -> std::optional<std::string> {
+        const std::string_view raw = cell(columns.at(f));
+        if (raw.empty()) {
+            problem(nameOf(f), text("Segments.value.missing"));
+            return std::nullopt;
+        }
+        return number(raw, nameOf(f), range);
+    };
+
+    OperationalCase &c = s.project;
+    s.id = std::string(cell(columns.at(SegmentField::Id)));
+
+    const std::string_view classText = cell(columns.at(SegmentField::Class));
+    if (classText.empty()) {
+        problem(nameOf(SegmentField::Class), text("Segments.value.missing"));
+    } else {
+        const auto &classes = nameTables().classes;
+        if (const auto found = classes.find(normalValue(classText)); found != classes.end())
+            c.facilityClass = found->second;
+        else
+            problem(nameOf(SegmentField::Class), fillMessage(text("Segments.value.badClass"), { classText }));
+    }
+    const std::optional<std::string> length = required(SegmentField::Length, Range::AboveZero);
+    const std::optional<std::string> width = required(SegmentField::Width, Range::AboveZero);
+
+    // A lost width given stands, as one typed over the estimate does in the window.
+    std::optional<std::string> lostWidth = std::string("0");
+    const std::string_view lostRaw = cell(columns.at(SegmentField::LostWidth));
+    if (!lostRaw.empty())
+        lostWidth = number(lostRaw, nameOf(SegmentField::LostWidth), Range::AtLeastZero);
+    s.usesObstacles = !columns.obstacles.empty();
+
+    // Obstacle counts tick the catalogue's entries; the lost width follows from them as the
+    // obstacle editor derives it, unless a lost width is given.
+    std::vector<std::pair<int, int>> ticked;
+    for (const SegmentColumns::ObstacleColumn &o : columns.obstacles) {
+        const std::string_view raw = cell(o.column);
+        if (raw.empty())
+            continue;
+        if (!std::all_of(raw.begin(), raw.end(), isAsciiDigit)) {
+            problem(values.names[static_cast<std::size_t>(o.column)], fillMessage(text("Segments.value.badCount"), { raw }));
+            continue;
+        }
+        if (raw.find_first_not_of('0') != std::string_view::npos)
+            ticked.emplace_back(o.category, o.entry);
+    }
+
+    // The flow: p/min as given, else from an hourly count and its peak hour factor, else from a
+    // 15-minute count.
+    std::optional<std::string> flow;
+    const std::string_view flowRaw = cell(columns.at(SegmentField::Flow));
+    const std::string_view hourlyRaw = cell(columns.at(SegmentField::Hourly));
+    const std::string_view count15Raw = cell(columns.at(SegmentField::Count15));
+    if (!flowRaw.empty()) {
+        flow = number(flowRaw, nameOf(SegmentField::Flow), Range::AtLeastZero);
+    } else if (!hourlyRaw.empty()) {
+        const std::optional<std::string> hourly = number(hourlyRaw, nameOf(SegmentField::Hourly), Range::AtLeastZero);
+        std::optional<std::string> phf = flowValueText(kDefaultPeakHourFactor);
+        if (const std::string_view raw = cell(columns.at(SegmentField::Phf)); !raw.empty()) {
+            phf = number(raw, nameOf(SegmentField::Phf), Range::AboveZero);
+            if (phf) {
+                const long double v = *parseExtended(*phf);
+                if (v < kLowestPeakHourFactor || v > kHighestPeakHourFactor) {
+                    problem(nameOf(SegmentField::Phf), fillMessage(text("Segments.value.phfRange"), { raw }));
+                    phf.reset();
+                }
+            }
+        }
+        if (hourly && phf) {
+            if (const auto v = flowFromHourlyCount(*parseExtended(*hourly), *parseExtended(*phf)))
+                flow = flowValueText(*v);
+        }
+    } else if (!count15Raw.empty()) {
+        if (const auto count = number(count15Raw, nameOf(SegmentField::Count15), Range::AtLeastZero))
+            if (const auto v = flowFromQuarterHourCount(*parseExtended(*count)))
+                flow = flowValueText(*v);
+    } else {
+        problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
+    }
+
+    if (!s.error.empty())
+        return s;
+    c.flow = *flow;
+    c.length = *length;
+    c.width = *width;
+    if (s.usesObstacles) {
+        static_cast<ObstacleCatalogue &>(c) = defaultCatalogue();
+        for (const auto &[category, entry] : ticked)
+            c.obstacles[static_cast<std::size_t>(category)][static_cast<std::size_t>(entry)].checked = true;
+        // Categories with a ticked obstacle come last, so that the project's "no obstacles"
+        // flag, which follows the category toggled last, says whether any is ticked.
+        for (const bool withTicks : { false, true })
+            for (int category = 0; category < kCategoryCount; ++category)
+                if (withTicks == std::any_of(ticked.begin(), ticked.end(), [&](const auto &t) { return t.first == category; }))
+                    toggleObstacle(c, category);
+    }
+    if (!s.usesObstacles || !lostRaw.empty())
+        c.lostWidth = *lostWidth;
+
+    // The computation of an opened project, on the same inputs.
+    const Recomputation r = recomputeOperational(c, &tables);
+    if (r.stopped)
+        problem(nameOf(SegmentField::Width), fillMessage(text("Segments.value.notANumber"), { r.offendingText }));
+    else if (c.losLetter == "-")
+        problem(nameOf(s.usesObstacles && lostRaw.empty() ? SegmentField::Width : SegmentField::LostWidth),
+            fillMessage(text("Segments.value.noEffectiveWidth"), { c.lostWidth, c.width }));
+    return s;
+}
+
+OperationalCase segmentProject(const GradedSegment &segment, const LevelTables &tables, const CalendarDate &today)
+{
+    OperationalCase p = newOperationalCase(today);
+    const OperationalCase &s = segment.project;
+    p.facilityClass = s.facilityClass;
+    p.flow = s.flow;
+    p.length = s.length;
+    p.width = s.width;
+    if (segment.usesObstacles)
+        static_cast<ObstacleCatalogue &>(p) = static_cast<const ObstacleCatalogue &>(s);
+    p.lostWidth = s.lostWidth;
+    // The segment's id names the route where the project file can hold it.
+    if (const auto bytes = cp950ByteLength(segment.id); bytes && *bytes <= 45
+        && segment.id.find_first_of("\r\n\t") == std::string::npos)
+        p.basic.junction = segment.id;
+    recomputeOperational(p, &tables);
+    return p;
+}
+
+const std::vector<std::string> &segmentResultNames()
+{
+    return kResultNames;
+}
+
+void appendSegmentResults(const GradedSegment &segment, std::vector<std::string> &cells)
+{
+    if (!segment.ok()) {
+        cells.insert(cells.end(), kResultNames.size(), std::string());
+        return;
+    }
+    const OperationalCase &c = segment.project;
+    cells.push_back(c.flow);
+    cells.push_back(c.effWidth);
+    cells.push_back(c.flowPerWidth);
+    cells.push_back(c.density);
+    cells.push_back(c.losLetter);
+    cells.push_back(std::to_string(c.losDescIndex));
+}
+
+std::string safeProjectStem(std::string_view id, long line)
+{
+    std::string stem;
+    std::size_t pos = 0;
+    while (pos < id.size()) {
+        const unsigned char b = static_cast<unsigned char>(id[pos]);
+        if (b < 0x80) {
+            const bool refused = b < 0x20 || b == 0x7F || std::string_view("/\\:*?\"<>|").find(static_cast<char>(b))
+                != std::string_view::npos;
+            stem += refused ? '_' : static_cast<char>(b);
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        if (!decodeUtf8(id, pos)) {
+            stem += '_';
+            ++pos;
+            continue;
+        }
+        if (stem.size() + (pos - start) > 100)
+            break;
+        stem += id.substr(start, pos - start);
+    }
+    if (stem.size() > 100)
+        stem.resize(100);
+    // Blanks and dots at either end are lost or hide the file on some systems.
+    while (!stem.empty() && (stem.front() == ' ' || stem.front() == '.'))
+        stem.erase(stem.begin());
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.'))
+        stem.pop_back();
+    if (stem.empty())
+        return "segment-" + std::to_string(line);
+    std::string upper = stem;
+    for (char &c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    static const char *const reserved[] = { "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5",
+        "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
+    for (const char *r : reserved)
+        if (upper == r)
+            return "_" + stem;
+    return stem;
+}
+
+} // namespace ped

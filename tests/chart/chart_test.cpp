@@ -1,0 +1,235 @@
+// The charts of delivered projects as files: the SVG read as text (the case's value, each
+// standard's name and the letters of its grade bands, in both languages) and the PNG's pixels
+// (not blank, every grade's colour present).
+
+#include "chart/casecharts.h"
+#include "core/gradecolours.h"
+#include "document/project.h"
+#include "texts/texts.h"
+
+#include <QImage>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using namespace ped;
+
+namespace {
+
+// The offscreen GUI application the drawing of text needs, for the whole test program.
+class PaintingEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { painting_ = std::make_unique<ChartPainting>(); }
+    void TearDown() override { painting_.reset(); }
+
+private:
+    std::unique_ptr<ChartPainting> painting_;
+};
+const auto *const kEnvironment = ::testing::AddGlobalTestEnvironment(new PaintingEnvironment);
+
+LevelTables deliveredLevels()
+{
+    const LevelTablesLoad load = loadLevelTables(PED_DATA_DIR "/PFFflowlevel.ini");
+    EXPECT_TRUE(load.usable());
+    return load.tables;
+}
+
+// The program's table first, then every delivered standard.
+std::vector<Standard> allStandards(const LevelTables &levels)
+{
+    std::vector<Standard> standards { programStandard(levels, PED_DATA_DIR "/PFFflowlevel.ini") };
+    const StandardLibrary library = loadStandardLibrary({ PED_DATA_DIR "/standards" });
+    EXPECT_TRUE(library.errors.empty());
+    standards.insert(standards.end(), library.standards.begin(), library.standards.end());
+    return standards;
+}
+
+Project delivered(const char *name, const LevelTables &levels)
+{
+    const ReadResult r = openProject(std::string(PED_FIXTURES_DIR "/pff/") + name, &levels, { 2026, 12, 14 });
+    EXPECT_TRUE(r.ok()) << name;
+    return *r.project;
+}
+
+struct SvgText {
+    double x, y;
+    QString text;
+};
+
+// Every text element of an SVG document, with where it stands.
+std::vector<SvgText> svgTexts(const QByteArray &svg)
+{
+    std::vector<SvgText> out;
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text")) {
+            const double x = xml.attributes().value("x").toDouble();
+            const double y = xml.attributes().value("y").toDouble();
+            out.push_back({ x, y, xml.readElementText().trimmed() });
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return out;
+}
+
+// The letters written on the bar of the standard labelled `label` (on its row, right of the label).
+QString bandLetters(const std::vector<SvgText> &texts, const QString &label)
+{
+    const auto at = std::find_if(texts.begin(), texts.end(), [&](const SvgText &t) { return t.text == label; });
+    if (at == texts.end())
+        return {};
+    std::vector<std::pair<double, QString>> letters;
+    for (const SvgText &t : texts)
+        if (std::fabs(t.y - at->y) < 4 && t.x > at->x && t.text.size() == 1 && t.text[0] >= 'A' && t.text[0] <= 'F')
+            letters.emplace_back(t.x, t.text);
+    std::sort(letters.begin(), letters.end());
+    QString out;
+    for (const auto &[x, l] : letters)
+        out += l;
+    return out;
+}
+
+struct ChartCase {
+    const char *file;
+    const char *value; // the flow per metre written at the case's line
+    std::vector<std::pair<const char *, char>> bands; // label and the case's grade under it
+    std::vector<const char *> absent; // standards that do not apply to the facility
+    const char *secondChart; // a text of chart 2
+};
+
+class DeliveredCharts : public ::testing::TestWithParam<ChartCase> { };
+
+TEST_P(DeliveredCharts, SvgHoldsTheValueEveryStandardAndItsBandLetters)
+{
+    const ChartCase &c = GetParam();
+    const LevelTables levels = deliveredLevels();
+    const CaseCharts charts = makeCaseCharts(delivered(c.file, levels), &levels, allStandards(levels));
+    const QByteArray svg = caseChartsSvg(charts);
+    const std::vector<SvgText> texts = svgTexts(svg);
+    QStringList all;
+    for (const SvgText &t : texts)
+        all << t.text;
+    EXPECT_TRUE(all.contains(c.value)) << all.join('|').toStdString();
+    // Runs of Latin and Chinese text are written as elements of their own.
+    EXPECT_TRUE(all.join("").contains(QString::fromUtf8(c.secondChart))) << all.join('|').toStdString();
+    // One bar per applicable standard, the program's first, each with all six grade letters
+    // and then the case's grade in the grade column.
+    ASSERT_EQ(charts.bands.size(), c.bands.size());
+    EXPECT_EQ(charts.bands.front().name, "program");
+    for (std::size_t i = 0; i < c.bands.size(); ++i) {
+        const auto &[label, grade] = c.bands[i];
+        SCOPED_TRACE(label);
+        EXPECT_EQ(charts.bands[i].label, label);
+        EXPECT_EQ(bandLetters(texts, label), QString("ABCDEF") + grade);
+    }
+    for (const char *label : c.absent)
+        EXPECT_FALSE(all.contains(label)) << label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, DeliveredCharts,
+    ::testing::Values(
+        // Commuter walkway, 120 p/min on 2.3 m of effective width: 52.17 p/min/m.
+        ChartCase { "operational_edited.PFF", "52.17",
+            { { "Program", 'D' }, { "HCM walkway", 'D' }, { "HCM walkway platoon", 'E' }, { "Fruin walkway", 'D' },
+                { "KHCM walkway", 'D' } },
+            { "HCM stairway", "Fruin stairway", "KHCM stairway" }, "+31.8人/分" },
+        // Commercial walkway, 70 p/min on 1.5 m: 46.67 p/min/m.
+        ChartCase { "operational_default.PFF", "46.67",
+            { { "Program", 'C' }, { "HCM walkway", 'D' }, { "HCM walkway platoon", 'E' }, { "Fruin walkway", 'C' },
+                { "KHCM walkway", 'D' } },
+            { "HCM stairway" }, "+2人/分" },
+        // Stairs planned for grade D: 150 p/min on 4.46 - 1.2 m: 46.01 p/min/m.
+        ChartCase { "planning_edited.PFF", "46.01",
+            { { "Program", 'E' }, { "HCM stairway", 'E' }, { "Fruin stairway", 'E' }, { "KHCM stairway", 'E' } },
+            { "HCM walkway", "Fruin walkway", "KHCM walkway" }, "4.46" }));
+
+TEST(Charts, PlanningMarksTheChosenGradeAndGivesEveryGradesWidth)
+{
+    const LevelTables levels = deliveredLevels();
+    const CaseCharts charts
+        = makeCaseCharts(delivered("planning_edited.PFF", levels), &levels, allStandards(levels));
+    EXPECT_EQ(charts.designGrade, 3);
+    // Stairs, 150 p/min, 1.2 m lost: 150 / 16 + 1.2 for A ... the design grade as the window shows it.
+    ASSERT_TRUE(charts.minimumWidths[0]);
+    EXPECT_NEAR(*charts.minimumWidths[0], 150.0 / 16 + 1.2, 1e-4);
+    ASSERT_TRUE(charts.minimumWidths[3]);
+    EXPECT_DOUBLE_EQ(*charts.minimumWidths[3], 4.46);
+    QStringList all;
+    for (const SvgText &t : svgTexts(caseChartsSvg(charts)))
+        all << t.text;
+    EXPECT_TRUE(all.join(' ').contains(QString::fromUtf8("◀ 設計等級"))) << all.join('|').toStdString();
+}
+
+TEST(Charts, EnglishChartsHaveEnglishTextsAndTheSameStandardLabels)
+{
+    setLanguage(Language::English);
+    const LevelTables levels = deliveredLevels();
+    const CaseCharts charts
+        = makeCaseCharts(delivered("operational_edited.PFF", levels), &levels, allStandards(levels));
+    const std::vector<SvgText> texts = svgTexts(caseChartsSvg(charts));
+    setLanguage(Language::Chinese);
+    QString all;
+    for (const SvgText &t : texts)
+        all += t.text + '\n';
+    EXPECT_TRUE(all.contains("Grade bands of each standard")) << all.toStdString();
+    EXPECT_TRUE(all.contains("31.8 p/min more and the grade drops to E")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Pedestrian flow (p/min)")) << all.toStdString();
+    EXPECT_EQ(bandLetters(texts, "HCM walkway platoon"), "ABCDEFE");
+}
+
+TEST(Charts, ProjectWithoutEffectiveWidthHasNoValueLine)
+{
+    // A width below the lost width leaves no effective width: no value, no grades, no crash.
+    const LevelTables levels = deliveredLevels();
+    OperationalCase c = std::get<OperationalCase>(delivered("operational_edited.PFF", levels));
+    c.width = "1";
+    c.lostWidth = "1.2";
+    const CaseCharts charts = makeCaseCharts(c, &levels, allStandards(levels));
+    EXPECT_FALSE(charts.flowPerMetre);
+    for (const BandRow &row : charts.bands)
+        EXPECT_FALSE(row.grade) << row.label;
+    QStringList all;
+    for (const SvgText &t : svgTexts(caseChartsSvg(charts)))
+        all << t.text;
+    EXPECT_TRUE(all.join("").contains(QString::fromUtf8("本案無每公尺有效寬度流率"))) << all.join('|').toStdString();
+}
+
+TEST(Charts, PngIsNotBlankAndShowsEveryGradeColour)
+{
+    const LevelTables levels = deliveredLevels();
+    const CaseCharts charts
+        = makeCaseCharts(delivered("operational_edited.PFF", levels), &levels, allStandards(levels));
+    const QImage image = caseChartsImage(charts, 1);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), kChartFileWidth);
+    std::set<QRgb> colours;
+    long long inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = image.pixel(x, y) | 0xff000000;
+            colours.insert(px);
+            inked += px != 0xffffffff;
+        }
+    EXPECT_GT(inked, image.width() * image.height() / 10);
+    for (int g = 0; g < kGradeCount; ++g) {
+        const GradeColour c = gradeColour(g);
+        EXPECT_TRUE(colours.count(qRgb(c.red, c.green, c.blue))) << "grade " << g;
+    }
+}
+
+TEST(Charts, GradeColoursGetDarkerFromAToF)
+{
+    // Readable in grey print: each grade is darker than the one before.
+    double previous = 2;
+    for (int g = 0; g < kGradeCount; ++g) {
+        const QColor c = gradeFill(g);
+        const double grey = 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
+        EXPECT_LT(grey, previous - 0.08) << "grade " << g;
+        previous = grey;
+    }
+}
+
+} // namespace

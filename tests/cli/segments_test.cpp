@@ -1,0 +1,394 @@
+// pedestrian-calc --segments: tables and layers graded as the program grades projects.
+
+#include "../document/test_files.h"
+#include "document/cp950.h"
+#include "document/csvreader.h"
+#include "document/pff.h"
+#include "document/project.h"
+#include "run_calc.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <filesystem>
+
+using namespace ped;
+using pedtest::calc;
+using pedtest::CalcRun;
+using pedtest::fixture;
+using pedtest::readBytes;
+using pedtest::writeBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLevels = fixture("levels/PFFflowlevel.ini");
+
+std::vector<CsvRecord> readCsv(const std::string &bytes)
+{
+    CsvReader reader(memorySource(bytes));
+    std::vector<CsvRecord> records;
+    CsvRecord record;
+    CsvReader::Status status;
+    while ((status = reader.next(record)) == CsvReader::Status::Record)
+        records.push_back(record);
+    EXPECT_EQ(status, CsvReader::Status::End) << reader.error();
+    return records;
+}
+
+// The value of `column` in each data row of a CSV output.
+std::vector<std::string> column(const std::vector<CsvRecord> &records, const std::string &name)
+{
+    std::vector<std::string> values;
+    const auto &header = records.at(0).fields;
+    const auto at = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(at, header.end()) << name;
+    if (at == header.end())
+        return values;
+    for (std::size_t i = 1; i < records.size(); ++i)
+        values.push_back(records[i].fields.at(static_cast<std::size_t>(at - header.begin())));
+    return values;
+}
+
+std::string scratchFile(const std::string &dir, const std::string &name, const std::string &bytes)
+{
+    const fs::path path = pedtest::scratchDir(dir) / name;
+    writeBytes(path.string(), bytes);
+    return path.string();
+}
+
+TEST(CalcSegments, CsvWithEveryClassAndFlowFormChineseHeadersQuotesAndAMark)
+{
+    const std::string csv = "\xEF\xBB\xBF"
+                            "編號,設施種類,長度,寬度,損失寬度,流率,小時流量,尖峰小時係數,十五分鐘流量,備註\r\n"
+                            "A1,commercial,50,1.5,0,70,,,,\"near the station, east side\"\r\n"
+                            "A2,通勤區,80,3.5,1.2,120,,,,\"two\nlines\"\r\n"
+                            "A3,階梯,20,2,,,1800,,,\r\n"
+                            "A4,1,20,2,,,1800,1,,\r\n"
+                            "A5,stairs,20,2,,,,,450,\"say \"\"hi\"\"\"\r\n";
+    const std::string file = scratchFile("every_class", "walkways.csv", csv);
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", file });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBF")) << "a marked table gets its mark back";
+    const std::vector<CsvRecord> out = readCsv(run.out);
+    ASSERT_EQ(out.size(), 6u);
+    EXPECT_EQ(out[0].fields,
+        (std::vector<std::string> { "編號", "設施種類", "長度", "寬度", "損失寬度", "流率", "小時流量", "尖峰小時係數",
+            "十五分鐘流量", "備註", "flow_used", "eff_width", "flow_per_width", "density", "los", "los_desc_index",
+            "los_colour", "error" }));
+    EXPECT_EQ(column(out, "備註"),
+        (std::vector<std::string> { "near the station, east side", "two\nlines", "", "", "say \"hi\"" }));
+    EXPECT_EQ(column(out, "flow_used"), (std::vector<std::string> { "70", "120", "35.2941", "30", "30" }));
+    EXPECT_EQ(column(out, "flow_per_width"), (std::vector<std::string> { "46.67", "52.17", "17.65", "15", "15" }));
+    // Commercial 46.67: C; commuter 52.17 (40 < v <= 58): C; stairs 17.65 (16 < v <= 23): B.
+    EXPECT_EQ(column(out, "los"), (std::vector<std::string> { "C", "C", "B", "A", "A" }));
+    EXPECT_EQ(column(out, "los_desc_index"), (std::vector<std::string> { "2", "2", "7", "0", "6" }));
+    EXPECT_EQ(column(out, "los_colour"), (std::vector<std::string> { "#22a884", "#22a884", "#7ad151", "#fde725", "#fde725" }));
+    EXPECT_EQ(column(out, "error"), std::vector<std::string>(5));
+}
+
+TEST(CalcSegments, CodePage950WithSemicolonsAndDecimalCommas)
+{
+    const std::string csv = *toCp950("編號;設施種類;設施長度;設施寬度;流率;路段\r\n"
+                                     "B1;水平步道(商業區);50;1,5;70;忠孝東路\r\n"
+                                     "B2;階梯;10;4;64;捷運出口\r\n");
+    const std::string file = scratchFile("cp950", "walkways.csv", csv);
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", file, "--format", "csv" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The output is UTF-8, separated as the input was.
+    EXPECT_TRUE(run.out.starts_with("編號;設施種類;")) << run.out;
+    EXPECT_NE(run.out.find("B1;水平步道(商業區);50;1,5;70;忠孝東路;70;1.5;46.67;0.933;C;2;#22a884;\r\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("B2;階梯;10;4;64;捷運出口;64;4;16;1.6;A;6;#fde725;\r\n"), std::string::npos) << run.out;
+}
+
+TEST(CalcSegments, BadRowsAreNamedKeptWithTheirErrorAndTheOthersGraded)
+{
+    const std::string csv = "id,class,length,width,lost_width,flow,hourly,phf\n"
+                            "ok1,0,50,1.5,0,70,,\n"
+                            "noclass,,50,1.5,0,70,,\n"
+                            "badclass,road,50,1.5,0,70,,\n"
+                            "badwidth,0,50,wide,0,70,,\n"
+                            "negative,0,-5,1.5,0,70,,\n"
+                            "noflow,0,50,1.5,0,,,\n"
+                            "badphf,0,50,1.5,0,,900,2\n"
+                            "narrow,0,50,1.5,1.5,70,,\n"
+                            "extra,0,50,1.5,0,70,,,surplus\n"
+                            "short,0,50\n"
+                            "ok2,1,50,2,0,30,,\n";
+    const std::string file = scratchFile("bad_rows", "walkways.csv", csv);
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", file, "--lang", "en" });
+    EXPECT_EQ(run.status, 1);
+    const std::vector<CsvRecord> out = readCsv(run.out);
+    ASSERT_EQ(out.size(), 12u) << "every row stays in the output, in input order";
+    EXPECT_EQ(column(out, "id"),
+        (std::vector<std::string> { "ok1", "noclass", "badclass", "badwidth", "negative", "noflow", "badphf", "narrow",
+            "extra", "short", "ok2" }));
+    EXPECT_EQ(column(out, "los"), (std::vector<std::string> { "C", "", "", "", "", "", "", "", "", "", "A" }));
+    const std::vector<std::string> errors = column(out, "error");
+    const std::vector<std::pair<int, std::string>> expected = {
+        { 3, "class: no value" },
+        { 4, "class: \"road\" is not a facility class (commercial, commuter, stairs or 0, 1, 2)" },
+        { 5, "width: \"wide\" is not a number" },
+        { 6, "length: \"-5\" must be more than 0" },
+        { 7, "flow: no flow (flow, hourly or count15)" },
+        { 8, "phf: \"2\" is not between 0.25 and 1" },
+        { 9, "lost_width: the lost width 1.5 is not less than the width 1.5: no effective width" },
+        { 10, "the row has 9 fields, the header 8" },
+        { 11, "width: no value; flow: no flow (flow, hourly or count15)" },
+    };
+    for (const auto &[line, error] : expected) {
+        EXPECT_EQ(errors.at(static_cast<std::size_t>(line - 2)), error) << line;
+        EXPECT_NE(run.err.find(file + ": line " + std::to_string(line) + ": " + error + "\n"), std::string::npos)
+            << line << "\n"
+            << run.err;
+    }
+    EXPECT_NE(run.err.find(file + ": 9 of 11 segments could not be graded"), std::string::npos) << run.err;
+}
+
+TEST(CalcSegments, GeoJsonLayerWithPointsAndLinesComesBackAsAValidLayer)
+{
+    const std::string layer = R"({"type": "FeatureCollection", "name": "walkways",
+"crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:OGC:1.3:CRS84"}},
+"features": [
+{"type": "Feature", "id": 7, "geometry": {"type": "Point", "coordinates": [121.5654, 25.0330]},
+ "properties": {"id": "P1", "class": "commercial", "length": 50, "width": 1.5, "flow": 70, "street": "信義路"}},
+{"type": "Feature", "geometry": {"type": "LineString", "coordinates": [[121.5, 25.0], [121.5005, 25.0002]]},
+ "properties": {"id": "L1", "設施種類": 2, "長度": 20, "寬度": 2.0, "count15": 450, "los": "stale"}},
+{"type": "Feature", "geometry": {"type": "LineString", "coordinates": [[1, 2], [3, 4]]},
+ "properties": {"id": "L2", "class": 0, "length": 50, "width": {"value": 2}, "flow": 10}},
+{"type": "Feature", "geometry": null, "properties": {"id": "L3", "class": 0, "length": 50, "width": 2, "flow": 10,}}
+]})";
+    const std::string file = scratchFile("layer", "walkways.geojson", layer);
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", file, "--lang", "en" });
+    EXPECT_EQ(run.status, 1) << "two features are bad";
+    EXPECT_NE(run.err.find(file + ": feature 3 (line 8): width: is an object or a list, not a value"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(file + ": feature 4 (line 10): not valid JSON"), std::string::npos) << run.err;
+
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << run.out;
+    const QJsonObject collection = doc.object();
+    EXPECT_EQ(collection.value("type").toString(), "FeatureCollection");
+    EXPECT_EQ(collection.value("name").toString(), "walkways");
+    EXPECT_EQ(collection.value("crs").toObject().value("properties").toObject().value("name").toString(),
+        "urn:ogc:def:crs:OGC:1.3:CRS84");
+    const QJsonArray features = collection.value("features").toArray();
+    ASSERT_EQ(features.size(), 4);
+
+    const QJsonObject point = features.at(0).toObject();
+    EXPECT_EQ(point.value("id").toInt(), 7);
+    EXPECT_EQ(point.value("geometry").toObject().value("type").toString(), "Point");
+    EXPECT_EQ(point.value("geometry").toObject().value("coordinates").toArray().at(1).toDouble(), 25.0330);
+    const QJsonObject p = point.value("properties").toObject();
+    EXPECT_EQ(p.value("street").toString(), "信義路");
+    EXPECT_EQ(p.value("flow_per_width").toDouble(), 46.67);
+    EXPECT_EQ(p.value("los").toString(), "C");
+    EXPECT_EQ(p.value("los_colour").toString(), "#22a884");
+    EXPECT_TRUE(p.value("error").isNull());
+
+    const QJsonObject line = features.at(1).toObject();
+    EXPECT_EQ(line.value("geometry").toObject().value("coordinates").toArray().size(), 2);
+    const QJsonObject l = line.value("properties").toObject();
+    EXPECT_EQ(l.value("flow_used").toDouble(), 30);
+    EXPECT_EQ(l.value("los").toString(), "A") << "the stale result is replaced (stairs, 15 p/min/m)";
+
+    const QJsonObject bad = features.at(2).toObject().value("properties").toObject();
+    EXPECT_TRUE(bad.value("los").isNull());
+    EXPECT_EQ(bad.value("width").toObject().value("value").toInt(), 2) << "kept as it was";
+    EXPECT_EQ(features.at(3).toObject().value("type").toString(), "Feature");
+    EXPECT_FALSE(features.at(3).toObject().value("properties").toObject().value("error").toString().isEmpty());
+}
+
+TEST(CalcSegments, MadeProjectsReadBackToTheSameValuesAndGrades)
+{
+    const std::string csv = "id,class,length,width,flow,lost_width,路燈,樹\n"
+                            "Main St/1,0,50,1.5,70,,,\n"
+                            "main st/1,1,80,3.5,120,1.2,,\n"
+                            ",2,20,2,30,,1,2\n"
+                            "bad,2,20,x,30,,,\n";
+    const std::string file = scratchFile("projects", "walkways.csv", csv);
+    const fs::path dir = fs::path(file).parent_path() / "out projects";
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", file, "--make-projects", dir.string() });
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<CsvRecord> out = readCsv(run.out);
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // Safe and unique names, the unnamed one after its line; no project for the bad row.
+    EXPECT_EQ(names, (std::vector<std::string> { "Main St_1.PFF", "main st_1-2.PFF", "segment-4.PFF" }));
+
+    const LevelTables tables = loadLevelTables(kLevels).tables;
+    const char *const files[] = { "Main St_1.PFF", "main st_1-2.PFF", "segment-4.PFF" };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ReadResult opened = openProject((dir / files[i]).string(), &tables, { 2026, 1, 5 });
+        ASSERT_TRUE(opened.ok()) << opened.message();
+        const auto &c = std::get<OperationalCase>(*opened.project);
+        const std::vector<std::string> &row = out.at(i + 1).fields;
+        EXPECT_EQ(std::to_string(c.facilityClass), row[1]) << files[i];
+        EXPECT_EQ(c.length, row[2]);
+        EXPECT_EQ(c.width, row[3]);
+        EXPECT_EQ(c.flow, row[4]);
+        EXPECT_EQ(c.effWidth, row[9]) << files[i];
+        EXPECT_EQ(c.flowPerWidth, row[10]);
+        EXPECT_EQ(c.density, row[11]);
+        EXPECT_EQ(c.losLetter, row[12]);
+        EXPECT_EQ(c.basic.junction, storedForm(row[0])) << "the id as the route, blanks stored as U+3000";
+    }
+    // The obstacles counted are ticked in the project: a lamp post and a tree, 0.76 m.
+    const ReadResult third = readProject((dir / "segment-4.PFF").string(), { 2026, 1, 5 });
+    const auto &c = std::get<OperationalCase>(*third.project);
+    EXPECT_TRUE(c.obstacles[0][0].checked);
+    EXPECT_TRUE(c.obstacles[2][3].checked);
+    EXPECT_EQ(c.lostWidth, "0.76");
+    EXPECT_FALSE(c.noObstacles);
+}
+
+TEST(CalcSegments, FilesThatAreNoSegmentTablesAndUsageMistakes)
+{
+    const std::string pff = fixture("pff/operational_edited.PFF");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::string binary = scratchFile("binary", "x.csv", std::string("id,class\0\x01\x02", 11));
+    const std::string empty = scratchFile("empty", "x.csv", "\n \n");
+    const std::string headerOnly = scratchFile("header_only", "x.csv", "id,class,width\n");
+    const std::string notCollection = scratchFile("feature", "x.geojson", "{\"type\": \"Feature\", \"properties\": {}}");
+    const std::vector<Case> cases = {
+        { { "--segments", pff }, 1, pff + ": the first row is not the header of a segment table" },
+        { { "--segments", binary }, 1, binary + ": not a CSV table or a GeoJSON layer of segments" },
+        { { "--segments", empty }, 1, empty + ": the file is empty" },
+        { { "--segments", headerOnly }, 1, headerOnly + ": line 1: the header has no column for: length" },
+        { { "--segments", notCollection }, 1,
+            notCollection + ": line 1: the type is \"Feature\", not \"FeatureCollection\"; reading stopped" },
+        { { "--segments", "missing.csv" }, 1, "missing.csv: cannot open" },
+        { { "--segments", headerOnly, pff }, 2, "--segments takes no project files" },
+        { { "--segments", headerOnly, "--format", "xml" }, 2, "invalid value \"xml\" for option --format" },
+        { { "--segments" }, 2, "option --segments needs a value" },
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args { "--levels", kLevels, "--lang", "en" };
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CalcRun run = calc(args);
+        EXPECT_EQ(run.status, c.status) << c.err << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == 2 ? 2 : 1) << run.err;
+    }
+}
+
+TEST(CalcSegments, OutIsReplacedOnlyByACompleteResult)
+{
+    const std::string good = scratchFile("out_good", "in.csv", "id,class,length,width,flow\na,0,50,1.5,70\n");
+    const fs::path out = fs::path(good).parent_path() / "result.geojson";
+    const CalcRun first = calc({ "--levels", kLevels, "--segments", good, "--out", out.string(), "--format", "geojson" });
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "");
+    const std::string written = readBytes(out.string());
+    EXPECT_NE(written.find("\"los\": \"C\""), std::string::npos) << written;
+
+    // An input that cannot be read to its end leaves the earlier result as it was.
+    const std::string broken
+        = scratchFile("out_broken", "in.csv", "id,class,length,width,flow\nb,0,50,1.5,70\nc,0,50,\"1.5,70\n");
+    const CalcRun second = calc({ "--levels", kLevels, "--segments", broken, "--out", out.string(), "--lang", "en" });
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find(broken + ": line 3: a quoted field is not closed; reading stopped"), std::string::npos)
+        << second.err;
+    EXPECT_EQ(readBytes(out.string()), written);
+    std::size_t leftovers = 0;
+    for (const auto &entry : fs::directory_iterator(out.parent_path()))
+        leftovers += entry.path().filename().string().starts_with(".ped-");
+    EXPECT_EQ(leftovers, 0u);
+}
+
+TEST(CalcSegments, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
+{
+    const std::string bytes = "id,class,length,width,flow\na,0,50,1.5,70\n";
+    const std::string input = scratchFile("out_is_input", "in.csv", bytes);
+    const fs::path link = fs::path(input).parent_path() / "link.csv";
+    const fs::path hard = fs::path(input).parent_path() / "hard.csv";
+    fs::create_symlink(input, link);
+    fs::create_hard_link(input, hard);
+    for (const std::string &out : { input, link.string(), hard.string() }) {
+        const CalcRun run = calc({ "--levels", kLevels, "--segments", input, "--out", out, "--lang", "en" });
+        EXPECT_EQ(run.status, 1) << out;
+        EXPECT_NE(run.err.find("the output file " + out + " is the input file " + input), std::string::npos) << run.err;
+        EXPECT_EQ(readBytes(input), bytes) << out;
+    }
+}
+
+TEST(CalcSegments, TableAndJsonShowTheSameResults)
+{
+    const std::string file
+        = scratchFile("formats", "in.csv", "id,class,length,width,flow,note\na,0,50,1.5,70,x\nb,0,50,x,70,\"q\"\"\"\n");
+    const CalcRun json = calc({ "--levels", kLevels, "--segments", file, "--format", "json", "--lang", "en" });
+    EXPECT_EQ(json.status, 1);
+    QJsonParseError error {};
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).toObject().value("los").toString(), "C");
+    EXPECT_EQ(rows.at(0).toObject().value("eff_width").toDouble(), 1.5);
+    EXPECT_EQ(rows.at(1).toObject().value("note").toString(), "q\"");
+    EXPECT_TRUE(rows.at(1).toObject().value("los").isNull());
+    EXPECT_EQ(rows.at(1).toObject().value("error").toString(), "width: \"x\" is not a number");
+
+    const CalcRun table = calc({ "--levels", kLevels, "--segments", file, "--format", "table", "--lang", "en" });
+    EXPECT_EQ(table.status, 1);
+    EXPECT_TRUE(table.out.starts_with("id  class  length  width  flow  note  flow_used  eff_width")) << table.out;
+    EXPECT_NE(table.out.find("\na   0      50      1.5    70    x            70        1.5           46.67"),
+        std::string::npos)
+        << table.out;
+}
+
+// Under --standard, each segment carries the grade its project gets under each standard.
+TEST(CalcSegments, StandardGradesAreThoseOfTheSegmentsProjects)
+{
+    const fs::path build = PED_BINARY_DIR;
+    const std::string csv = "id,class,length,width,lost_width,flow,hourly\n"
+                            "w1,commercial,50,1.5,0,70,\n"
+                            "w2,commuter,80,3.5,1.2,,1800\n"
+                            "s1,stairs,20,2,0,95,\n"
+                            "s2,stairs,20,3,0,30,\n"
+                            "bad,stairs,20,x,0,30,\n";
+    const std::string file = scratchFile("standards", "walkways.csv", csv);
+    const fs::path dir = fs::path(file).parent_path() / "projects";
+    const CalcRun run = calc({ "--segments", file, "--standard", "all", "--make-projects", dir.string() }, build);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::vector<CsvRecord> segments = readCsv(run.out);
+    ASSERT_EQ(segments.size(), 6u);
+
+    std::vector<std::string> projects;
+    for (const char *name : { "w1", "w2", "s1", "s2" })
+        projects.push_back((dir / (std::string(name) + ".PFF")).string());
+    std::vector<std::string> args { "--standard", "all", "--format", "csv" };
+    args.insert(args.end(), projects.begin(), projects.end());
+    const CalcRun graded = calc(args, build);
+    EXPECT_EQ(graded.status, 0) << graded.err;
+    const std::vector<CsvRecord> asProjects = readCsv(graded.out);
+    ASSERT_EQ(asProjects.size(), 5u);
+
+    std::size_t standards = 0;
+    for (const std::string &name : asProjects[0].fields) {
+        if (!name.starts_with("grade_"))
+            continue;
+        ++standards;
+        std::vector<std::string> expected = column(asProjects, name);
+        expected.push_back(""); // the bad row has no grade
+        EXPECT_EQ(column(segments, name), expected) << name;
+    }
+    EXPECT_EQ(standards, 8u);
+    // Walkway tables do not grade stairs, and the other way round: 47.5 and 10 p/min/m on stairs
+    // are 14.5 and 3.0 p/min/ft, Fruin E and A.
+    EXPECT_EQ(column(segments, "grade_fruin-stairway"), (std::vector<std::string> { "", "", "E", "A", "" }));
+    EXPECT_EQ(column(segments, "grade_program"), column(segments, "los"));
+}
+
+} // namespace

@@ -43,7 +43,9 @@ void updateReportCommandStates(MainWindow &form)
 {
     const MainWindow::Commands &c = form.commands;
     const CommandState state = form.analysisWindows().isEmpty() ? CommandState::Off : CommandState::On;
-    setStates({ { c.print, state }, { c.exportFile, CommandState::On }, { c.printSetup, CommandState::On } });
+    // Preview follows Print: without an analysis window neither has a page to show.
+    setStates({ { c.print, state }, { c.preview, state }, { c.exportFile, CommandState::On },
+        { c.printSetup, CommandState::On } });
 }
 
 } // namespace ped

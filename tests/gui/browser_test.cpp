@@ -133,7 +133,7 @@ TEST_F(Browser, TwoOpenAndOneClosedKeepTheStripClosingTheSecondHidesIt)
     EXPECT_TRUE(stripAvailable());
 }
 
-TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewUnchanged)
+TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewAsPrint)
 {
     AnalysisWindow *analysis = newOperational();
     ASSERT_NE(analysis, nullptr);
@@ -144,6 +144,9 @@ TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewUnchanged)
     analysis->parentWidget()->close(); // its close box
     QTest::qWait(0);
     ASSERT_EQ(form->childWindowCount(), 1);
+    // With only the browser left there is no report: Preview goes as Print goes.
+    EXPECT_FALSE(available(form->FilePrintItem));
+    EXPECT_FALSE(available(form->FilePreview));
     form->FileCloseClick(); // the browser, now the last child window
     EXPECT_EQ(form->childWindowCount(), 0);
     for (QAction *a : { form->FileSaveItem, form->FileSaveAsItem, form->FileClose, form->FilePrintItem,
@@ -152,14 +155,15 @@ TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewUnchanged)
     for (QAction *a : { form->sbtn_save, form->sbtn_print, form->sbtn_undo, form->sbtn_cut, form->sbtn_copy,
              form->sbtn_paste, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(available(form->FilePreview)); // as it was before the browser closed
+    EXPECT_FALSE(available(form->FilePreview)); // as it was before the browser closed
     EXPECT_TRUE(stripHidden());
 
     // Without an analysis window before, Preview stays hidden through the browser's life.
     BrowserWindow *again = openBrowser();
     ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(available(form->FilePreview));
     form->FileCloseClick();
-    EXPECT_TRUE(available(form->FilePreview));
+    EXPECT_FALSE(available(form->FilePreview));
 }
 
 TEST_F(Browser, AddressBoxIgnoresAnEmptyEnterAndKeepsTheTypedTextAndTheLocation)

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -48,6 +49,7 @@ struct Options {
     Language language = Language::Chinese;
     std::string logo;
     std::string smallLogo;
+    bool recursive = false;
     std::optional<std::string> standards; // --standard: names or "all"
     bool listStandards = false;
     std::vector<std::string> files;
@@ -110,11 +112,16 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.standards = value;
         }
     };
-    // --list-standards takes no value: taken out before the others are read.
+    // --recursive and --list-standards take no value: taken out before the others are read.
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && std::string_view(argv[i]) == "--list-standards"
-            && std::find(argv + 1, argv + i, std::string_view("--")) == argv + i)
+        if (std::string_view(argv[i]) == "--") {
+            args.insert(args.end(), argv + i, argv + argc);
+            break;
+        }
+        if (i > 0 && std::string_view(argv[i]) == "--recursive")
+            o.recursive = true;
+        else if (i > 0 && std::string_view(argv[i]) == "--list-standards")
             o.listStandards = true;
         else
             args.push_back(argv[i]);
@@ -389,8 +396,54 @@ bool writeOutput(const std::string &dir, const std::string &name, std::string_vi
     return true;
 }
 
-int run(const Options &o)
+// A folder stands for the project files (*.PFF, any case) in it, by name; with `recursive` also
+// those of its subfolders. A folder without any is said and fails the run.
+std::vector<std::string> projectFiles(const std::vector<std::string> &arguments, bool recursive, bool &failed)
 {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const std::string &argument : arguments) {
+        std::error_code ec;
+        if (argument == "-" || !fs::is_directory(argument, ec)) {
+            files.push_back(argument);
+            continue;
+        }
+        std::vector<std::string> found;
+        const auto take = [&](const fs::directory_entry &entry) {
+            std::string extension = entry.path().extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(),
+                [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+            std::error_code typeError;
+            if (extension == ".PFF" && entry.is_regular_file(typeError))
+                found.push_back(entry.path().string());
+        };
+        const auto options = fs::directory_options::skip_permission_denied;
+        if (recursive) {
+            for (auto it = fs::recursive_directory_iterator(argument, options, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+                take(*it);
+        } else {
+            for (auto it = fs::directory_iterator(argument, options, ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec))
+                take(*it);
+        }
+        if (ec) {
+            std::fprintf(stderr, "%s\n", fillMessage(text("Calc.error.folder"), { argument, ec.message() }).c_str());
+            failed = true;
+        } else if (found.empty()) {
+            std::fprintf(stderr, "%s\n", fillMessage(text("Calc.error.emptyFolder"), { argument }).c_str());
+            failed = true;
+        }
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
+}
+
+int run(Options o)
+{
+    bool failed = false;
+    o.files = projectFiles(o.files, o.recursive, failed);
     Messages messages(o.files.size());
     const std::optional<Thresholds> thresholds = loadThresholds(o, messages);
     if (!thresholds)
@@ -446,7 +499,6 @@ int run(const Options &o)
     std::map<std::string, std::string> chartsTaken;
 
     const CalendarDate date = today();
-    bool failed = false;
     std::vector<Row> rows;
     std::string out;
     if (o.format == Format::Csv) {

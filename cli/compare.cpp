@@ -45,18 +45,26 @@ std::vector<std::string> splitList(const std::string &list)
     return names;
 }
 
+// Options of grading that a comparison has no use for.
+const std::string_view kGradingOnly[] = { "--levels", "--format", "--report", "--resave", "--pdf", "--standard", "--chart",
+    "--segments", "--out", "--make-projects" };
+
 // Returns nullopt when the program is done (help shown).
 std::optional<CompareOptions> parse(int argc, char **argv)
 {
     CompareOptions o;
     bool haveOutput = false;
     const auto finish = [](const std::string &arg) {
+        if (arg == "--recursive" || arg == "--list-standards")
+            throw UsageError { fillMessage(text("Calc.compare.notForCompare"), { arg }) };
         if (arg != "-h" && arg != "--help")
             return false;
         std::fputs(text("Calc.compare.usage").c_str(), stdout);
         return true;
     };
     const auto option = [&](const std::string &name, const std::string &value) {
+        if (std::find(std::begin(kGradingOnly), std::end(kGradingOnly), name) != std::end(kGradingOnly))
+            throw UsageError { fillMessage(text("Calc.compare.notForCompare"), { name }) };
         if (name == "--compare") {
             if (value.empty() || haveOutput)
                 throw badValue(name, value);
@@ -80,7 +88,11 @@ std::optional<CompareOptions> parse(int argc, char **argv)
             o.smallLogo = value;
         }
     };
-    if (!readArguments(argc, argv, { "--compare", "--rows", "--lang", "--logo", "--small-logo" }, finish, option, o.files))
+    // The grading options are read too, to be refused by name rather than as unknown.
+    if (!readArguments(argc, argv,
+            { "--compare", "--rows", "--lang", "--logo", "--small-logo", "--levels", "--format", "--report", "--resave",
+                "--pdf", "--standard", "--chart", "--segments", "--out", "--make-projects" },
+            finish, option, o.files))
         return std::nullopt;
     if (o.files.empty() || o.files.size() > 3)
         throw UsageError { text("Calc.compare.fileCount") };
@@ -111,7 +123,7 @@ int run(const CompareOptions &o)
             failed = true;
             continue;
         }
-        readIntoSlot(slots[n], *read.project);
+        readIntoSlot(slots[n], read);
         slots[n].present = true;
     }
     if (failed)

@@ -277,7 +277,7 @@ bool ComparisonWindow::readSlot(int slot, const QString &path)
     const ReadResult read = readProject(ss(path), { today.year(), today.month(), today.day() });
     switch (read.status) {
     case ReadStatus::Ok:
-        readIntoSlot(slots_[slot], *read.project);
+        readIntoSlot(slots_[slot], read);
         return true;
     case ReadStatus::CannotOpen:
         showError(this, tx("Loader.missing"), tx("Loader.missing.caption"));

@@ -129,24 +129,9 @@ std::string gradeLetter(LosGrade grade)
 
 const std::string &gradeDescription(int index)
 {
-    static const std::string descriptions[kDescriptionCount] = {
-        "A：可自由地選擇步行速率，可穿越慢行的人，且不會產生衝突，可任意改變方向。",
-        "B：尚可選擇自由的步行速率，穿越時會產生輕微的衝突，可以超越前方的行人但會產生干擾。",
-        "C：選擇自由的步行速率的能力受到限制，穿越時有較高的衝突可能性，略有可能超越前方行人。",
-        "D：正常的步行速率受到限制，穿越或超越他人的可能性低，改變方向困難。",
-        "E：行人接著前方的人群移動，步行速率受限於他人，穿越或超越他人的行動很困難，無法避免與他人產生衝突。",
-        "F：行人的步行狀態為拖著腳走，穿越或超越他人的行動很不可能，與他人產生身體的接觸，反向行走很不可能。",
-        "A：可自由的選擇上下階梯的速率，可超越他人，可反向行走。",
-        "B：尚可自由的選擇上下階梯的速率，超越慢行的人有一點點困難；反向行走會產生輕微的衝突。",
-        "C：上下階梯的速率受限制於他人，不易超越他人，反向行走會產生衝突，但不嚴重。",
-        "D：上下階梯的速率受到限制，不可穿越他人，反向行走會有一些衝突發生。",
-        "E：無法達到正常的上下階梯速率，且行人行走有停止的現象產生，反向行走會產生嚴重的衝突。",
-        "F：行人的行走幾乎快停止，有很多的停止現象發生，只能隨著前方的行人慢慢的移動，無法反向行走。",
-        "\u3000",
-    };
     if (index < 0 || index >= kDescriptionCount)
-        return descriptions[kDescriptionCount - 1];
-    return descriptions[index];
+        index = kDescriptionCount - 1;
+    return text("Levels.description." + std::to_string(index));
 }
 
 const std::string &gradeHint(LosGrade grade)

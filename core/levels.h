@@ -44,7 +44,7 @@ int gradeDescriptionIndex(FacilityClass facilityClass, LosGrade grade);
 std::string gradeLetter(LosGrade grade);
 
 constexpr int kDescriptionCount = 13; // twelve descriptions and a full-width blank
-// The description texts stay Chinese in both builds.
+// The description in the current language; an index out of range gives the blank entry.
 const std::string &gradeDescription(int index);
 
 // Hint of a grade letter in the reference table, in the current language (empty where the

@@ -278,6 +278,9 @@ public:
             lastLine_ = 1;
     }
 
+    // The next value's bytes as stored, without taking it.
+    std::string_view peek() const { return pos_ < tokens_.size() ? tokens_[pos_].bytes : std::string_view(); }
+
     // The first value: the analysis type, or nullopt when it is not an integer.
     std::optional<long long> analysisType()
     {
@@ -458,11 +461,12 @@ OperationalCase decodeOperational(Decoder &d)
     return c;
 }
 
-PlanningCase decodePlanning(Decoder &d)
+PlanningCase decodePlanning(Decoder &d, std::string &designLevelText)
 {
     PlanningCase c;
     decodeHeading(d, c);
     c.facilityClass = static_cast<int>(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1));
+    designLevelText = std::string(d.peek());
     c.designLos = static_cast<int>(d.integer({ "Document.field.designLos" }, 0, kGradeCount - 1));
     c.losDescIndex = static_cast<int>(d.integer({ "Document.field.losDescIndex" }, 0, kDescriptionCount - 1));
     c.flow = d.text({ "Document.field.flow" });
@@ -658,7 +662,7 @@ ReadResult parseProject(std::string_view bytes, const CalendarDate &today)
         if (*type == 0)
             result.project = decodeOperational(d);
         else
-            result.project = decodePlanning(d);
+            result.project = decodePlanning(d, result.designLevelText);
         result.status = ReadStatus::Ok;
     } catch (const Malformed &m) {
         result.status = ReadStatus::Malformed;

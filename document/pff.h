@@ -79,6 +79,8 @@ struct ReadResult {
     std::string found; // Malformed: the value found (UTF-8 where it decodes)
     std::string reason; // Malformed: the complete explanation; CannotOpen: the system's reason
     std::vector<std::string> warnings; // read anyway, e.g. an unreadable date replaced by today's
+    // A planning case: its design level exactly as stored ("3", or "03" and "+3" that read as 3).
+    std::string designLevelText;
     bool notRecomputed = false; // openProject: an input is not a number, the stored results kept
     bool ok() const { return status == ReadStatus::Ok; }
     std::string message() const; // one line for the user, current language

@@ -28,9 +28,10 @@ QString helpCollectionName(bool english)
     return english ? QStringLiteral("pedestrian-en.qhc") : QStringLiteral("pedestrian-zh.qhc");
 }
 
-QString helpTopicId(int number)
+QString helpTopicId(int number, const QString &control)
 {
-    return QStringLiteral("topic.") + QString::number(number);
+    const QString id = QStringLiteral("topic.") + QString::number(number);
+    return control.isEmpty() ? id : id + '.' + control;
 }
 
 QString locateHelpCollection()
@@ -321,11 +322,24 @@ void QtHelpSystem::index()
         viewer_->showIndex();
 }
 
-void QtHelpSystem::context(int topic)
+void QtHelpSystem::context(int topic, const QString &control)
 {
     if (!open())
         return;
-    const QList<QHelpLink> links = engine_->documentsForIdentifier(helpTopicId(topic));
+    // The most particular entry the book has: the control in its window, the control, the number.
+    QStringList ids;
+    if (!control.isEmpty()) {
+        ids << helpTopicId(topic, control);
+        if (control.contains('.'))
+            ids << helpTopicId(topic, control.section('.', -1));
+    }
+    ids << helpTopicId(topic);
+    QList<QHelpLink> links;
+    for (const QString &id : ids) {
+        links = engine_->documentsForIdentifier(id);
+        if (!links.isEmpty())
+            break;
+    }
     if (links.isEmpty()) {
         fail(tx("Help.noTopic").arg(topic));
         return;

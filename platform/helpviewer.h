@@ -4,7 +4,8 @@
 //
 // Each build has its book: the Chinese build pedestrian-zh.qhc, the English build
 // pedestrian-en.qhc, each a collection holding the book's .qch, built from help/ at build time.
-// A context number n is the book's keyword identifier "topic.n".
+// A context number n is the book's keyword identifier "topic.n"; the book may also map the number
+// with a control, "topic.n.<window>.<control>" or "topic.n.<control>", to the control's own section.
 
 #include "platform/platform.h"
 
@@ -26,8 +27,9 @@ namespace ped {
 
 // The collection file name of a book ("pedestrian-zh.qhc", "pedestrian-en.qhc").
 QString helpCollectionName(bool english);
-// The identifier of a context number in the books.
-QString helpTopicId(int number);
+// The identifier of a context number in the books, with a control ("edt_flow", "ChiForm1.edt_flow")
+// when given.
+QString helpTopicId(int number, const QString &control = QString());
 // Where this build's help collection lies: beside the program, else in the installed data
 // folder (<prefix>/share/pedestrian). Empty when neither has it.
 QString locateHelpCollection();
@@ -81,7 +83,8 @@ public:
 
     void contents() override;
     void index() override;
-    void context(int topic) override;
+    void context(int topic, const QString &control) override;
+    using Help::context;
 
     // The window, once a request has opened it.
     HelpViewer *viewer() const { return viewer_; }

@@ -2,6 +2,9 @@
 
 #include "platform/tx.h"
 
+#include <QSettings>
+#include <QStandardPaths>
+
 namespace ped {
 
 namespace {
@@ -25,6 +28,26 @@ void installPlatform(Platform p)
 MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
 {
     return platform().messages->show(parent, text, caption, icon, buttons);
+}
+
+QString settingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pedestrian/pedestrian.conf";
+}
+
+namespace {
+const QString kAskResolution = QStringLiteral("display/askResolution");
+}
+
+bool Display::questionWanted() const
+{
+    return QSettings(settingsPath(), QSettings::IniFormat).value(kAskResolution, true).toBool();
+}
+
+void Display::setQuestionWanted(bool wanted)
+{
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.setValue(kAskResolution, wanted);
 }
 
 void beep(BeepKind kind)

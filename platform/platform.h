@@ -29,6 +29,11 @@ public:
     virtual MsgAnswer show(
         QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons)
         = 0;
+    // The same with a check box under the text ("不再詢問"); `checked` is its state when the
+    // message is answered (it starts unticked).
+    virtual MsgAnswer showWithCheck(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+        MsgButtons buttons, const QString &checkText, bool &checked)
+        = 0;
     virtual void beep(BeepKind kind) = 0;
 };
 
@@ -75,7 +80,10 @@ public:
     virtual ~Help() = default;
     virtual void contents() = 0;
     virtual void index() = 0;
-    virtual void context(int topic) = 0;
+    // F1 in a control: its context number, and the control's name ("edt_width"), or its window's
+    // and its own ("ChiForm1.edt_flow"), which the book may map to the control's own section.
+    virtual void context(int topic, const QString &control) = 0;
+    void context(int topic) { context(topic, QString()); }
 };
 
 class Shell {
@@ -90,9 +98,17 @@ public:
     virtual ~Display() = default;
     virtual QSize currentMode() const = 0;
     virtual bool canSwitch() const = 0;
-    virtual bool switchTo(QSize size) = 0;
+    virtual bool switchTo(QSize size) = 0; // false when the display was not switched
     virtual void restore() = 0; // back to the mode found before the first switch
+
+    // Whether the start-up question about the mode is still wanted: "不再詢問" turns it off for
+    // good, in the user's settings file (settingsPath()).
+    bool questionWanted() const;
+    void setQuestionWanted(bool wanted);
 };
+
+// The user's settings that outlive a run: $XDG_CONFIG_HOME/pedestrian/pedestrian.conf.
+QString settingsPath();
 
 class SingleInstance {
 public:

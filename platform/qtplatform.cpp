@@ -3,6 +3,7 @@
 #include "platform/helpviewer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -16,6 +17,7 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -36,7 +38,29 @@ public:
     MsgAnswer show(
         QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
     {
+        bool unused = false;
+        return ask(parent, text, caption, icon, buttons, QString(), unused);
+    }
+    MsgAnswer showWithCheck(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+        MsgButtons buttons, const QString &checkText, bool &checked) override
+    {
+        return ask(parent, text, caption, icon, buttons, checkText, checked);
+    }
+    void beep(BeepKind) override { QApplication::beep(); }
+
+private:
+    static MsgAnswer ask(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+        MsgButtons buttons, const QString &checkText, bool &checked)
+    {
         QMessageBox box(owner(parent));
+        QCheckBox *check = nullptr;
+        if (!checkText.isEmpty()) {
+            check = new QCheckBox(checkText, &box);
+            check->setObjectName("msgCheck");
+            box.setCheckBox(check);
+        }
+        // Read when the box is answered, whatever way it is closed.
+        const auto checkState = qScopeGuard([&] { checked = check && check->isChecked(); });
         box.setText(text);
         box.setWindowTitle(caption);
         switch (icon) {
@@ -81,7 +105,6 @@ public:
             return MsgAnswer::Cancel;
         }
     }
-    void beep(BeepKind) override { QApplication::beep(); }
 };
 
 // "Description (*.EXT)|*.EXT|..." to Qt's ";;"-separated name filters.
@@ -229,9 +252,12 @@ public:
     {
         if (!canSwitch())
             return false;
+        const QSize before = currentMode();
+        if (!runXrandr(size))
+            return false;
         if (!original_.isValid())
-            original_ = currentMode();
-        return runXrandr(size);
+            original_ = before;
+        return true;
     }
     void restore() override
     {

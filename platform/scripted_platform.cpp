@@ -25,12 +25,29 @@ ScriptedPlatform *g_script = nullptr;
 
 class ScriptedMessages final : public Messages {
 public:
-    MsgAnswer show(QWidget *, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
+    MsgAnswer show(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons) override
+    {
+        bool unused = false;
+        return ask(parent, text, caption, icon, buttons, QString(), unused);
+    }
+    MsgAnswer showWithCheck(QWidget *parent, const QString &text, const QString &caption, MsgIcon icon,
+        MsgButtons buttons, const QString &checkText, bool &checked) override
+    {
+        return ask(parent, text, caption, icon, buttons, checkText, checked);
+    }
+    MsgAnswer ask(QWidget *, const QString &text, const QString &caption, MsgIcon icon, MsgButtons buttons,
+        const QString &checkText, bool &checked)
     {
         RecordedEvent e { RecordedEvent::Message, text, caption };
         e.icon = icon;
         e.buttons = buttons;
+        e.checkText = checkText;
         g_script->events.push_back(e);
+        checked = false;
+        if (!checkText.isEmpty() && !g_script->checkAnswers.empty()) {
+            checked = g_script->checkAnswers.front();
+            g_script->checkAnswers.pop_front();
+        }
         if (g_script->messageAnswers.empty())
             return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes;
         const MsgAnswer a = g_script->messageAnswers.front();
@@ -161,12 +178,12 @@ class ScriptedHelp final : public Help {
 public:
     void contents() override { record(-1); }
     void index() override { record(-2); }
-    void context(int topic) override { record(topic); }
+    void context(int topic, const QString &control) override { record(topic, control); }
 
 private:
-    static void record(int n)
+    static void record(int n, const QString &control = QString())
     {
-        RecordedEvent e { RecordedEvent::HelpRequest, {}, {} };
+        RecordedEvent e { RecordedEvent::HelpRequest, control, {} };
         e.number = n;
         g_script->events.push_back(e);
     }
@@ -192,10 +209,12 @@ public:
     bool canSwitch() const override { return g_script->displayCanSwitch; }
     bool switchTo(QSize size) override
     {
-        if (!original_.isValid())
-            original_ = g_script->displayMode;
         g_script->events.push_back(
             { RecordedEvent::DisplaySwitch, QString("%1x%2").arg(size.width()).arg(size.height()), {} });
+        if (g_script->displaySwitchFails)
+            return false;
+        if (!original_.isValid())
+            original_ = g_script->displayMode;
         g_script->displayMode = size;
         return true;
     }

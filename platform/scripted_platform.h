@@ -27,7 +27,8 @@ struct RecordedEvent {
         PageSetup,
         PrintPreview
     } kind;
-    QString text; // message text, dialog initial name, input prompt, opened path, file printed into
+    QString text; // message text, dialog initial name, input prompt, opened path, file printed into,
+                  // the control of a help request
     QString caption; // message caption, dialog filter, input caption
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
@@ -35,6 +36,7 @@ struct RecordedEvent {
     int number = 0; // help topic
     QString folder {}; // open dialog: the folder it was asked to start in
     QString title {}; // file dialogs: the dialog's caption
+    QString checkText {}; // message: the text of its check box, empty when it has none
 };
 
 class ScriptedPlatform {
@@ -44,6 +46,7 @@ public:
 
     std::vector<RecordedEvent> events;
     std::deque<MsgAnswer> messageAnswers; // empty: the first button (Ok or Yes)
+    std::deque<bool> checkAnswers; // the check box of a message with one; empty: left unticked
     std::deque<std::optional<QString>> openAnswers; // empty: cancelled
     // Save dialog: names tried in turn; a name refused by the existing-file question is
     // followed by the next; running out means cancelled.
@@ -60,6 +63,7 @@ public:
     QString clipboard;
     QSize displayMode { 1280, 1024 };
     bool displayCanSwitch = false;
+    bool displaySwitchFails = false; // the display refuses a switch (the mode stays)
     bool otherInstanceRunning = false;
     int activationRequestsSent = 0;
     QStringList handedOverFiles; // what the last start that found another instance handed over

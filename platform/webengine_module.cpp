@@ -44,6 +44,10 @@ QWebEngineProfile *sharedProfile()
         initializeEngine();
         auto *p = new QWebEngineProfile(QCoreApplication::instance());
         p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        // The build's language, as the program set it before loading this module.
+        const QString languages = QCoreApplication::instance()->property("pedAcceptLanguage").toString();
+        if (!languages.isEmpty())
+            p->setHttpAcceptLanguage(languages);
         return p;
     }();
     return profile;

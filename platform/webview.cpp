@@ -1,5 +1,7 @@
 #include "platform/webview.h"
 
+#include "texts/texts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -72,7 +74,14 @@ void setEngineFlags()
     // process serves all panes instead of one process each.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--process-per-site"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --process-per-site").trimmed());
+        flags += " --process-per-site";
+    // The engine's own pages (folder listings, error pages) speak the build's language, whatever
+    // the desktop's; what it asks of web servers follows too (the module reads the property).
+    if (!flags.contains("--lang="))
+        flags += isEnglish() ? " --lang=en-US" : " --lang=zh-TW";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    if (qApp)
+        qApp->setProperty("pedAcceptLanguage", isEnglish() ? "en-US,en" : "zh-TW,zh;q=0.9,en;q=0.5");
 }
 
 // Waits for a background load, then resolves the entry point once.

@@ -116,6 +116,15 @@ void readIntoSlot(ComparisonSlot &slot, const Project &project)
     slot.minWidth = pl.minWidth;
 }
 
+void readIntoSlot(ComparisonSlot &slot, const ReadResult &read)
+{
+    if (!read.project)
+        return;
+    readIntoSlot(slot, *read.project);
+    if (std::holds_alternative<PlanningCase>(*read.project))
+        slot.designLevel = read.designLevelText;
+}
+
 const std::vector<std::string_view> &comparisonBoxes(ComparisonKind kind)
 {
     static const auto boxesOf = [](ComparisonKind k) {

@@ -26,7 +26,8 @@ struct ComparisonSlot {
     std::string length, width, effWidth, flowPerWidth, los, density;
     // Both kinds.
     std::string flow, lostWidth;
-    // Planning values; the design level is the grade index as a decimal text ("0" to "5").
+    // Planning values; the design level is the grade index as a decimal text ("0" to "5"), or
+    // whatever other text the file holds there.
     std::string designLevel, flowStandard, minWidth;
     bool operator==(const ComparisonSlot &) const = default;
 };
@@ -35,6 +36,9 @@ using ComparisonSlots = std::array<ComparisonSlot, 3>;
 
 // Takes the compared values of a project into the slot (its `present` flag is left alone).
 void readIntoSlot(ComparisonSlot &slot, const Project &project);
+// The same from a file as read: a planning case's design level is the text the file holds, so
+// "03" or "+3" is compared as written, not as the grade it reads as.
+void readIntoSlot(ComparisonSlot &slot, const ReadResult &read);
 
 enum class ComparisonKind { Operational, Planning };
 

@@ -3,10 +3,12 @@
 #include "platform/tx.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace ped {
@@ -49,7 +51,22 @@ AnalysisTypeDialog::AnalysisTypeDialog(QWidget *parent)
     layout->addWidget(radgro_anatype);
     layout->addLayout(buttons);
     item0->setChecked(true);
+    // The fixed size follows the contents, which are narrower than the caption in the English
+    // build: a window manager would cut the caption ("Select Typ…f Analysis"). The dialog is made
+    // wide enough for the caption in a bold face beside the frame's icon and buttons.
+    layout->addSpacerItem(new QSpacerItem(titleWidth(windowTitle(), font()) - layout->contentsMargins().left()
+            - layout->contentsMargins().right(),
+        0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+int AnalysisTypeDialog::titleWidth(const QString &title, const QFont &font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    // Room for an icon, three buttons and the frame's margins, each about a line high.
+    return metrics.horizontalAdvance(title) + 5 * (metrics.height() + 8);
 }
 
 void AnalysisTypeDialog::radgro_anatypeClick(int item)

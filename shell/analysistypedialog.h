@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QFont;
 class QRadioButton;
 class QGroupBox;
 class QPushButton;
@@ -26,6 +27,10 @@ public:
     QRadioButton *item1 = nullptr;
     QPushButton *btn_ok = nullptr;
     QPushButton *btn_cancel = nullptr;
+
+    // The width a window manager's title bar needs for `title` in (the bold face of) `font`, with
+    // the frame's icon and buttons.
+    static int titleWidth(const QString &title, const QFont &font);
 
 private:
     void radgro_anatypeClick(int item);

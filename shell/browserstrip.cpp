@@ -43,6 +43,10 @@ BrowserStrip::BrowserStrip(MainWindow &form)
         if (BrowserWindow *b = activeBrowser())
             b->search();
     });
+    // Like the tool buttons, the address box is named for screen readers by its hint's short part;
+    // its text field, which takes the keys, carries the same name.
+    form_.cbo_url->setAccessibleName(form_.cbo_url->toolTip());
+    form_.cbo_url->lineEdit()->setAccessibleName(form_.cbo_url->toolTip());
     // The box keeps its own list: Enter appends what was typed and where it led, duplicates and all.
     form_.cbo_url->setInsertPolicy(QComboBox::NoInsert);
     form_.cbo_url->setDuplicatesEnabled(true);

@@ -114,14 +114,18 @@ void MainWindow::askResolution()
     if (isEnglish())
         return;
     Display &display = *platform().display;
-    if (!display.canSwitch())
+    if (!display.canSwitch() || !display.questionWanted())
         return;
     const QSize mode = display.currentMode();
     if (mode.width() == 1024 || mode.height() == 768)
         return;
-    if (message(this, tx("Resolution.question"), tx("Resolution.caption"), MsgIcon::Question, MsgButtons::YesNo)
-        == MsgAnswer::Yes)
-        display.switchTo(QSize(1024, 768));
+    bool dontAsk = false;
+    const MsgAnswer answer = platform().messages->showWithCheck(this, tx("Resolution.question"),
+        tx("Resolution.caption"), MsgIcon::Question, MsgButtons::YesNo, tx("Resolution.dontAsk"), dontAsk);
+    if (dontAsk)
+        display.setQuestionWanted(false);
+    if (answer == MsgAnswer::Yes && !display.switchTo(QSize(1024, 768)))
+        showWarning(this, tx("Resolution.failed").arg(mode.width()).arg(mode.height()));
 }
 
 void MainWindow::createActions()

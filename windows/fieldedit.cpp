@@ -3,6 +3,7 @@
 #include "document/cp950.h"
 #include "document/pff.h"
 #include "platform/platform.h"
+#include "windows/childwindow.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -221,7 +222,7 @@ void FieldEdit::keyPressEvent(QKeyEvent *event)
         if (marked_ && onMarkedKey)
             onMarkedKey();
         if (helpTopic != 0)
-            platform().help->context(helpTopic);
+            platform().help->context(helpTopic, helpControlName(this));
         return;
     }
     // Without an enabled command for it, an Edit command's key does nothing here either.
@@ -332,6 +333,14 @@ void UpDown::step(int delta)
     emit clicked();
 }
 
+QString helpControlName(const QWidget *control)
+{
+    for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const ChildWindow *>(w))
+            return w->objectName() + '.' + control->objectName();
+    return control->objectName();
+}
+
 HelpKey::HelpKey(QWidget *target, int topic)
     : QObject(target)
     , topic_(topic)
@@ -342,7 +351,7 @@ HelpKey::HelpKey(QWidget *target, int topic)
 bool HelpKey::eventFilter(QObject *, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
-        platform().help->context(topic_);
+        platform().help->context(topic_, helpControlName(static_cast<QWidget *>(parent())));
         return true;
     }
     return false;

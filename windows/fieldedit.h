@@ -116,6 +116,9 @@ private:
     QToolButton *down_;
 };
 
+// The name a help request gives for a control: its window's and its own ("ChiForm1.edt_flow").
+QString helpControlName(const QWidget *control);
+
 // F1 on a control that is not a FieldEdit (lists, the date picker).
 class HelpKey : public QObject {
 public:

@@ -106,7 +106,9 @@ TEST(CalcFiles, ReportsAndResavedProjectsEqualTheLibraryBytes)
     // An existing output is replaced.
     fs::create_directories(dir / "reports");
     pedtest::writeBytes((dir / "reports" / "operational_edited.htm").string(), "old");
-    for (Language language : { Language::Chinese, Language::English }) {
+    // English first: the Chinese resave, written last, is checked against the Chinese fixture below
+    // (each language stores its own grade description).
+    for (Language language : { Language::English, Language::Chinese }) {
         const std::string lang = language == Language::English ? "en" : "zh";
         const CalcRun run = calc({ "--levels", kLevels, "--report", (dir / "reports").string(), "--resave",
             (dir / "resaved").string(), "--lang", lang, "--logo", "/pics/Orq.gif", "--small-logo", "/pics/my small.gif",
@@ -186,7 +188,6 @@ TEST(CalcErrors, ThresholdFileMustBeCompleteBeforeAnythingIsGraded)
         { { "--levels", (dir / "none.ini").string(), kOperational },
             "cannot read the threshold file " + (dir / "none.ini").string() + ": No such file or directory" },
         { { "--levels", (dir / "short.ini").string(), kOperational }, "incomplete: 3 of 18" },
-        { { kOperational }, "PFFflowlevel.ini not found" },
         // Neither a device nor a pipe is read (a pipe without a writer would block), nor a huge file.
         { { "--levels", "/dev/zero", kOperational },
             "cannot read the threshold file /dev/zero: not a regular file (a pipe, a device or a folder); not read" },
@@ -201,11 +202,59 @@ TEST(CalcErrors, ThresholdFileMustBeCompleteBeforeAnythingIsGraded)
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    // Found in the working folder when no path is given.
+    // A program with no threshold file beside it nor in its ../share/pedestrian says so.
+    fs::create_directories(dir / "bin");
+    fs::copy_file(PED_CALC_PROGRAM, dir / "bin" / "pedestrian-calc");
+    const CalcRun alone = calc({ "--lang", "en", kOperational }, dir, (dir / "bin" / "pedestrian-calc").string());
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_NE(alone.err.find("PFFflowlevel.ini not found"), std::string::npos) << alone.err;
+    // The build tree's program finds the delivered one from any working folder, as the installed
+    // one does.
+    const CalcRun delivered = calc({ "--format", "csv", kOperational }, dir);
+    EXPECT_EQ(delivered.status, 0) << delivered.err;
+    EXPECT_NE(delivered.out.find(",52.17,0.652,"), std::string::npos) << delivered.out;
+    // Found in the working folder first when no path is given.
     fs::copy_file(kLevels, dir / "PFFflowlevel.ini");
     const CalcRun found = calc({ "--format", "csv", kOperational }, dir);
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_NE(found.out.find(",52.17,0.652,C,"), std::string::npos);
+}
+
+// A folder stands for its project files, by name, its subfolders' only with --recursive.
+TEST(CalcFolders, AFolderGradesItsProjectFiles)
+{
+    const fs::path dir = pedtest::scratchDir("folders");
+    fs::create_directories(dir / "cases" / "sub");
+    fs::create_directories(dir / "empty");
+    fs::copy_file(kPlanning, dir / "cases" / "b.PFF");
+    fs::copy_file(kOperational, dir / "cases" / "a.pff");
+    fs::copy_file(kOperational, dir / "cases" / "sub" / "c.PFF");
+    pedtest::writeBytes((dir / "cases" / "notes.txt").string(), "not a project");
+    const auto firstColumn = [](const std::string &csv) {
+        std::vector<std::string> files;
+        std::size_t start = csv.find('\n') + 1;
+        while (start < csv.size()) {
+            const std::size_t end = csv.find('\n', start);
+            files.push_back(fs::path(csv.substr(start, csv.find(',', start) - start)).lexically_relative(".").string());
+            start = end == std::string::npos ? csv.size() : end + 1;
+        }
+        return files;
+    };
+    const CalcRun flat = calc({ "--levels", kLevels, "--format", "csv", "cases" }, dir);
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(firstColumn(flat.out), (std::vector<std::string> { "cases/a.pff", "cases/b.PFF" })) << flat.out;
+    const CalcRun deep = calc({ "--levels", kLevels, "--format", "csv", "--recursive", "cases" }, dir);
+    EXPECT_EQ(deep.status, 0) << deep.err;
+    EXPECT_EQ(firstColumn(deep.out), (std::vector<std::string> { "cases/a.pff", "cases/b.PFF", "cases/sub/c.PFF" }))
+        << deep.out;
+    // A folder without projects is said; the other arguments are still graded.
+    const CalcRun empty = calc({ "--lang", "en", "--levels", kLevels, "--format", "csv", "empty", kPlanning }, dir);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("the folder empty holds no project files (*.PFF)"), std::string::npos) << empty.err;
+    EXPECT_EQ(firstColumn(empty.out).size(), 1u) << empty.out;
+    // After "--" it is a file name like any other.
+    const CalcRun named = calc({ "--levels", kLevels, "--", "--recursive" }, dir);
+    EXPECT_EQ(named.status, 1);
 }
 
 TEST(CalcErrors, BadUsageExitsWithTwoAndGradesNothing)
@@ -501,7 +550,7 @@ TEST(CalcUsage, HelpAndVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--levels"), std::string::npos);
     const CalcRun helpEn = calc({ "--lang", "en", "-h" });
-    EXPECT_TRUE(helpEn.out.starts_with("Usage: pedestrian-calc [options] FILE.PFF..."));
+    EXPECT_TRUE(helpEn.out.starts_with("Usage: pedestrian-calc [options] FILE.PFF|FOLDER..."));
     const CalcRun version = calc({ "--version" });
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("pedestrian-calc "));

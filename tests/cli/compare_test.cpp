@@ -26,6 +26,7 @@ const std::string kOperational = fixture("pff/operational_edited.PFF");
 const std::string kOperational2 = fixture("pff/operational_default.PFF");
 const std::string kPlanning = fixture("pff/planning_edited.PFF");
 const std::string kPlanningNew = fixture("pff/planning_new.PFF");
+const std::string kLevels = fixture("levels/PFFflowlevel.ini");
 
 // The page the window writes for these files in slots 1, 2, 3 and these ticks.
 std::string windowPage(const std::vector<std::string> &files, const std::vector<bool> &ticked, std::string_view logo,
@@ -101,6 +102,13 @@ TEST(CalcCompare, RefusalsWriteNothing)
         { "four files", { "--compare", out, kOperational, kOperational, kOperational, kOperational }, 2, "" },
         { "no file", { "--compare", out }, 2, "" },
         { "no output", { "--compare" }, 2, "" },
+        { "a grading option", { "--lang", "en", "--compare", out, "--levels", kLevels, kOperational }, 2,
+            "option --levels does not apply to a comparison" },
+        { "a grading switch", { "--compare", out, "--recursive", kOperational }, 2, "選項--recursive不適用於案例比較" },
+        { "charts", { "--lang", "en", "--compare", out, "--chart", dir.string(), kOperational }, 2,
+            "option --chart does not apply to a comparison" },
+        { "segments", { "--lang", "en", "--compare", out, "--segments", kOperational, kOperational }, 2,
+            "option --segments does not apply to a comparison" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace ped {
 namespace {
@@ -212,9 +214,26 @@ TEST(GradeDescriptions, TwelveTextsAndABlankInBothLanguages)
     }
     EXPECT_NE(gradeDescription(0), gradeDescription(6)); // walkway and stairs differ
 
-    const std::string chinese = gradeDescription(3);
+    // The English build has its own twelve, each for the same letter, all plain ASCII; the blank
+    // stays the full-width one.
+    std::vector<std::string> chinese;
+    for (int i = 0; i < kDescriptionCount; ++i)
+        chinese.push_back(gradeDescription(i));
     testing::LanguageScope english(Language::English);
-    EXPECT_EQ(gradeDescription(3), chinese);
+    EXPECT_EQ(gradeDescription(3),
+        "D: Normal walking speed restricted; crossing or passing others unlikely; changing direction difficult.");
+    for (int i = 0; i < 12; ++i) {
+        const std::string &text = gradeDescription(i);
+        EXPECT_NE(text, chinese[i]) << "description " << i;
+        EXPECT_EQ(text.rfind(gradeLetter(i % 6) + ": ", 0), 0u) << "description " << i;
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; })) << text;
+        if (i % 6 != 0) {
+            EXPECT_NE(text, gradeDescription(i - 1)) << "description " << i;
+        }
+    }
+    EXPECT_NE(gradeDescription(0), gradeDescription(6));
+    EXPECT_EQ(gradeDescription(12), "\u3000");
+    EXPECT_EQ(gradeDescription(-1), "\u3000");
 }
 
 TEST(GradeLetters, AToF)

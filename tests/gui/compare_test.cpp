@@ -391,6 +391,44 @@ TEST_F(Compare, TheShownReportIsTheWritersPage)
     EXPECT_TRUE(waitFor([&] { return cmp->reportView()->url() == QUrl::fromLocalFile(path); }));
 }
 
+// The design level is compared as the file writes it: "03" and "+3" read as grade D in an
+// analysis window, but the comparison's rule matches the text "3" only, so they show F.
+TEST_F(Compare, TheDesignLevelIsComparedAsStored)
+{
+    QFile source(kPlanning);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray original = source.readAll();
+    ASSERT_TRUE(original.contains("\r\n2  3  9\r\n"));
+    const struct {
+        const char *stored;
+        char letter;
+    } cases[] = { { "03", 'F' }, { "+3", 'F' }, { "3", 'D' } };
+    for (int n = 0; n < 3; ++n) {
+        QByteArray bytesOfFile = original;
+        bytesOfFile.replace("\r\n2  3  9\r\n", QByteArray("\r\n2  ") + cases[n].stored + "  9\r\n");
+        const QString path = work.filePath(QString("level%1.PFF").arg(n));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytesOfFile);
+        f.close();
+        browse(n, path);
+    }
+    click(cmp->btn_selectnone1);
+    toggle(cmp->box(ComparisonKind::Planning, "designlev"));
+    script->clear();
+    click(cmp->btn_compare1);
+    EXPECT_TRUE(script->events.empty()) << describe(*script);
+    ASSERT_FALSE(cmp->reportPath().isEmpty());
+    const QByteArray page = fileBytes(cmp->reportPath());
+    QByteArray letters;
+    for (qsizetype at = page.indexOf(bytes(*toCp950("          級"))); at > 0;
+         at = page.indexOf(bytes(*toCp950("          級")), at + 1))
+        letters += page.at(at - 1);
+    EXPECT_EQ(letters, QByteArray("FFD"));
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(cmp->currentSlots()[n].designLevel, cases[n].stored);
+}
+
 TEST_F(Compare, AClickOnTheResultFrameRunsTheOperationalComparison)
 {
     browse(0, kOperational);

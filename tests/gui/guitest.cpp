@@ -18,6 +18,8 @@ void GuiTest::SetUp()
     // The program's data files as an installation delivers them.
     for (const char *name : { "PFFflowlevel.ini", "PFFDenLOS.ini", "Orq.gif", "orq_logo_s.gif" })
         QFile::copy(QString(PED_DATA_DIR) + '/' + name, work.filePath(name));
+    // Each test starts with the settings of a new user.
+    QFile::remove(settingsPath());
 }
 
 void GuiTest::TearDown()

@@ -4,6 +4,9 @@
 #include "platform/helpviewer.h"
 #include "windows/basicdata.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -11,11 +14,16 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
 
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -59,6 +67,23 @@ QString titleOf(const QByteArray &page)
 bool hasAnchor(const QByteArray &page, const QString &name)
 {
     return QString::fromUtf8(page).contains("<a name=\"" + name + "\"");
+}
+
+// Where the section named `anchor` starts in the page view, in its viewport's coordinates (as
+// QTextBrowser finds an anchor); nullopt when the shown page has no such anchor.
+std::optional<int> anchorTop(QTextBrowser *page, const QString &anchor)
+{
+    QTextDocument *document = page->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorNames().contains(anchor)) {
+                QTextCursor cursor(document);
+                cursor.setPosition(fragment.position());
+                return page->cursorRect(cursor).top();
+            }
+        }
+    return std::nullopt;
 }
 
 int contentEntries(QHelpContentModel *model, const QModelIndex &parent = {})
@@ -180,6 +205,64 @@ protected:
         const QUrl source = viewer->page->source();
         return source.fileName() + (source.hasFragment() ? '#' + source.fragment() : QString());
     }
+    // The page shows its section `anchor` at the top of the view, or as far up as the end of
+    // the page lets it come.
+    static ::testing::AssertionResult landsOn(const HelpViewer *viewer, const QString &anchor)
+    {
+        const std::optional<int> top = anchorTop(viewer->page, anchor);
+        if (!top)
+            return ::testing::AssertionFailure() << "the page has no anchor " << anchor.toStdString();
+        const QScrollBar *bar = viewer->page->verticalScrollBar();
+        const int height = viewer->page->viewport()->height();
+        const bool atTop = *top >= 0 && *top <= 24;
+        const bool asFarAsItGoes = bar->value() == bar->maximum() && *top >= 0 && *top < height;
+        if (atTop || asFarAsItGoes)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << anchor.toStdString() << " is at " << *top << " in a view of " << height
+                                             << " scrolled to " << bar->value() << " of " << bar->maximum();
+    }
+    struct FieldCase {
+        int type; // 0 operational, 1 planning
+        std::function<QWidget *(AnalysisWindow *)> control;
+        const char *page; // "fields.html#flow"
+    };
+    // F1 in each control, through the help window built on the book of the build.
+    void pressF1InEach(bool english, const std::vector<FieldCase> &cases)
+    {
+        platform().help = makeQtHelp(builtCollection(english));
+        auto *system = static_cast<QtHelpSystem *>(platform().help.get());
+        for (const FieldCase &c : cases) {
+            AnalysisWindow *w = c.type == 0 ? static_cast<AnalysisWindow *>(newOperational()) : newPlanning();
+            ASSERT_NE(w, nullptr);
+            QWidget *control = c.control(w);
+            SCOPED_TRACE(control->objectName().toStdString() + " -> " + c.page);
+            QTest::keyClick(control, Qt::Key_F1);
+            ASSERT_NE(system->viewer(), nullptr);
+            EXPECT_EQ(pageName(system->viewer()), c.page);
+            EXPECT_TRUE(landsOn(system->viewer(), QUrl(c.page).fragment()));
+            script->messageAnswers.push_back(MsgAnswer::No);
+            form->FileCloseClick();
+        }
+        EXPECT_TRUE(script->messages().empty()) << describe(*script);
+    }
+    // Index entries typed into the search field and opened with Enter.
+    void openEntries(bool english, const std::vector<std::pair<QString, QString>> &entries)
+    {
+        QtHelpSystem &system = openHelp(english);
+        system.index();
+        HelpViewer *viewer = system.viewer();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(waitFor([&] { return viewer->index->model()->rowCount() > 0; }));
+        for (const auto &[entry, page] : entries) {
+            SCOPED_TRACE(entry.toStdString() + " -> " + page.toStdString());
+            viewer->indexSearch->selectAll();
+            keyText(viewer->indexSearch, entry);
+            EXPECT_EQ(viewer->index->currentIndex().data().toString(), entry);
+            QTest::keyClick(viewer->indexSearch, Qt::Key_Return);
+            EXPECT_EQ(pageName(viewer), page);
+            EXPECT_TRUE(landsOn(viewer, QUrl(page).fragment()));
+        }
+    }
     std::unique_ptr<QtHelpSystem> help;
 };
 
@@ -217,7 +300,7 @@ TEST_F(HelpWindow, ContentsIndexAndTopicsOpenOneTopLevelWindow)
     QTest::keyClicks(viewer->indexSearch, "pedfile");
     EXPECT_EQ(viewer->index->currentIndex().data().toString(), "pedfile.ini");
     QTest::keyClick(viewer->indexSearch, Qt::Key_Return);
-    EXPECT_EQ(pageName(viewer), "files.html");
+    EXPECT_EQ(pageName(viewer), "files.html#recent");
 
     // A context number lands on its field; back and forward walk the pages read.
     system.context(10053);
@@ -228,7 +311,7 @@ TEST_F(HelpWindow, ContentsIndexAndTopicsOpenOneTopLevelWindow)
     QTest::mouseClick(viewer->backButton, Qt::LeftButton);
     EXPECT_EQ(pageName(viewer), "fields.html#demandflow");
     QTest::mouseClick(viewer->backButton, Qt::LeftButton);
-    EXPECT_EQ(pageName(viewer), "files.html");
+    EXPECT_EQ(pageName(viewer), "files.html#recent");
     QTest::mouseClick(viewer->forwardButton, Qt::LeftButton);
     EXPECT_EQ(pageName(viewer), "fields.html#demandflow");
     QTest::mouseClick(viewer->homeButton, Qt::LeftButton);
@@ -306,11 +389,92 @@ TEST_F(HelpWindow, F1InTheFieldsOpensThePageOfTheField)
     OperationalWindow *operational = newOperational();
     ASSERT_NE(operational, nullptr);
     QTest::keyClick(operational->edt_flow, Qt::Key_F1);
-    EXPECT_EQ(pageName(system->viewer()), "fields.html");
+    EXPECT_EQ(pageName(system->viewer()), "fields.html#flow");
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }
 
-using HelpWindowEnglish = EnglishWindowTest;
+// F1 keeps the context numbers (one for nearly every field in the Chinese build) and lands on the
+// field's own section, scrolled to the top of the view.
+TEST_F(HelpWindow, F1InEachFieldLandsOnItsOwnSection)
+{
+    const auto op = [](auto member) {
+        return [member](AnalysisWindow *w) -> QWidget * { return static_cast<OperationalWindow *>(w)->*member; };
+    };
+    const auto pl = [](auto member) {
+        return [member](AnalysisWindow *w) -> QWidget * { return static_cast<PlanningWindow *>(w)->*member; };
+    };
+    pressF1InEach(false,
+        {
+            { 0, [](AnalysisWindow *w) -> QWidget * { return w->panel_basdata->edt_anaman; }, "fields.html#anaman" },
+            { 0, [](AnalysisWindow *w) -> QWidget * { return w->panel_basdata->DateTimePicker; }, "fields.html#date" },
+            { 1, [](AnalysisWindow *w) -> QWidget * { return w->panel_basdata->edt_prodescript; },
+                "fields.html#prodescript" },
+            { 0, op(&OperationalWindow::cbo_class), "fields.html#class" },
+            { 0, op(&OperationalWindow::edt_length), "fields.html#length" },
+            { 0, op(&OperationalWindow::edt_width), "fields.html#width" },
+            { 0, op(&OperationalWindow::edt_flow), "fields.html#flow" },
+            { 0, [](AnalysisWindow *w) -> QWidget * { return static_cast<OperationalWindow *>(w)->gbox_obs->edt_loswid; },
+                "fields.html#loswid" },
+            { 1, pl(&PlanningWindow::edt_flow), "fields.html#demandflow" },
+            { 1, pl(&PlanningWindow::cbo_designlev), "fields.html#designlev" },
+            { 1, [](AnalysisWindow *w) -> QWidget * { return static_cast<PlanningWindow *>(w)->gbox_obs->edt_loswid; },
+                "fields.html#loswid" },
+        });
+}
+
+// Index entries land on the keyword's own section of the page.
+TEST_F(HelpWindow, IndexEntriesLandOnTheirSections)
+{
+    openEntries(false,
+        {
+            { u("閃避距離"), "obstacles.html#lostwidth" },
+            { "pedfile.ini", "files.html#recent" },
+            { u("螢幕解析度"), "messages.html#resolution" },
+            { u("有效寬度平均流率"), "operational.html#flowperwidth" },
+            { u("設施寬度"), "fields.html#width" },
+            { u("預覽列印"), "reports.html#commands" },
+        });
+}
+
+class HelpWindowEnglish : public HelpWindow {
+protected:
+    void SetUp() override
+    {
+        startDeferred = true;
+        HelpWindow::SetUp();
+        setLanguage(Language::English);
+        start();
+    }
+};
+
+TEST_F(HelpWindowEnglish, IndexEntriesLandOnTheirSections)
+{
+    openEntries(true,
+        {
+            { "shy distance", "obstacles.html#lostwidth" },
+            { "recent files", "files.html#recent" },
+            { "Walkway Width", "fields.html#width" },
+            { "minimum design width", "planning.html#minwidth" },
+        });
+}
+
+TEST_F(HelpWindowEnglish, F1InEachFieldLandsOnItsOwnSection)
+{
+    const auto op = [](auto member) {
+        return [member](AnalysisWindow *w) -> QWidget * { return static_cast<OperationalWindow *>(w)->*member; };
+    };
+    pressF1InEach(true,
+        {
+            { 0, [](AnalysisWindow *w) -> QWidget * { return w->panel_basdata->edt_anaman; }, "fields.html#anaman" },
+            { 1, [](AnalysisWindow *w) -> QWidget * { return w->panel_basdata->edt_prodescript; },
+                "fields.html#prodescript" },
+            { 0, op(&OperationalWindow::edt_length), "fields.html#length" },
+            { 0, op(&OperationalWindow::edt_width), "fields.html#width" },
+            { 0, op(&OperationalWindow::edt_flow), "fields.html#flow" },
+            { 1, [](AnalysisWindow *w) -> QWidget * { return static_cast<PlanningWindow *>(w)->edt_flow; },
+                "fields.html#demandflow" },
+        });
+}
 
 TEST_F(HelpWindowEnglish, F1InTheAnalystFieldOpensItsTopicAndInTheLostWidthNothing)
 {

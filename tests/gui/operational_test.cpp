@@ -822,6 +822,26 @@ TEST_F(OperationalEnglish, UsesTheEnglishTextsHelpNumbersAndFirstPage)
     EXPECT_EQ(script->messageTexts(), QStringList { u("The file has changed. Save Changes？") });
 }
 
+// The grade's description is the English build's own, in the window and in its report.
+TEST_F(OperationalEnglish, TheGradeDescriptionIsEnglishInTheWindowAndTheReport)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    enter(w->edt_flow, "70");
+    const QString c
+        = "C: Choice of walking speed restricted; crossing likely to cause conflicts; passing those ahead only just possible.";
+    EXPECT_EQ(w->lab_levs->text(), "C");
+    EXPECT_EQ(w->lab_show->text(), c);
+    EXPECT_TRUE(fileBytes(w->reportPane()->path()).contains(c.toLatin1())) << fileBytes(w->reportPane()->path()).toStdString();
+    // Stairs: the stairs' text of the new grade.
+    w->cbo_class->setFocus();
+    QTest::keyClick(w->cbo_class, Qt::Key_Down);
+    QTest::keyClick(w->cbo_class, Qt::Key_Down);
+    ASSERT_EQ(w->cbo_class->currentIndex(), 2);
+    EXPECT_TRUE(w->lab_show->text().startsWith(w->lab_levs->text() + ": "));
+    EXPECT_TRUE(w->lab_show->text().contains("stairs")) << w->lab_show->text().toStdString();
+}
+
 // Typed text saved and opened again comes back as typed, in both builds: blanks stay blanks, a
 // full-width space between Chinese characters stays one. Also the build's own default title and
 // obstacle names.

@@ -392,5 +392,31 @@ TEST_F(PlanningEnglish, UsesTheEnglishTitleTextsAndHelpNumbers)
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w, Language::English));
 }
 
+TEST_F(PlanningEnglish, TheTargetGradesDescriptionIsEnglish)
+{
+    PlanningWindow *w = newPlanning();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->lab_levexp->text().startsWith("C: Choice of walking speed restricted")) << w->lab_levexp->text().toStdString();
+    w->cbo_designlev->setFocus();
+    QTest::keyClick(w->cbo_designlev, Qt::Key_Down);
+    EXPECT_EQ(w->lab_levexp->text(),
+        "D: Normal walking speed restricted; crossing or passing others unlikely; changing direction difficult.");
+    // Every grade's description, of walkways and of stairs, is the English one.
+    for (int facilityClass = 0; facilityClass < 3; facilityClass += 2) {
+        w->cbo_class->setFocus();
+        QTest::keyClick(w->cbo_class, facilityClass == 0 ? Qt::Key_Home : Qt::Key_End);
+        w->cbo_designlev->setFocus();
+        QTest::keyClick(w->cbo_designlev, Qt::Key_Home);
+        for (int grade = 0; grade < 6; ++grade) {
+            if (grade > 0)
+                QTest::keyClick(w->cbo_designlev, Qt::Key_Down);
+            QApplication::processEvents();
+            SCOPED_TRACE(w->lab_levexp->text().toStdString());
+            EXPECT_TRUE(w->lab_levexp->text().startsWith(QString(QChar('A' + grade)) + ": "));
+            EXPECT_EQ(w->lab_levexp->text().contains("stairs"), facilityClass == 2);
+        }
+    }
+}
+
 } // namespace
 } // namespace ped::test

@@ -2,6 +2,8 @@
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QFile>
 #include <QMessageBox>
 #include <QScreen>
@@ -62,6 +64,31 @@ TEST(Messages, AMessageOfAWindowNotYetShownIsCentredOnTheScreen)
     ASSERT_TRUE(shownAt.isValid());
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((shownAt.center() - screenCentre).manhattanLength(), 40) << shownAt.x() << "," << shownAt.y();
+}
+
+// The check box of a question is ticked by a click and read back with the answer.
+TEST(Messages, AQuestionWithACheckBoxReturnsItsStateWithTheAnswer)
+{
+    Platform p = makeQtPlatform();
+    for (bool tick : { true, false }) {
+        QString shownCheck;
+        QTimer::singleShot(200, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (box->checkBox())
+                shownCheck = box->checkBox()->text();
+            if (tick && box->checkBox())
+                QTest::mouseClick(box->checkBox(), Qt::LeftButton, {}, QPoint(8, box->checkBox()->height() / 2));
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        bool checked = !tick;
+        const MsgAnswer answer = p.messages->showWithCheck(nullptr, QStringLiteral("question"),
+            QStringLiteral("Warning"), MsgIcon::Question, MsgButtons::YesNo, QString::fromUtf8("不再詢問"), checked);
+        EXPECT_EQ(shownCheck, QString::fromUtf8("不再詢問"));
+        EXPECT_EQ(answer, MsgAnswer::Yes);
+        EXPECT_EQ(checked, tick);
+    }
 }
 
 } // namespace

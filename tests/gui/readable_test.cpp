@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -155,12 +156,16 @@ TEST_F(Readable, ToolButtonsCarryTheirHintsShortPartAsAccessibleName)
         EXPECT_EQ(face->accessibleName(), u(b.name));
     }
     EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_new)->accessibleDescription(), u("開啟一個新的分析專案"));
+    // The address box of the browser strip too, and the text field in it that takes the keys.
+    EXPECT_EQ(form->cbo_url->accessibleName(), u("網址列"));
+    EXPECT_EQ(form->cbo_url->lineEdit()->accessibleName(), u("網址列"));
 }
 
 TEST_F(ReadableEnglish, ToolButtonsCarryTheirEnglishHintsAsAccessibleName)
 {
     EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_new)->accessibleName(), "Creative New File");
     EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_vbw)->accessibleName(), "File Browser");
+    EXPECT_EQ(form->cbo_url->accessibleName(), "Web address");
 }
 
 TEST_F(Readable, OpeningTheWindowMenuAgainAndAgainKeepsOneSubmenu)

@@ -153,6 +153,67 @@ TEST_F(Shell, AnsweringNoLeavesTheDisplayAlone)
         EXPECT_NE(e.kind, RecordedEvent::DisplaySwitch);
 }
 
+// "不再詢問" ticked, whatever the answer, keeps the question away at every later start; unticked,
+// the question comes again.
+TEST_F(Shell, TheResolutionQuestionCanBeTurnedOffForGood)
+{
+    const struct {
+        MsgAnswer answer;
+        bool dontAsk;
+        bool askedNextTime;
+    } cases[] = {
+        { MsgAnswer::No, false, true },
+        { MsgAnswer::No, true, false },
+        { MsgAnswer::Yes, true, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.answer) * 10 + c.dontAsk);
+        QFile::remove(settingsPath());
+        script = &ScriptedPlatform::install();
+        script->displayCanSwitch = true;
+        script->messageAnswers = { c.answer };
+        script->checkAnswers = { c.dontAsk };
+        startMainWindow().reset();
+        ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+        EXPECT_EQ(script->messages()[0].checkText, QString::fromUtf8("不再詢問"));
+        EXPECT_EQ(QFileInfo::exists(settingsPath()), c.dontAsk);
+
+        script->clear();
+        script->messageAnswers = { MsgAnswer::No };
+        startMainWindow().reset();
+        EXPECT_EQ(script->messages().size(), c.askedNextTime ? 1u : 0u) << describe(*script);
+        EXPECT_EQ(script->displayMode, QSize(1280, 1024));
+    }
+}
+
+// A display that refuses the switch is said, instead of going on as if it had switched.
+TEST_F(Shell, ASwitchTheDisplayRefusesIsSaid)
+{
+    script->displayCanSwitch = true;
+    script->displaySwitchFails = true;
+    script->messageAnswers = { MsgAnswer::Yes };
+    {
+        auto form = startMainWindow();
+        EXPECT_EQ(script->messageTexts(),
+            (QStringList { QString::fromUtf8("本軟體適用螢幕解析度為:1024*768，請問是否修改為適用螢幕解析度?"),
+                QString::fromUtf8("無法將螢幕解析度切換為 1024*768，程式以目前的解析度 1280*1024 繼續執行。") }));
+        ASSERT_EQ(script->messages().size(), 2u);
+        EXPECT_EQ(script->messages()[1].icon, MsgIcon::Warning);
+        EXPECT_EQ(script->displayMode, QSize(1280, 1024));
+        script->clear();
+    }
+    // Nothing to put back at the end.
+    for (const auto &e : script->events)
+        EXPECT_NE(e.kind, RecordedEvent::DisplaySwitch);
+    // A display that switches says nothing more.
+    script->displaySwitchFails = false;
+    script->messageAnswers = { MsgAnswer::Yes };
+    script->clear();
+    auto form = startMainWindow();
+    EXPECT_EQ(script->messages().size(), 1u) << describe(*script);
+    EXPECT_EQ(script->displayMode, QSize(1024, 768));
+}
+
 TEST_F(Shell, SecondInstanceEndsWithoutAskingOrTouchingTheReportFolder)
 {
     const QString reports = defaultReportDir();
@@ -277,6 +338,33 @@ TEST_F(Shell, ChoiceDialogStartsOnOperationalEveryTimeAndCancelCreatesNothing)
     form->FileNew();
     EXPECT_TRUE(firstItemSelected);
     EXPECT_EQ(form->childWindowCount(), 1);
+}
+
+// The fixed size holds the whole caption in either build, not only the contents.
+TEST_F(Shell, ChoiceDialogIsWideEnoughForItsCaption)
+{
+    for (Language language : { Language::English, Language::Chinese }) {
+        setLanguage(language);
+        auto form = startMainWindow();
+        form->show();
+        QSize shownSize;
+        QString title;
+        answerNextDialog([&](QWidget *d) {
+            shownSize = d->size();
+            title = d->windowTitle();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(form->ToolBar->widgetForAction(form->sbtn_new), Qt::LeftButton);
+        ASSERT_FALSE(title.isEmpty());
+        // A title bar (openbox's, for one) shows the caption in bold beside an icon and three
+        // buttons, each about a line high, with some room around each.
+        QFont bold = form->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GE(shownSize.width(), metrics.horizontalAdvance(title) + 5 * (metrics.height() + 8))
+            << title.toStdString();
+        EXPECT_EQ(form->childWindowCount(), 0);
+    }
 }
 
 TEST_F(Shell, DocumentStateFollowsTheWindowsAndDirtyFlag)

@@ -77,6 +77,8 @@ BrowserWindow *BrowserStrip::ViewBrowserClick()
             panel->setText(location);
     });
     connect(browser, &ChildWindow::closed, this, &BrowserStrip::browserClosed);
+    // A project file goes the way of File > Open: its window, the recent list, the messages.
+    connect(browser, &BrowserWindow::projectRequested, this, [this](const QString &path) { form_.openFile(path); });
     form_.addChildWindow(browser);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(browser->parentWidget()))
         sub->showMaximized();

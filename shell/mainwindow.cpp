@@ -467,7 +467,7 @@ void MainWindow::addChildWindow(ChildWindow *window)
     emit childWindowAdded(window);
 }
 
-void MainWindow::childClosed(ChildWindow *window)
+void MainWindow::childClosed(ChildWindow *)
 {
     --closingCount_;
     const bool last = childWindowCount() == 0;
@@ -476,7 +476,7 @@ void MainWindow::childClosed(ChildWindow *window)
         setWindowCommandStates(false);
         editCommands_->lastWindowClosed();
     }
-    reportCommands_->windowClosed(*window, last);
+    reportCommands_->windowClosed();
 }
 
 bool MainWindow::loadProject(const QString &path)

@@ -17,7 +17,7 @@ ReportCommands::ReportCommands(MainWindow &form)
     c.preview.onTriggered(this, [this] { FilePreviewClick(); });
     c.print.onTriggered(this, [this] { FilePrintClick(); });
     c.printSetup.onTriggered(this, [this] { FilePrintSetupClick(); });
-    setStates(false, false);
+    setStates(false);
 }
 
 ReportPane *ReportCommands::activeReport() const
@@ -51,21 +51,22 @@ void ReportCommands::FilePrintSetupClick()
 
 void ReportCommands::windowAdded(const ChildWindow &window)
 {
-    setStates(true, window.reportPane() ? std::optional(true) : std::nullopt);
+    // The new window is not yet among the main window's windows.
+    setStates(window.reportPane() || !form_.analysisWindows().isEmpty());
 }
 
-void ReportCommands::windowClosed(const ChildWindow &window, bool last)
+void ReportCommands::windowClosed()
 {
-    const bool analysisWindowOpen = !form_.analysisWindows().isEmpty();
-    setStates(analysisWindowOpen, last && window.reportPane() ? std::optional(false) : std::nullopt);
+    setStates(!form_.analysisWindows().isEmpty());
 }
 
-void ReportCommands::setStates(bool print, std::optional<bool> preview)
+void ReportCommands::setStates(bool report)
 {
     const MainWindow::Commands &c = form_.commands();
-    c.print.set(print ? CommandState::On : CommandState::Off);
-    if (preview)
-        c.preview.set(*preview ? CommandState::On : CommandState::Off);
+    // Preview follows Print: without an analysis window neither has a page to show.
+    const CommandState state = report ? CommandState::On : CommandState::Off;
+    c.print.set(state);
+    c.preview.set(state);
     c.exportFile.set(CommandState::On);
     c.printSetup.set(CommandState::On);
 }

@@ -26,19 +26,18 @@ public:
     void FilePrintClick();
     void FilePrintSetupClick();
 
-    // A child window was added: Print offered, and Preview too when the window has a report.
+    // A child window was added, or one closed: Print and Preview are offered while an analysis
+    // window (one with a report) is open.
     void windowAdded(const ChildWindow &window);
-    // A child window closed (`last`: no child window is left): Print offered while an analysis
-    // window is open; Preview withdrawn when the last window, one with a report, closed.
-    void windowClosed(const ChildWindow &window, bool last);
+    void windowClosed();
 
 private:
     // The report of the active child window when that is an analysis window; else null (no
     // child window, or another kind of child window active).
     ReportPane *activeReport() const;
-    // The one place the report commands' states are set: Print and Preview on or hidden (an
-    // empty `preview` keeps its state); Export and Print setup always on.
-    void setStates(bool print, std::optional<bool> preview);
+    // The one place the report commands' states are set: Print and Preview on or hidden
+    // together (`report`: an analysis window is open); Export and Print setup always on.
+    void setStates(bool report);
 
     MainWindow &form_;
 };

@@ -166,6 +166,8 @@ void FieldEdit::focusInEvent(QFocusEvent *event)
     QLineEdit::focusInEvent(event);
     if (isRealFocusMove(event->reason()))
         changeOpen_ = false;
+    // Tab selects the field's text: Cut and Copy follow, so that their keys act on it.
+    emit selectionTouched(this);
 }
 
 void FieldEdit::mousePressEvent(QMouseEvent *event)
@@ -216,6 +218,9 @@ void FieldEdit::contextMenuEvent(QContextMenuEvent *event)
 void FieldEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
+        // A key like any other for the document's mark: what was typed before counts.
+        if (marked_ && onMarkedKey)
+            onMarkedKey();
         if (helpTopic != 0)
             platform().help->context(helpTopic, helpControlName(this));
         return;

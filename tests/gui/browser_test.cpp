@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -134,7 +136,7 @@ TEST_F(Browser, TwoOpenAndOneClosedKeepTheStripClosingTheSecondHidesIt)
     EXPECT_TRUE(stripAvailable());
 }
 
-TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewUnchanged)
+TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewAsPrint)
 {
     AnalysisWindow *analysis = newOperational();
     ASSERT_NE(analysis, nullptr);
@@ -145,6 +147,9 @@ TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewUnchanged)
     analysis->parentWidget()->close(); // its close box
     QTest::qWait(0);
     ASSERT_EQ(form->childWindowCount(), 1);
+    // With only the browser left there is no report: Preview goes as Print goes.
+    EXPECT_FALSE(available(form->commands().print.item()));
+    EXPECT_FALSE(available(form->commands().preview.item()));
     form->FileCloseClick(); // the browser, now the last child window
     EXPECT_EQ(form->childWindowCount(), 0);
     for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
@@ -156,14 +161,15 @@ TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewUnchanged)
              form->commands().tileVertical.button(), form->commands().cascade.button(),
              form->commands().arrange.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(available(form->commands().preview.item())); // as it was before the browser closed
+    EXPECT_FALSE(available(form->commands().preview.item())); // as it was before the browser closed
     EXPECT_TRUE(stripHidden());
 
     // Without an analysis window before, Preview stays hidden through the browser's life.
     BrowserWindow *again = openBrowser();
     ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(available(form->commands().preview.item()));
     form->FileCloseClick();
-    EXPECT_TRUE(available(form->commands().preview.item()));
+    EXPECT_FALSE(available(form->commands().preview.item()));
 }
 
 TEST_F(Browser, AddressBoxIgnoresAnEmptyEnterAndKeepsTheTypedTextAndTheLocation)
@@ -228,6 +234,39 @@ TEST_F(Browser, AnAnalysisWindowHidesTheStripAndTheBrowserBringsItBack)
     EXPECT_TRUE(script->events.empty()) << describe(*script);
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(analysis->parentWidget()));
     EXPECT_TRUE(stripHidden());
+}
+
+// A project file the browser is sent to opens as a project, as File > Open opens it; the
+// browser stays where it was, and its caption follows the location it shows.
+TEST_F(Browser, AProjectFileOpensAsAProjectAndTheCaptionFollowsTheLocation)
+{
+    const QString folder = work.path();
+    const QString project = QDir(folder).filePath("walkway.PFF");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PED_FIXTURES_DIR "/pff/operational_edited.PFF"), project));
+    BrowserWindow *browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(shows(browser, "/"));
+    pressEnterInAddressBox(folder);
+    ASSERT_TRUE(shows(browser, folder));
+    EXPECT_EQ(browser->windowTitle(), browser->locationText());
+    EXPECT_EQ(QDir::cleanPath(browser->windowTitle()), QDir::cleanPath(folder));
+
+    script->clear();
+    QSignalSpy recent(form.get(), &MainWindow::recentFileUsed);
+    pressEnterInAddressBox(project);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<AnalysisWindow *>(form->activeChild()) != nullptr; }))
+        << describe(*script);
+    auto *opened = qobject_cast<AnalysisWindow *>(form->activeChild());
+    EXPECT_EQ(opened->windowTitle(), "walkway.PFF");
+    EXPECT_EQ(opened->savePath(), project);
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+    // Open's path: the file joins the recent list.
+    ASSERT_EQ(recent.count(), 1);
+    EXPECT_EQ(recent.at(0).at(0).toString(), project);
+    EXPECT_EQ(form->browserCount(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(QDir::cleanPath(browser->location().toLocalFile()), QDir::cleanPath(folder));
+    EXPECT_EQ(QDir::cleanPath(browser->windowTitle()), QDir::cleanPath(folder));
 }
 
 } // namespace

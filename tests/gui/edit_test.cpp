@@ -301,6 +301,45 @@ TEST_F(Edit, CopyIsOfferedAfterAClickOrAKeyThatSelects)
     EXPECT_EQ(script->clipboard, "Alice");
 }
 
+// Tab into a field selects its text: Cut and Copy are offered at once, and Ctrl+C copies it.
+TEST_F(Edit, TabSelectsAFieldsTextForCtrlC)
+{
+    PlanningWindow *w = newPlanning();
+    ASSERT_NE(w, nullptr);
+    FieldEdit *analyst = w->panel_basdata->edt_anaman;
+    type(analyst, "Alice");
+    EXPECT_FALSE(enabled(form->commands.copy));
+    QTest::keyClick(analyst, Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_NE(next, analyst);
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), analyst);
+    ASSERT_EQ(analyst->selectedText(), "Alice");
+    EXPECT_TRUE(enabled(form->commands.copy));
+    EXPECT_TRUE(enabled(form->commands.cut));
+    script->clipboard.clear();
+    QTest::keyClick(analyst, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(script->clipboard, "Alice");
+    EXPECT_EQ(analyst->text(), "Alice");
+}
+
+// F1 right after typing in a field is a key like any other: the document is marked modified.
+TEST_F(Edit, F1AfterTypingKeepsTheModifiedMark)
+{
+    for (int kind : { 0, 1 }) {
+        AnalysisWindow *w = newWindow(kind);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isModified());
+        FieldEdit *analyst = w->panel_basdata->edt_anaman;
+        analyst->setFocus();
+        keyText(analyst, "A");
+        QTest::keyClick(analyst, Qt::Key_F1);
+        EXPECT_TRUE(w->isModified()) << kind;
+        EXPECT_TRUE(enabled(form->commands.save)) << kind;
+        EXPECT_TRUE(enabled(form->commands.undo)) << kind;
+    }
+}
+
 TEST_F(Edit, CutMovesTheSelectionAndMarksTheDocument)
 {
     OperationalWindow *w = newOperational();

@@ -520,3 +520,94 @@ TEST_F(Readable, AnErrorEscapingStartUpIsShownAndEndsTheProgram)
 
 } // namespace
 } // namespace ped::test
+
+namespace ped::test {
+namespace {
+
+// Whether `w` is the viewport of a scroll area: what lies outside it is reached by scrolling.
+bool isScrolledViewport(const QWidget *w)
+{
+    const auto *area = w ? qobject_cast<const QAbstractScrollArea *>(w->parentWidget()) : nullptr;
+    return area && area->viewport() == w;
+}
+
+// Every shown control of the window is whole: as tall as its contents need and inside its
+// parent, unless the parent is a scrolled view (then the user scrolls to it).
+void expectNothingCut(QWidget *window, const std::string &where)
+{
+    SCOPED_TRACE(where);
+    QTest::qWait(200); // the posted layout requests and what they start
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->isWindow() || w->inherits("QScrollBar") || w->inherits("QWebEngineView")
+            || w->parentWidget()->inherits("QWebEngineView"))
+            continue;
+        const std::string name = (w->objectName().isEmpty() ? std::string(w->metaObject()->className())
+                                                             : w->objectName().toStdString())
+            + " in " + w->parentWidget()->objectName().toStdString();
+        // A widget with a layout gets at least the height its layout needs at its width.
+        if (w->layout() && !qobject_cast<QAbstractScrollArea *>(w) && !isScrolledViewport(w->parentWidget())) {
+            const int needed = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+            EXPECT_GE(w->height(), qMax(needed, w->minimumSizeHint().height())) << name << " squeezed";
+        }
+        QWidget *parent = w->parentWidget();
+        if (isScrolledViewport(parent) || parent->inherits("QStackedWidget") || parent->inherits("QMdiArea")
+            || parent->inherits("QScrollArea") || qobject_cast<QAbstractScrollArea *>(parent))
+            continue;
+        EXPECT_TRUE(parent->rect().contains(w->geometry())) << name << " cut: " << w->geometry().x() << ","
+                                                            << w->geometry().y() << " " << w->width() << "x"
+                                                            << w->height() << " in " << parent->width() << "x"
+                                                            << parent->height();
+    }
+}
+
+// Maximised at 1920 x 1080 and at 1024 x 768, tiled beside a second window, with the longest
+// grade descriptions shown: no control of either window is cut.
+void checkNothingCut(MainWindow &form, AnalysisWindow *op, AnalysisWindow *plan)
+{
+    for (const QSize size : { QSize(1920, 1080), QSize(1024, 768) }) {
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        form.showNormal();
+        form.resize(size);
+        for (AnalysisWindow *w : { op, plan }) {
+            w->parentWidget()->showMaximized();
+            expectNothingCut(w, at + " maximised " + w->objectName().toStdString());
+        }
+        form.WindowTitleVer->trigger();
+        for (AnalysisWindow *w : { op, plan })
+            expectNothingCut(w, at + " side by side " + w->objectName().toStdString());
+    }
+}
+
+// The same once the desktop's font has grown while the windows are open.
+void checkNothingCutWithALargerFont(MainWindow &form, AnalysisWindow *op, AnalysisWindow *plan)
+{
+    checkNothingCut(form, op, plan);
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    checkNothingCut(form, op, plan);
+    QApplication::setFont(before);
+}
+
+TEST_F(Readable, NoControlIsCutAtEitherScreenSize)
+{
+    OperationalWindow *op = newOperational();
+    PlanningWindow *plan = newPlanning();
+    ASSERT_TRUE(op && plan);
+    // A flow of grade F: the longest description of the window.
+    enter(op->edt_flow, "250");
+    checkNothingCutWithALargerFont(*form, op, plan);
+}
+
+TEST_F(ReadableEnglish, NoControlIsCutAtEitherScreenSize)
+{
+    OperationalWindow *op = newOperational();
+    PlanningWindow *plan = newPlanning();
+    ASSERT_TRUE(op && plan);
+    enter(op->edt_flow, "250");
+    checkNothingCutWithALargerFont(*form, op, plan);
+}
+
+} // namespace
+} // namespace ped::test

@@ -309,24 +309,47 @@ TEST_F(ReportOutput, AnExistingFileIsReplacedOnlyAfterYes)
     EXPECT_TRUE(fileBytes(path("old.htm")).startsWith("<html>"));
 }
 
+// A typed extension of another type gives way to the chosen type's.
+TEST_F(ReportOutput, TheExportedFilesExtensionFollowsTheChosenType)
+{
+    open("operational_edited.PFF", "ANALYST");
+    const struct {
+        const char *typed;
+        int type;
+        const char *written;
+    } cases[] = { { "x.htm", 3, "x.pdf" }, { "y.pdf", 2, "y.mht" }, { "z.mht", 0, "z.htm" }, { "w.v2", 3, "w.v2.pdf" },
+        { "v.HTML", 1, "v.HTML" } };
+    for (const auto &c : cases) {
+        script->saveAnswers = { path(c.typed) };
+        script->saveTypeAnswers = { c.type };
+        form->FileOutItem->trigger();
+        EXPECT_TRUE(QFileInfo(path(c.written)).isFile()) << c.typed << " as " << c.type;
+        if (QString(c.typed) != QString(c.written))
+            EXPECT_FALSE(QFileInfo(path(c.typed)).exists()) << c.typed;
+    }
+    EXPECT_TRUE(fileBytes(path("x.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(fileBytes(path("y.mht")).contains("MIME-Version: 1.0"));
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+}
+
 TEST_F(ReportOutput, AFailedWriteSaysWhichFileAndWhyAndLeavesWhatWasThere)
 {
     open("operational_edited.PFF", "ANALYST");
     // A folder where the file would go: nothing can replace it.
-    ASSERT_TRUE(QDir(work.path()).mkpath("taken.pdf/inside"));
-    for (int type : { 0, 3 }) {
+    for (const auto &[type, name] : { std::pair { 0, "taken.htm" }, std::pair { 3, "taken.pdf" } }) {
+        ASSERT_TRUE(QDir(work.path()).mkpath(QString(name) + "/inside"));
         script->clear();
-        script->saveAnswers = { path("taken.pdf") };
+        script->saveAnswers = { path(name) };
         script->saveTypeAnswers = { type };
         form->commands().exportFile.item()->trigger();
         ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
         const RecordedEvent error = script->messages().front();
-        EXPECT_TRUE(error.text.startsWith(u("無法輸出檔案 ") + path("taken.pdf") + u("：\n")))
+        EXPECT_TRUE(error.text.startsWith(u("無法輸出檔案 ") + path(name) + u("：\n")))
             << error.text.toStdString();
-        EXPECT_GT(error.text.size(), (u("無法輸出檔案 ") + path("taken.pdf") + u("：\n")).size());
+        EXPECT_GT(error.text.size(), (u("無法輸出檔案 ") + path(name) + u("：\n")).size());
         EXPECT_EQ(error.icon, MsgIcon::Error);
         EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Error });
-        EXPECT_TRUE(QFileInfo(path("taken.pdf/inside")).isDir());
+        EXPECT_TRUE(QFileInfo(path(name) + "/inside").isDir());
     }
     // A folder that does not exist.
     script->clear();

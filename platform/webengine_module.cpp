@@ -91,12 +91,35 @@ template <typename... Args> std::function<void(Args...)> once(std::function<void
     };
 }
 
+// A page that asks its view's owner before going to an address in the main frame.
+class AskingPage final : public QWebEnginePage {
+public:
+    AskingPage(QWebEngineProfile *profile, ped::WebView *view, QObject *parent)
+        : QWebEnginePage(profile, parent)
+        , view_(view)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (isMainFrame && type != NavigationTypeReload && type != NavigationTypeRedirect
+            && view_->onNavigationRequest && view_->onNavigationRequest(url))
+            return false;
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
+private:
+    ped::WebView *view_;
+};
+
 class EngineView final : public QWebEngineView, public ped::WebView {
 public:
     explicit EngineView(QWidget *parent)
         : QWebEngineView(sharedProfile(), parent)
     {
         paneCreated = true;
+        setPage(new AskingPage(sharedProfile(), this, this));
         connect(this, &QWebEngineView::loadStarted, this, [this] {
             loaded_ = false;
             loading_ = true;

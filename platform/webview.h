@@ -47,6 +47,9 @@ public:
     virtual void save(const QString &path, PageFormat format, std::function<void(const QString &error)> done) = 0;
     // Called when a navigation has finished (ok: the page loaded).
     std::function<void(const QUrl &url, bool ok)> onNavigationComplete;
+    // Asked before the view goes to an address the user asked for (typed, clicked, back or
+    // forward): true when the caller takes the address itself, and the view stays where it is.
+    std::function<bool(const QUrl &url)> onNavigationRequest;
 };
 
 // A new view in `parent`; nullptr (and `error` set) when the web engine cannot be loaded.

@@ -1,6 +1,7 @@
 #include "shell/browserstrip.h"
 
 #include "windows/browserwindow.h"
+#include "shell/documentfiles.h"
 #include "shell/mainwindow.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ BrowserStrip::BrowserStrip(MainWindow &form)
     , form_(form)
 {
     setObjectName("BrowserStrip");
-    const MainWindow::Commands &c = form_.commands;
+    const MainWindow::Commands &c = form_.commands();
     c.browser.onTriggered(this, [this] { ViewBrowserClick(); });
     c.back.onTriggered(this, [this] {
         if (BrowserWindow *b = activeBrowser())
@@ -45,22 +46,23 @@ BrowserStrip::BrowserStrip(MainWindow &form)
     });
     // Like the tool buttons, the address box is named for screen readers by its hint's short part;
     // its text field, which takes the keys, carries the same name.
-    form_.cbo_url->setAccessibleName(form_.cbo_url->toolTip());
-    form_.cbo_url->lineEdit()->setAccessibleName(form_.cbo_url->toolTip());
+    form_.addressBox()->setAccessibleName(form_.addressBox()->toolTip());
+    form_.addressBox()->lineEdit()->setAccessibleName(form_.addressBox()->toolTip());
     // The box keeps its own list: Enter appends what was typed and where it led, duplicates and all.
-    form_.cbo_url->setInsertPolicy(QComboBox::NoInsert);
-    form_.cbo_url->setDuplicatesEnabled(true);
+    form_.addressBox()->setInsertPolicy(QComboBox::NoInsert);
+    form_.addressBox()->setDuplicatesEnabled(true);
     // Keys reach the box itself (its line edit's focus goes to it), and the box hands them to the
     // line edit by a direct call; Enter is taken before either handles it.
-    form_.cbo_url->installEventFilter(this);
-    form_.cbo_url->lineEdit()->installEventFilter(this);
+    form_.addressBox()->installEventFilter(this);
+    form_.addressBox()->lineEdit()->installEventFilter(this);
+    showStrip(false);
     if (auto *area = form_.findChild<QMdiArea *>())
         connect(area, &QMdiArea::subWindowActivated, this, &BrowserStrip::activated);
 }
 
 void BrowserStrip::showStrip(bool available)
 {
-    const MainWindow::Commands &c = form_.commands;
+    const MainWindow::Commands &c = form_.commands();
     const CommandState state = available ? CommandState::On : CommandState::Hidden;
     setStates({ { c.back, state }, { c.forward, state }, { c.stop, state }, { c.refresh, state }, { c.home, state },
         { c.search, state }, { c.address, state } });
@@ -71,11 +73,13 @@ BrowserWindow *BrowserStrip::ViewBrowserClick()
     showStrip(true);
     auto *browser = new BrowserWindow;
     connect(browser, &BrowserWindow::navigationCompleted, this, [this](const QString &location) {
-        form_.cbo_url->setEditText(location);
+        form_.addressBox()->setEditText(location);
         if (QLabel *panel = form_.statusPanel(0))
             panel->setText(location);
     });
     connect(browser, &ChildWindow::closed, this, &BrowserStrip::browserClosed);
+    // A project file goes the way of File > Open: its window, the recent list, the messages.
+    connect(browser, &BrowserWindow::projectRequested, this, [this](const QString &path) { form_.documents().openFile(path); });
     form_.addChildWindow(browser);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(browser->parentWidget()))
         sub->showMaximized();
@@ -104,7 +108,8 @@ void BrowserStrip::browserClosed()
 bool BrowserStrip::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter is taken here, once.
-    if ((watched == form_.cbo_url || watched == form_.cbo_url->lineEdit()) && event->type() == QEvent::KeyPress) {
+    if ((watched == form_.addressBox() || watched == form_.addressBox()->lineEdit())
+        && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cbo_urlEnter();
@@ -116,7 +121,7 @@ bool BrowserStrip::eventFilter(QObject *watched, QEvent *event)
 
 void BrowserStrip::cbo_urlEnter()
 {
-    QComboBox *box = form_.cbo_url;
+    QComboBox *box = form_.addressBox();
     const QString typed = box->currentText();
     BrowserWindow *browser = activeBrowser();
     if (typed.isEmpty() || !browser)

@@ -1,8 +1,9 @@
 #include "shell/commandline.h"
 
 #include "platform/platform.h"
-#include "shell/startdialog.h"
+#include "shell/documentfiles.h"
 #include "shell/mainwindow.h"
+#include "shell/startdialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ void openFiles(MainWindow &form, const QStringList &paths)
     for (const QString &path : paths) {
         if (!guard)
             return; // a message's event loop may have let the program end
-        guard->openFile(path);
+        guard->documents().openFile(path);
     }
 }
 

@@ -21,13 +21,47 @@ EditCommands::EditCommands(MainWindow &form)
     : QObject(&form)
     , form_(form)
 {
-    const MainWindow::Commands &c = form.commands;
+    const MainWindow::Commands &c = form.commands();
     c.undo.onTriggered(this, [this] { EditUndoClick(); });
     c.redo.onTriggered(this, [this] { EditRedoClick(); });
     c.cut.onTriggered(this, [this] { EditCutClick(); });
     c.copy.onTriggered(this, [this] { EditCopyClick(); });
     c.paste.onTriggered(this, [this] { EditPasteClick(); });
     connect(&form, &MainWindow::childWindowAdded, this, &EditCommands::watch);
+    lastWindowClosed();
+}
+
+void EditCommands::setStates(const States &states)
+{
+    const MainWindow::Commands &c = form_.commands();
+    const auto state = [](bool on) { return on ? CommandState::On : CommandState::Disabled; };
+    if (states.document)
+        c.editMenu.set(*states.document ? CommandState::On : CommandState::Off);
+    if (states.undo)
+        c.undo.set(state(*states.undo));
+    if (states.redo)
+        c.redo.set(state(*states.redo));
+    if (states.cutCopy) {
+        c.cut.set(state(*states.cutCopy));
+        c.copy.set(state(*states.cutCopy));
+    }
+    if (states.paste)
+        c.paste.set(state(*states.paste));
+}
+
+void EditCommands::windowAdded()
+{
+    setStates({ .document = true, .undo = false, .redo = false, .cutCopy = false, .paste = clipboardHasText() });
+}
+
+void EditCommands::lastWindowClosed()
+{
+    setStates({ .document = false, .undo = false, .redo = false, .cutCopy = false, .paste = false });
+}
+
+bool EditCommands::clipboardHasText()
+{
+    return platform().clipboard->hasText();
 }
 
 void EditCommands::watch(ChildWindow *window)
@@ -36,15 +70,14 @@ void EditCommands::watch(ChildWindow *window)
     connect(window, &ChildWindow::historyChanged, this, [this](ChildWindow *changed) {
         const ChildWindow *active = form_.activeChild();
         if (!active || changed == active)
-            updateHistoryCommands(form_);
+            followHistory();
     });
 }
 
-void updateHistoryCommands(MainWindow &form)
+void EditCommands::followHistory()
 {
-    const ChildWindow *window = form.activeChild();
-    form.commands.undo.setEnabled(window && window->canUndo());
-    form.commands.redo.setEnabled(window && window->canRedo());
+    const ChildWindow *window = form_.activeChild();
+    setStates({ .undo = window && window->canUndo(), .redo = window && window->canRedo() });
 }
 
 void EditCommands::targetTouched(ChildWindow *window, FieldEdit *field)
@@ -52,29 +85,26 @@ void EditCommands::targetTouched(ChildWindow *window, FieldEdit *field)
     const ChildWindow *active = form_.activeChild();
     if (active && window != active)
         return;
-    followClipboard();
-    const bool selected = field->hasSelectedText();
-    form_.commands.cut.setEnabled(selected);
-    form_.commands.copy.setEnabled(selected);
+    setStates({ .cutCopy = field->hasSelectedText(), .paste = clipboardHasText() });
 }
 
 void EditCommands::followClipboard()
 {
-    form_.commands.paste.setEnabled(platform().clipboard->hasText());
+    setStates({ .paste = clipboardHasText() });
 }
 
 void EditCommands::EditUndoClick()
 {
     if (ChildWindow *window = form_.activeChild())
         window->undo();
-    updateHistoryCommands(form_);
+    followHistory();
 }
 
 void EditCommands::EditRedoClick()
 {
     if (ChildWindow *window = form_.activeChild())
         window->redo();
-    updateHistoryCommands(form_);
+    followHistory();
 }
 
 void EditCommands::EditCutClick()
@@ -97,8 +127,7 @@ void EditCommands::EditPasteClick()
 {
     if (FieldEdit *target = focusedEditTarget(form_.activeChild()))
         target->pasteFromClipboard();
-    form_.commands.cut.setEnabled(false);
-    form_.commands.copy.setEnabled(false);
+    setStates({ .cutCopy = false });
 }
 
 } // namespace ped

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace ped {
 
 class ChildWindow;
@@ -14,8 +16,27 @@ class MainWindow;
 class EditCommands : public QObject {
     Q_OBJECT
 public:
-    // Takes over the main window's four Edit commands and watches every child window it adds.
+    // Takes over the main window's four Edit commands and the Edit menu, and watches every child
+    // window it adds. Starts without a child window.
     explicit EditCommands(MainWindow &form);
+
+    // The Edit group's states; a field left empty keeps its command's state.
+    struct States {
+        std::optional<bool> document {}; // the Edit menu is shown (a child window is open)
+        std::optional<bool> undo {};
+        std::optional<bool> redo {};
+        std::optional<bool> cutCopy {}; // Cut and Copy together
+        std::optional<bool> paste {};
+    };
+    // The one place the Edit group's states are set. The commands stay shown, enabled or not.
+    void setStates(const States &states);
+    // A child window was added: Undo, Redo, Cut and Copy disabled, Paste by the clipboard.
+    void windowAdded();
+    // The last child window closed: the Edit menu hidden and the commands disabled.
+    void lastWindowClosed();
+
+    // Undo and Redo as the active child window's history allows.
+    void followHistory();
 
     // The active window's last change is undone (typed text not yet entered first), or its
     // last undone change done again, with the steps that followed the change.
@@ -36,12 +57,10 @@ private:
     void targetTouched(ChildWindow *window, FieldEdit *field);
     // Paste is offered exactly when the clipboard holds text.
     void followClipboard();
+    static bool clipboardHasText();
 
     MainWindow &form_;
 };
-
-// Undo and Redo as the active child window's history allows.
-void updateHistoryCommands(MainWindow &form);
 
 // The first edit target of `window`, in the order the commands examine them, that has the input
 // focus; null when the focus is in none of them.

@@ -22,7 +22,8 @@ int main(int argc, char *argv[])
     return ped::runDesktopProgram(app);
 #else
     // Only the Chinese program compares cases: its fifth form, shown by the Compare command.
-    return ped::runDesktopProgram(app,
-        [](ped::MainWindow &mainWindow) { ped::installComparisonWindow(&mainWindow, mainWindow.Compare, mainWindow.workspace()); });
+    return ped::runDesktopProgram(app, [](ped::MainWindow &mainWindow) {
+        ped::installComparisonWindow(&mainWindow, mainWindow.commands().compare.item(), mainWindow.workspace());
+    });
 #endif
 }

@@ -1,12 +1,11 @@
 #include "shell/mainwindow.h"
 
-#include "document/pff.h"
-#include "document/recent.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
-#include "shell/analysistypedialog.h"
 #include "shell/aboutbox.h"
+#include "shell/analysistypedialog.h"
 #include "shell/browserstrip.h"
+#include "shell/documentfiles.h"
 #include "shell/editcommands.h"
 #include "shell/recentmenu.h"
 #include "shell/reportcommands.h"
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,16 +26,18 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <filesystem>
-
 namespace ped {
 
 namespace {
 
-QAction *makeAction(QObject *parent, const char *name, const QString &caption)
+// A menu item named `name`, with its caption and, when `hinted`, its hint from the texts.
+QAction *makeItem(QObject *parent, const char *name, const QKeySequence &shortcut = {}, bool hinted = false)
 {
-    auto *a = new QAction(caption, parent);
+    auto *a = new QAction(tx(std::string(name) + ".caption"), parent);
     a->setObjectName(name);
+    a->setShortcut(shortcut);
+    if (hinted)
+        applyHint(a, tx(std::string(name) + ".hint"));
     return a;
 }
 
@@ -74,17 +74,13 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     // No popup of Qt's own on the menu and tool bars: "&工具列" in the View menu shows and
     // hides the tool bar, and a second, English switch would leave it out of step.
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { updateActiveState(); });
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { activeChanged(); });
 
     createActions();
     createMenus();
     createToolBar();
-    createCommands();
-    new EditCommands(*this); // Undo, Cut, Copy and Paste on the active window's fields
+    connectCommands();
     createStatusBar();
-    setEmptyState();
-
-    startShown = false;
 
     workspace_ = locateDataFiles(options.folders);
     prepareReportDir(workspace_.reportDir);
@@ -92,7 +88,6 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
 
     // Created once, after the main window and before the choice dialog, and reused.
     aboutBox_ = new AboutBox(this);
-    new BrowserStrip(*this); // the browser windows and their navigation strip
     typeDialog_ = new AnalysisTypeDialog(this);
     resize(1024, 768);
 }
@@ -132,110 +127,96 @@ void MainWindow::askResolution()
 
 void MainWindow::createActions()
 {
-    FileNewItem = makeAction(this, "FileNewItem", tx("FileNewItem.caption"));
-    FileNewItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    FileOpenItem = makeAction(this, "FileOpenItem", tx("FileOpenItem.caption"));
-    FileOpenItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    FileSaveItem = makeAction(this, "FileSaveItem", tx("FileSaveItem.caption"));
-    FileSaveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileSaveAsItem = makeAction(this, "FileSaveAsItem", tx("FileSaveAsItem.caption"));
-    FileClose = makeAction(this, "FileClose", tx("FileClose.caption"));
-    applyHint(FileClose, tx("FileClose.hint"));
-    FileOutItem = makeAction(this, "FileOutItem", tx("FileOutItem.caption"));
-    FilePreview = makeAction(this, "FilePreview", tx("FilePreview.caption"));
-    FilePrintItem = makeAction(this, "FilePrintItem", tx("FilePrintItem.caption"));
-    FilePrintItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    applyHint(FilePrintItem, tx("FilePrintItem.hint"));
-    FilePrintSetupItem = makeAction(this, "FilePrintSetupItem", tx("FilePrintSetupItem.caption"));
-    applyHint(FilePrintSetupItem, tx("FilePrintSetupItem.hint"));
-    Compare = makeAction(this, "Compare", tx("Compare.caption"));
-    FileExitItem = makeAction(this, "FileExitItem", tx("FileExitItem.caption"));
-    FileExitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    applyHint(FileExitItem, tx("FileExitItem.hint"));
+    // The menu items; createToolBar adds the tool buttons of the commands that have one.
+    Commands &c = commands_;
+    const bool hinted = true;
+    c.newDocument = { makeItem(this, "FileNewItem", QKeySequence(Qt::CTRL | Qt::Key_N)), nullptr };
+    c.open = { makeItem(this, "FileOpenItem", QKeySequence(Qt::CTRL | Qt::Key_O)), nullptr };
+    c.save = { makeItem(this, "FileSaveItem", QKeySequence(Qt::CTRL | Qt::Key_S)), nullptr };
+    c.saveAs = { makeItem(this, "FileSaveAsItem"), nullptr };
+    c.close = { makeItem(this, "FileClose", {}, hinted), nullptr };
+    c.exportFile = { makeItem(this, "FileOutItem"), nullptr };
+    c.preview = { makeItem(this, "FilePreview"), nullptr };
+    c.print = { makeItem(this, "FilePrintItem", QKeySequence(Qt::CTRL | Qt::Key_P), hinted), nullptr };
+    c.printSetup = { makeItem(this, "FilePrintSetupItem", {}, hinted), nullptr };
+    c.compare = { makeItem(this, "Compare"), nullptr };
+    c.exit = { makeItem(this, "FileExitItem", QKeySequence(Qt::CTRL | Qt::Key_Q), hinted), nullptr };
     for (int i = 0; i < 10; ++i) {
-        QAction *item = makeAction(this, ("File_history" + std::to_string(i + 1)).c_str(), QString());
+        auto *item = new QAction(this);
+        item->setObjectName(QString("File_history%1").arg(i + 1));
         item->setVisible(false);
-        File_history << item;
+        recentItems_ << item;
     }
 
-    EditUndoItem = makeAction(this, "EditUndoItem", tx("EditUndoItem.caption"));
-    EditUndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EditRedoItem = makeAction(this, "EditRedoItem", tx("EditRedoItem.caption"));
-    EditRedoItem->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
-    applyHint(EditRedoItem, tx("EditRedoItem.hint"));
-    applyHint(EditUndoItem, tx("EditUndoItem.hint"));
-    EditCutItem = makeAction(this, "EditCutItem", tx("EditCutItem.caption"));
-    EditCutItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    applyHint(EditCutItem, tx("EditCutItem.hint"));
-    EditCopyItem = makeAction(this, "EditCopyItem", tx("EditCopyItem.caption"));
-    EditCopyItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    applyHint(EditCopyItem, tx("EditCopyItem.hint"));
-    EditPasteItem = makeAction(this, "EditPasteItem", tx("EditPasteItem.caption"));
-    EditPasteItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    applyHint(EditPasteItem, tx("EditPasteItem.hint"));
+    c.undo = { makeItem(this, "EditUndoItem", QKeySequence(Qt::CTRL | Qt::Key_Z), hinted), nullptr };
+    c.redo = { makeItem(this, "EditRedoItem", QKeySequence(Qt::CTRL | Qt::Key_Y), hinted), nullptr };
+    c.redo.item()->setShortcuts({ QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) });
+    c.cut = { makeItem(this, "EditCutItem", QKeySequence(Qt::CTRL | Qt::Key_X), hinted), nullptr };
+    c.copy = { makeItem(this, "EditCopyItem", QKeySequence(Qt::CTRL | Qt::Key_C), hinted), nullptr };
+    c.paste = { makeItem(this, "EditPasteItem", QKeySequence(Qt::CTRL | Qt::Key_V), hinted), nullptr };
 
-    ViewToolbar = makeAction(this, "ViewToolbar", tx("ViewToolbar.caption"));
-    ViewToolbar->setCheckable(true);
-    ViewToolbar->setChecked(true);
-    ViewStatusbar = makeAction(this, "ViewStatusbar", tx("ViewStatusbar.caption"));
-    ViewStatusbar->setCheckable(true);
-    ViewStatusbar->setChecked(true);
-    ViewBrowser = makeAction(this, "ViewBrowser", tx("ViewBrowser.caption"));
-    ViewBrowser->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    c.toolbar = { makeItem(this, "ViewToolbar"), nullptr };
+    c.statusbar = { makeItem(this, "ViewStatusbar"), nullptr };
+    for (const Command *shown : { &c.toolbar, &c.statusbar }) {
+        shown->item()->setCheckable(true);
+        shown->item()->setChecked(true);
+    }
+    c.browser = { makeItem(this, "ViewBrowser", QKeySequence(Qt::CTRL | Qt::Key_B)), nullptr };
 
-    WindowTiltleHor = makeAction(this, "WindowTiltleHor", tx("WindowTiltleHor.caption"));
-    WindowTitleVer = makeAction(this, "WindowTitleVer", tx("WindowTitleVer.caption"));
-    WindowCascadeItem = makeAction(this, "WindowCascadeItem", tx("WindowCascadeItem.caption"));
-    applyHint(WindowCascadeItem, tx("WindowCascadeItem.hint"));
-    WindowArrangeItem = makeAction(this, "WindowArrangeItem", tx("WindowArrangeItem.caption"));
-    applyHint(WindowArrangeItem, tx("WindowArrangeItem.hint"));
+    c.tileHorizontal = { makeItem(this, "WindowTiltleHor"), nullptr };
+    c.tileVertical = { makeItem(this, "WindowTitleVer"), nullptr };
+    c.cascade = { makeItem(this, "WindowCascadeItem", {}, hinted), nullptr };
+    c.arrange = { makeItem(this, "WindowArrangeItem", {}, hinted), nullptr };
 }
 
 void MainWindow::createMenus()
 {
-    FileMenu = menuBar()->addMenu(tx("FileMenu.caption"));
-    FileMenu->setObjectName("FileMenu");
+    const Commands &c = commands_;
+    QMenu *fileMenu = menuBar()->addMenu(tx("FileMenu.caption"));
+    fileMenu->setObjectName("FileMenu");
     // The English build has no New item (and so no Ctrl+N); its tool button still works.
     if (!isEnglish())
-        FileMenu->addAction(FileNewItem);
-    FileMenu->addAction(FileOpenItem);
-    FileMenu->addAction(FileSaveItem);
-    FileMenu->addAction(FileSaveAsItem);
-    FileMenu->addAction(FileClose);
-    FileMenu->addSeparator();
-    FileMenu->addAction(FileOutItem);
-    FileMenu->addAction(FilePreview);
-    FileMenu->addAction(FilePrintItem);
-    FileMenu->addAction(FilePrintSetupItem);
-    FileMenu->addSeparator();
-    for (QAction *item : File_history)
-        FileMenu->addAction(item);
+        fileMenu->addAction(c.newDocument.item());
+    fileMenu->addAction(c.open.item());
+    fileMenu->addAction(c.save.item());
+    fileMenu->addAction(c.saveAs.item());
+    fileMenu->addAction(c.close.item());
+    fileMenu->addSeparator();
+    fileMenu->addAction(c.exportFile.item());
+    fileMenu->addAction(c.preview.item());
+    fileMenu->addAction(c.print.item());
+    fileMenu->addAction(c.printSetup.item());
+    fileMenu->addSeparator();
+    for (QAction *item : recentItems_)
+        fileMenu->addAction(item);
     if (!isEnglish())
-        FileMenu->addAction(Compare);
-    RecentSeparator = FileMenu->addSeparator();
-    RecentSeparator->setObjectName("RecentSeparator");
-    RecentSeparator->setVisible(false);
-    FileMenu->addAction(FileExitItem);
+        fileMenu->addAction(c.compare.item());
+    recentSeparator_ = fileMenu->addSeparator();
+    recentSeparator_->setObjectName("RecentSeparator");
+    recentSeparator_->setVisible(false);
+    fileMenu->addAction(c.exit.item());
 
-    EditMenu = menuBar()->addMenu(tx("EditMenu.caption"));
-    EditMenu->setObjectName("EditMenu");
-    EditMenu->addAction(EditUndoItem);
-    EditMenu->addAction(EditRedoItem);
-    EditMenu->addSeparator();
-    EditMenu->addAction(EditCutItem);
-    EditMenu->addAction(EditCopyItem);
-    EditMenu->addAction(EditPasteItem);
+    QMenu *editMenu = menuBar()->addMenu(tx("EditMenu.caption"));
+    editMenu->setObjectName("EditMenu");
+    editMenu->addAction(c.undo.item());
+    editMenu->addAction(c.redo.item());
+    editMenu->addSeparator();
+    editMenu->addAction(c.cut.item());
+    editMenu->addAction(c.copy.item());
+    editMenu->addAction(c.paste.item());
+    commands_.editMenu = { editMenu->menuAction(), nullptr };
 
-    ViewMenu = menuBar()->addMenu(tx("ViewMenu.caption"));
-    ViewMenu->setObjectName("ViewMenu");
-    ViewMenu->addAction(ViewToolbar);
-    ViewMenu->addAction(ViewStatusbar);
-    ViewMenu->addSeparator();
-    ViewMenu->addAction(ViewBrowser);
+    QMenu *viewMenu = menuBar()->addMenu(tx("ViewMenu.caption"));
+    viewMenu->setObjectName("ViewMenu");
+    viewMenu->addAction(c.toolbar.item());
+    viewMenu->addAction(c.statusbar.item());
+    viewMenu->addSeparator();
+    viewMenu->addAction(c.browser.item());
 
-    WindowMenu = menuBar()->addMenu(tx("WindowMenu.caption"));
-    WindowMenu->setObjectName("WindowMenu");
-    connect(WindowMenu, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
+    windowMenu_ = menuBar()->addMenu(tx("WindowMenu.caption"));
+    windowMenu_->setObjectName("WindowMenu");
+    commands_.windowMenu = { windowMenu_->menuAction(), nullptr };
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
     updateWindowMenu();
 }
 
@@ -243,23 +224,23 @@ void MainWindow::updateWindowMenu()
 {
     // The window items are rebuilt each time; the tile submenu is made once and kept (clear()
     // does not delete a submenu).
-    WindowMenu->clear();
-    if (!WindowTileItem) {
-        WindowTileItem = new QMenu(tx("WindowTileItem.caption"), WindowMenu);
-        WindowTileItem->setObjectName("WindowTileItem");
-        applyHint(WindowTileItem->menuAction(), tx("WindowTileItem.hint"));
-        WindowTileItem->addAction(WindowTiltleHor);
-        WindowTileItem->addAction(WindowTitleVer);
+    windowMenu_->clear();
+    if (!tileMenu_) {
+        tileMenu_ = new QMenu(tx("WindowTileItem.caption"), windowMenu_);
+        tileMenu_->setObjectName("WindowTileItem");
+        applyHint(tileMenu_->menuAction(), tx("WindowTileItem.hint"));
+        tileMenu_->addAction(commands_.tileHorizontal.item());
+        tileMenu_->addAction(commands_.tileVertical.item());
     }
-    WindowMenu->addMenu(WindowTileItem);
-    WindowMenu->addAction(WindowCascadeItem);
-    WindowMenu->addAction(WindowArrangeItem);
+    windowMenu_->addMenu(tileMenu_);
+    windowMenu_->addAction(commands_.cascade.item());
+    windowMenu_->addAction(commands_.arrange.item());
     const QList<QMdiSubWindow *> windows = openSubWindows();
     if (!windows.isEmpty())
-        WindowMenu->addSeparator();
+        windowMenu_->addSeparator();
     int n = 0;
     for (QMdiSubWindow *sub : windows) {
-        QAction *item = WindowMenu->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        QAction *item = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
         item->setCheckable(true);
         item->setChecked(sub == mdiArea->activeSubWindow());
         connect(item, &QAction::triggered, sub, [this, sub] { mdiArea->setActiveSubWindow(sub); });
@@ -268,91 +249,63 @@ void MainWindow::updateWindowMenu()
 
 void MainWindow::createToolBar()
 {
-    ToolBar = addToolBar(QStringLiteral("ToolBar"));
-    ToolBar->setObjectName("ToolBar");
-    ToolBar->setMovable(false);
-    ToolBar->setIconSize(QSize(20, 20));
-    auto button = [&](QAction *&slot, const char *name, ToolIcon icon) {
-        slot = ToolBar->addAction(toolIcon(icon), QString());
-        slot->setObjectName(name);
-        const QString hint = tx(std::string(name) + ".hint");
-        applyHint(slot, hint);
+    toolBar_ = addToolBar(QStringLiteral("ToolBar"));
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->setMovable(false);
+    toolBar_->setIconSize(QSize(20, 20));
+    // Adds the tool button `name` to `command`, beside its menu item.
+    auto button = [this](Command &command, const char *name, ToolIcon icon) {
+        QAction *face = toolBar_->addAction(toolIcon(icon), QString());
+        face->setObjectName(name);
+        applyHint(face, tx(std::string(name) + ".hint"));
         // A button shows only its picture: screen readers read the hint's short part as its name.
-        if (QWidget *face = ToolBar->widgetForAction(slot)) {
-            face->setAccessibleName(slot->toolTip());
-            face->setAccessibleDescription(slot->statusTip());
+        if (QWidget *widget = toolBar_->widgetForAction(face)) {
+            widget->setAccessibleName(face->toolTip());
+            widget->setAccessibleDescription(face->statusTip());
         }
+        command = Command(command.item(), face);
     };
-    button(sbtn_new, "sbtn_new", ToolIcon::New);
-    button(sbtn_open, "sbtn_open", ToolIcon::Open);
-    button(sbtn_save, "sbtn_save", ToolIcon::Save);
-    button(sbtn_cut, "sbtn_cut", ToolIcon::Cut);
-    button(sbtn_copy, "sbtn_copy", ToolIcon::Copy);
-    button(sbtn_paste, "sbtn_paste", ToolIcon::Paste);
-    button(sbtn_title, "sbtn_title", ToolIcon::TileVertical);
-    button(sbtn_caste, "sbtn_caste", ToolIcon::Cascade);
-    button(sbtn_arrange, "sbtn_arrange", ToolIcon::Arrange);
-    button(sbtn_print, "sbtn_print", ToolIcon::Print);
-    button(sbtn_vbw, "sbtn_vbw", ToolIcon::Browser);
-    button(sbtn_undo, "sbtn_undo", ToolIcon::Undo);
-    button(sbtn_redo, "sbtn_redo", ToolIcon::Redo);
+    Commands &c = commands_;
+    button(c.newDocument, "sbtn_new", ToolIcon::New);
+    button(c.open, "sbtn_open", ToolIcon::Open);
+    button(c.save, "sbtn_save", ToolIcon::Save);
+    button(c.cut, "sbtn_cut", ToolIcon::Cut);
+    button(c.copy, "sbtn_copy", ToolIcon::Copy);
+    button(c.paste, "sbtn_paste", ToolIcon::Paste);
+    button(c.tileVertical, "sbtn_title", ToolIcon::TileVertical);
+    button(c.cascade, "sbtn_caste", ToolIcon::Cascade);
+    button(c.arrange, "sbtn_arrange", ToolIcon::Arrange);
+    button(c.print, "sbtn_print", ToolIcon::Print);
+    button(c.browser, "sbtn_vbw", ToolIcon::Browser);
+    button(c.undo, "sbtn_undo", ToolIcon::Undo);
+    button(c.redo, "sbtn_redo", ToolIcon::Redo);
     // The browser strip: hidden and disabled until a browser window is active.
-    button(sbtn_ff, "sbtn_ff", ToolIcon::Back);
-    button(sbtn_bb, "sbtn_bb", ToolIcon::Forward);
-    button(sbtn_stop, "sbtn_stop", ToolIcon::Stop);
-    button(sbtn_refresh, "sbtn_refresh", ToolIcon::Refresh);
-    button(sbtn_uhome, "sbtn_uhome", ToolIcon::Home);
-    button(sbtn_search, "sbtn_search", ToolIcon::Search);
-    cbo_url = new QComboBox(ToolBar);
-    cbo_url->setObjectName("cbo_url");
-    cbo_url->setEditable(true);
-    cbo_url->setMinimumWidth(300);
-    applyHint(cbo_url, tx("cbo_url.hint"));
-    cbo_url_action = ToolBar->addWidget(cbo_url);
+    button(c.back, "sbtn_ff", ToolIcon::Back);
+    button(c.forward, "sbtn_bb", ToolIcon::Forward);
+    button(c.stop, "sbtn_stop", ToolIcon::Stop);
+    button(c.refresh, "sbtn_refresh", ToolIcon::Refresh);
+    button(c.home, "sbtn_uhome", ToolIcon::Home);
+    button(c.search, "sbtn_search", ToolIcon::Search);
+    addressBox_ = new QComboBox(toolBar_);
+    addressBox_->setObjectName("cbo_url");
+    addressBox_->setEditable(true);
+    addressBox_->setMinimumWidth(300);
+    applyHint(addressBox_, tx("cbo_url.hint"));
+    c.address = { nullptr, toolBar_->addWidget(addressBox_) };
 }
 
-void MainWindow::createCommands()
+void MainWindow::connectCommands()
 {
-    Commands &c = commands;
-    c.newDocument = { FileNewItem, sbtn_new };
-    c.open = { FileOpenItem, sbtn_open };
-    c.save = { FileSaveItem, sbtn_save };
-    c.saveAs = { FileSaveAsItem, nullptr };
-    c.close = { FileClose, nullptr };
-    c.exportFile = { FileOutItem, nullptr };
-    c.preview = { FilePreview, nullptr };
-    c.print = { FilePrintItem, sbtn_print };
-    c.printSetup = { FilePrintSetupItem, nullptr };
-    c.compare = { Compare, nullptr };
-    c.exit = { FileExitItem, nullptr };
-    c.undo = { EditUndoItem, sbtn_undo };
-    c.redo = { EditRedoItem, sbtn_redo };
-    c.cut = { EditCutItem, sbtn_cut };
-    c.copy = { EditCopyItem, sbtn_copy };
-    c.paste = { EditPasteItem, sbtn_paste };
-    c.toolbar = { ViewToolbar, nullptr };
-    c.statusbar = { ViewStatusbar, nullptr };
-    c.browser = { ViewBrowser, sbtn_vbw };
-    c.tileHorizontal = { WindowTiltleHor, nullptr };
-    c.tileVertical = { WindowTitleVer, sbtn_title };
-    c.cascade = { WindowCascadeItem, sbtn_caste };
-    c.arrange = { WindowArrangeItem, sbtn_arrange };
-    c.editMenu = { EditMenu->menuAction(), nullptr };
-    c.windowMenu = { WindowMenu->menuAction(), nullptr };
-    c.back = { nullptr, sbtn_ff };
-    c.forward = { nullptr, sbtn_bb };
-    c.stop = { nullptr, sbtn_stop };
-    c.refresh = { nullptr, sbtn_refresh };
-    c.home = { nullptr, sbtn_uhome };
-    c.search = { nullptr, sbtn_search };
-    c.address = { nullptr, cbo_url_action };
+    // Each group takes over its commands and sets their first states: no child window yet.
+    documents_ = new DocumentFiles(*this);
+    editCommands_ = new EditCommands(*this); // Undo, Cut, Copy and Paste on the active window's fields
+    reportCommands_ = new ReportCommands(*this);
+    new BrowserStrip(*this); // the browser windows and their navigation strip
+    documents_->setSaveStates({ .document = false });
+    setWindowCommandStates(false);
 
-    c.newDocument.onTriggered(this, [this] { FileNew(); });
-    c.open.onTriggered(this, [this] { FileOpen(); });
-    c.save.onTriggered(this, [this] { FileSave(); });
-    c.saveAs.onTriggered(this, [this] { FileSaveAs(); });
+    const Commands &c = commands_;
     c.close.onTriggered(this, [this] { FileCloseClick(); });
-    connectReportCommands(*this);
     c.exit.onTriggered(this, [this] { FileExit(); });
     c.toolbar.onTriggered(this, [this] { ViewToolbarClick(); });
     c.statusbar.onTriggered(this, [this] { ViewStatusbarClick(); });
@@ -360,10 +313,15 @@ void MainWindow::createCommands()
     c.tileVertical.onTriggered(this, [this] { tile(Qt::Vertical); });
     c.cascade.onTriggered(this, [this] { cascade(); });
     c.arrange.onTriggered(this, [this] { arrangeMinimized(); });
+}
 
-    setStates({ { c.back, CommandState::Hidden }, { c.forward, CommandState::Hidden }, { c.stop, CommandState::Hidden },
-        { c.refresh, CommandState::Hidden }, { c.home, CommandState::Hidden }, { c.search, CommandState::Hidden },
-        { c.address, CommandState::Hidden } });
+void MainWindow::setWindowCommandStates(bool windowsOpen)
+{
+    const Commands &c = commands_;
+    const CommandState shown = windowsOpen ? CommandState::On : CommandState::Off;
+    const CommandState arranging = windowsOpen ? CommandState::On : CommandState::Disabled;
+    setStates({ { c.close, shown }, { c.windowMenu, shown }, { c.tileVertical, arranging }, { c.cascade, arranging },
+        { c.arrange, arranging } });
 }
 
 void MainWindow::createStatusBar()
@@ -402,34 +360,8 @@ void MainWindow::paintEvent(QPaintEvent *e)
     if (firstPaintDone_)
         return;
     firstPaintDone_ = true;
-    startShown = true;
     // The start dialog runs after this paint has finished.
     QTimer::singleShot(0, this, &MainWindow::firstPainted);
-}
-
-void MainWindow::setEmptyState(bool preview)
-{
-    const Commands &c = commands;
-    setStates({ { c.save, CommandState::Off }, { c.saveAs, CommandState::Off }, { c.close, CommandState::Off },
-        { c.print, CommandState::Off }, { c.editMenu, CommandState::Off }, { c.windowMenu, CommandState::Off },
-        { c.undo, CommandState::Disabled }, { c.redo, CommandState::Disabled }, { c.cut, CommandState::Disabled },
-        { c.copy, CommandState::Disabled }, { c.paste, CommandState::Disabled }, { c.tileVertical, CommandState::Disabled },
-        { c.cascade, CommandState::Disabled }, { c.arrange, CommandState::Disabled } });
-    if (preview)
-        c.preview.set(CommandState::Off);
-}
-
-void MainWindow::setDocumentState(bool preview)
-{
-    const Commands &c = commands;
-    setStates({ { c.save, CommandState::On }, { c.saveAs, CommandState::On }, { c.close, CommandState::On },
-        { c.print, CommandState::On }, { c.editMenu, CommandState::On }, { c.windowMenu, CommandState::On },
-        { c.tileVertical, CommandState::On }, { c.cascade, CommandState::On }, { c.arrange, CommandState::On },
-        { c.undo, CommandState::Disabled }, { c.redo, CommandState::Disabled }, { c.cut, CommandState::Disabled },
-        { c.copy, CommandState::Disabled },
-        { c.paste, platform().clipboard->hasText() ? CommandState::On : CommandState::Disabled } });
-    if (preview)
-        c.preview.set(CommandState::On);
 }
 
 // The active analysis window's own menus ("模式切換", "說明(&H)") follow the main window's menus
@@ -447,22 +379,32 @@ static void mergeWindowMenus(QMenuBar *bar, AnalysisWindow *window)
     }
 }
 
-void MainWindow::updateActiveState()
+void MainWindow::activeChanged()
 {
     AnalysisWindow *w = activeAnalysisWindow();
     mergeWindowMenus(menuBar(), w);
-    if (!activeChild())
+    // Undo and Redo follow the active window's history (none for a browser window).
+    if (activeChild())
+        editCommands_->followHistory();
+    if (!w)
         return;
-    updateHistoryCommands(*this);
-    if (w)
-        commands.save.setEnabled(w->isModified());
+    documents_->setSaveStates({ .changes = w->isModified() });
 }
 
 void MainWindow::childModified(ChildWindow *window)
 {
     if (window != activeChild() && activeChild())
         return;
-    commands.save.setEnabled(window->isModified());
+    documents_->setSaveStates({ .changes = window->isModified() });
+}
+
+void MainWindow::bringForward(ChildWindow *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        mdiArea->setActiveSubWindow(sub);
+    }
 }
 
 ChildWindow *MainWindow::activeChild() const
@@ -517,13 +459,18 @@ AnalysisWindow *MainWindow::createAnalysisWindow(AnalysisType type, bool forOpen
     AnalysisWindow *w = AnalysisWindow::create(*this, type, forOpening);
     connect(w, &AnalysisWindow::aboutRequested, this, &MainWindow::showAbout);
     addChildWindow(w);
-    updateActiveState();
+    activeChanged();
     return w;
 }
 
 void MainWindow::addChildWindow(ChildWindow *window)
 {
-    setDocumentState(window->reportPane() != nullptr);
+    // Every command group follows the new window: Save offered (whatever the window's kind),
+    // the window commands, Print (and Preview for a window with a report), the Edit commands.
+    documents_->setSaveStates({ .document = true });
+    setWindowCommandStates(true);
+    reportCommands_->windowAdded(*window);
+    editCommands_->windowAdded();
     connect(window, &ChildWindow::modified, this, &MainWindow::childModified);
     connect(window, &ChildWindow::closed, this, &MainWindow::childClosed);
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
@@ -533,179 +480,26 @@ void MainWindow::addChildWindow(ChildWindow *window)
     emit childWindowAdded(window);
 }
 
-void MainWindow::childClosed(ChildWindow *window)
+void MainWindow::childClosed(ChildWindow *)
 {
-    --closingCount;
-    if (childWindowCount() == 0)
-        setEmptyState(window->reportPane() != nullptr);
-    updateReportCommandStates(*this);
-}
-
-void MainWindow::FileNew()
-{
-    opening = 0;
-    const std::optional<AnalysisType> type = typeDialog_->execChoice();
-    if (!type)
-        return;
-    AnalysisWindow *w = createAnalysisWindow(*type, false);
-    const QString name = tx("Document.newName") + QString::number(childWindowCount());
-    w->setWindowTitle(name);
-    w->setDocName(name);
-}
-
-int MainWindow::FileOpen()
-{
-    opening = 1;
-    FileDialogRequest request;
-    request.caption = tx("OpenDialog.caption");
-    request.filter = tx("ProjectFilter");
-    request.initialName = QStringLiteral("*.PFF");
-    const std::optional<QString> chosen = platform().fileDialogs->openFile(this, request);
-    if (!chosen || chosen->isEmpty())
-        return 0;
-    return openFile(*chosen);
-}
-
-int MainWindow::openFile(const QString &path)
-{
-    opening = 1;
-    if (hasProjectExtension(path)) {
-        // Only a file that opened joins the recent list: a missing or damaged one would push
-        // good entries out.
-        if (loadProject(path))
-            emit recentFileUsed(path);
-        return 1;
+    --closingCount_;
+    const bool last = childWindowCount() == 0;
+    if (last) {
+        documents_->setSaveStates({ .document = false });
+        setWindowCommandStates(false);
+        editCommands_->lastWindowClosed();
     }
-    showError(this, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
-    return 0;
+    reportCommands_->windowClosed();
 }
 
 bool MainWindow::loadProject(const QString &path)
 {
-    return loadProject(path, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
-}
-
-AnalysisWindow *MainWindow::windowOfFile(const QString &path) const
-{
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    for (AnalysisWindow *w : analysisWindows()) {
-        if (w->savePath().isEmpty())
-            continue;
-        std::error_code error;
-        if (QFileInfo(w->savePath()).absoluteFilePath() == absolute
-            || std::filesystem::equivalent(
-                std::filesystem::path(ss(w->savePath())), std::filesystem::path(ss(path)), error))
-            return w;
-    }
-    return nullptr;
-}
-
-bool MainWindow::loadProject(const QString &path, const QString &notAProject, const QString &notAProjectCaption)
-{
-    opening = 1;
-    // A file open already comes forward in its window: a second window's save would overwrite
-    // the first one's.
-    if (AnalysisWindow *open = windowOfFile(path)) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
-            if (sub->isMinimized())
-                sub->showNormal();
-            mdiArea->setActiveSubWindow(sub);
-        }
-        return true;
-    }
-    const QDate today = platform().clock->now().date();
-    const ReadResult read = readProject(ss(path), { today.year(), today.month(), today.day() });
-    switch (read.status) {
-    case ReadStatus::Ok:
-        break;
-    case ReadStatus::CannotOpen:
-        showError(this, tx("Loader.missing"), tx("Loader.missing.caption"));
-        return false;
-    case ReadStatus::NotAProject:
-        showError(this, notAProject, notAProjectCaption);
-        return false;
-    case ReadStatus::Malformed:
-        // Nothing is opened from a damaged file; the message names the file and the fault.
-        showError(this, tx("Loader.malformed").arg(path, qs(read.reason.empty() ? read.message() : read.reason)));
-        return false;
-    }
-    AnalysisWindow *window = createAnalysisWindow(analysisType(*read.project), true);
-    window->setSavePath(path);
-    window->setDocName(path);
-    lastOpenedName = QFileInfo(path).fileName();
-    window->setWindowTitle(lastOpenedName);
-    commands.save.setEnabled(false);
-    window->setProject(*read.project);
-    for (const std::string &warning : read.warnings)
-        message(this, qs(warning), applicationTitle_, MsgIcon::Information);
-    return true;
-}
-
-bool MainWindow::writeDocument(AnalysisWindow &window, const QString &path)
-{
-    const WriteResult written = window.writeProjectFile(path);
-    if (written.ok())
-        return true;
-    showError(this, tx("SaveDialog.writeError").arg(path, qs(written.message())));
-    // A failed write leaves the document as it was: unsaved, its marks kept.
-    window.setDirty(true);
-    return false;
+    return documents_->loadProject(path, tx("FileOpen.formatError"), tx("FileOpen.formatError.caption"));
 }
 
 bool MainWindow::saveDocument(AnalysisWindow &window)
 {
-    window.commitPendingEdit();
-    if (window.savePath().isEmpty())
-        return saveDocumentAs(window);
-    const QString path = window.savePath();
-    if (!writeDocument(window, path))
-        return false;
-    window.setWindowTitle(path);
-    window.setDocName(path);
-    window.markSaved();
-    commands.save.setEnabled(false);
-    emit recentFileUsed(path);
-    return true;
-}
-
-void MainWindow::FileSave()
-{
-    if (AnalysisWindow *w = activeAnalysisWindow())
-        saveDocument(*w);
-}
-
-void MainWindow::FileSaveAs()
-{
-    if (AnalysisWindow *w = activeAnalysisWindow())
-        saveDocumentAs(*w);
-}
-
-bool MainWindow::saveDocumentAs(AnalysisWindow &window)
-{
-    window.commitPendingEdit();
-    FileDialogRequest request;
-    request.caption = tx("SaveDialog.caption");
-    request.filter = tx("ProjectFilter");
-    request.defaultSuffix = QStringLiteral("PFF");
-    // The window's title, as a project file name once: a loaded or saved window's title is one.
-    const QString title = window.windowTitle();
-    request.initialName = hasProjectExtension(title) ? title : title + ".PFF";
-    request.confirmExisting = [this](const QString &path) {
-        return message(this, tx("SaveDialog.exists.1") + path + tx("SaveDialog.exists.2"), tx("Msg.savePromptCaption"),
-                   MsgIcon::Question, MsgButtons::YesNo)
-            == MsgAnswer::Yes;
-    };
-    const std::optional<QString> chosen = platform().fileDialogs->saveFile(this, request);
-    if (!chosen) {
-        window.setDirty(true);
-        return false;
-    }
-    const QString previous = window.savePath();
-    window.setSavePath(*chosen);
-    if (saveDocument(window))
-        return true;
-    window.setSavePath(previous);
-    return false;
+    return documents_->saveDocument(window);
 }
 
 void MainWindow::FileCloseClick()
@@ -726,12 +520,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    closingCount = childWindowCount();
+    closingCount_ = childWindowCount();
     for (QMdiSubWindow *sub : openSubWindows()) {
         mdiArea->setActiveSubWindow(sub);
         sub->close();
     }
-    if (closingCount > 0) {
+    if (closingCount_ > 0) {
         event->ignore();
         return;
     }
@@ -741,16 +535,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::ViewToolbarClick()
 {
-    const bool show = !ToolBar->isVisible();
-    ViewToolbar->setChecked(show);
-    ToolBar->setEnabled(show);
-    ToolBar->setVisible(show);
+    const bool show = !toolBar_->isVisible();
+    commands_.toolbar.item()->setChecked(show);
+    toolBar_->setEnabled(show);
+    toolBar_->setVisible(show);
 }
 
 void MainWindow::ViewStatusbarClick()
 {
     const bool show = !statusBar()->isVisible();
-    ViewStatusbar->setChecked(show);
+    commands_.statusbar.item()->setChecked(show);
     statusBar()->setEnabled(show);
     statusBar()->setVisible(show);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // MainWindow: the multiple-document main window with its menus, tool bar and status bar, the
-// start-up sequence, the document commands and the end of the program.
+// start-up sequence, the document area and the end of the program. Its commands are grouped by
+// owner: New, Open, Save and Save As in DocumentFiles, the Edit commands in EditCommands, the
+// report commands in ReportCommands, the browser strip in BrowserStrip; the window commands
+// (Close, the Window menu, the View switches) stay here. Each group sets its own states.
 
 #include "document/workspace.h"
 #include "shell/command.h"
@@ -10,18 +13,20 @@
 #include <QMdiArea>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
-class QToolButton;
-class QComboBox;
 
 namespace ped {
 
 class AboutBox;
 class AnalysisTypeDialog;
+class DocumentFiles;
+class EditCommands;
+class ReportCommands;
 
 class MainWindow : public QMainWindow, public DocumentHost {
     Q_OBJECT
@@ -35,17 +40,28 @@ public:
     // False when another instance was running: this one has asked it to come forward and
     // must end without showing anything.
     bool startedAlone() const { return startedAlone_; }
+    // The first paint has happened (it shows the start dialog or opens the named files).
+    bool firstPaintDone() const { return firstPaintDone_; }
 
-    // Commands.
-    void FileNew();
-    // Returns the start dialog's open result: 1 when a file was chosen and passed the
-    // extension test, else 0.
-    int FileOpen();
-    // Open's steps after its dialog, for a chosen path: the ".PFF" test, reading, the recent
-    // entry. Returns the open result as FileOpen does.
-    int openFile(const QString &path);
-    void FileSave();
-    void FileSaveAs();
+    // The commands: each pairs its menu item with its tool button.
+    struct Commands {
+        Command newDocument, open, save, saveAs, close, exportFile, preview, print, printSetup, compare, exit;
+        Command undo, redo, cut, copy, paste;
+        Command toolbar, statusbar, browser;
+        Command tileHorizontal, tileVertical, cascade, arrange;
+        Command editMenu, windowMenu;
+        // The browser strip.
+        Command back, forward, stop, refresh, home, search, address;
+    };
+    const Commands &commands() const { return commands_; }
+    // New, Open, Save and Save As.
+    DocumentFiles &documents() const { return *documents_; }
+    // The File menu's ten recent items and the separator below them (the recent list fills them).
+    const QList<QAction *> &recentItems() const { return recentItems_; }
+    QAction *recentSeparator() const { return recentSeparator_; }
+    // The browser strip's address box.
+    QComboBox *addressBox() const { return addressBox_; }
+
     void FileCloseClick();
     void FileExit();
     void ViewToolbarClick();
@@ -54,15 +70,11 @@ public:
     // Creates an analysis window of `type` as a child window. `forOpening` suppresses the
     // new-document defaults (a file is about to fill it).
     AnalysisWindow *createAnalysisWindow(AnalysisType type, bool forOpening);
-    // Puts a new child window into the document area, in the document state, and makes it the
-    // active one.
+    // Puts a new child window into the document area, sets the commands for it and makes it
+    // the active one.
     void addChildWindow(ChildWindow *window);
-    // Reads a project file into a new window of its kind, or brings forward the window that
-    // already shows it. True on success.
-    bool loadProject(const QString &path) override;
-    // The same, with the message of the place it was asked from (the recent menu, the start
-    // dialog) for a file that is not a project.
-    bool loadProject(const QString &path, const QString &notAProject, const QString &notAProjectCaption);
+    // Makes an open child window the active one, restored when it was minimised.
+    void bringForward(ChildWindow *window);
 
     // The active child window, and the same when it is an analysis window.
     ChildWindow *activeChild() const override;
@@ -72,7 +84,8 @@ public:
     // The open browser windows.
     int browserCount() const;
 
-    // DocumentHost
+    // DocumentHost, carried out by DocumentFiles.
+    bool loadProject(const QString &path) override;
     bool saveDocument(AnalysisWindow &window) override;
     const Workspace &workspace() const override { return workspace_; }
     QString applicationTitle() const override { return applicationTitle_; }
@@ -82,11 +95,6 @@ public:
     // Shows the about box (the Help menu of an analysis window).
     void showAbout();
     QLabel *statusPanel(int index) const;
-
-    int opening = 0;
-    int closingCount = 0;
-    bool startShown = false;
-    QString lastOpenedName; // file name without folder of the last opened file
 
 signals:
     // The main window's first paint has finished (the start dialog follows it).
@@ -110,11 +118,11 @@ private:
     void createMenus();
     void createToolBar();
     void createStatusBar();
-    void createCommands();
-    // `preview`: whether Print Preview follows (a window without a report leaves it as it is).
-    void setEmptyState(bool preview = true);
-    void setDocumentState(bool preview = true);
-    void updateActiveState();
+    void connectCommands();
+    // The window commands: Close, the Window menu and its arrangements, offered while a child
+    // window is open.
+    void setWindowCommandStates(bool windowsOpen);
+    void activeChanged();
     void childModified(ChildWindow *window);
     void childClosed(ChildWindow *window);
     void tile(Qt::Orientation orientation);
@@ -125,55 +133,29 @@ private:
     QList<QMdiSubWindow *> openSubWindows() const;
     // The sub-windows that are not minimised (those that tiling and cascading arrange).
     QList<QMdiSubWindow *> shownSubWindows(QMdiArea::WindowOrder order) const;
-    // Save As on this window (the close protocol saves the window being closed). True when
-    // the document was saved.
-    bool saveDocumentAs(AnalysisWindow &window);
-    // Writes the window's project to `path`; a failure is reported and leaves it unsaved.
-    bool writeDocument(AnalysisWindow &window, const QString &path);
     void askResolution();
-    // The analysis window whose project file is `path` (the same file by any path or link).
-    AnalysisWindow *windowOfFile(const QString &path) const;
 
     Workspace workspace_;
     QString applicationTitle_;
     bool startedAlone_ = true;
     bool firstPaintDone_ = false;
+    // Child windows still to close before the main window may close.
+    int closingCount_ = 0;
     AnalysisTypeDialog *typeDialog_ = nullptr;
     AboutBox *aboutBox_ = nullptr;
     QMdiArea *mdiArea = nullptr;
     QList<QLabel *> statusPanels_;
 
-public:
-    // Menus and actions, named as the commands they carry.
-    QMenu *FileMenu = nullptr, *EditMenu = nullptr, *ViewMenu = nullptr, *WindowMenu = nullptr;
-    QMenu *WindowTileItem = nullptr;
-    QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr, *FileSaveAsItem = nullptr;
-    QAction *FileClose = nullptr, *FileOutItem = nullptr, *FilePreview = nullptr, *FilePrintItem = nullptr;
-    QAction *FilePrintSetupItem = nullptr, *Compare = nullptr, *FileExitItem = nullptr;
-    QAction *RecentSeparator = nullptr;
-    QList<QAction *> File_history;
-    QAction *EditUndoItem = nullptr, *EditRedoItem = nullptr, *EditCutItem = nullptr, *EditCopyItem = nullptr, *EditPasteItem = nullptr;
-    QAction *ViewToolbar = nullptr, *ViewStatusbar = nullptr, *ViewBrowser = nullptr;
-    QAction *WindowTiltleHor = nullptr, *WindowTitleVer = nullptr, *WindowCascadeItem = nullptr,
-            *WindowArrangeItem = nullptr;
-    QToolBar *ToolBar = nullptr;
-    QAction *sbtn_new = nullptr, *sbtn_open = nullptr, *sbtn_save = nullptr, *sbtn_cut = nullptr, *sbtn_copy = nullptr,
-            *sbtn_paste = nullptr, *sbtn_title = nullptr, *sbtn_caste = nullptr, *sbtn_arrange = nullptr,
-            *sbtn_print = nullptr, *sbtn_vbw = nullptr, *sbtn_undo = nullptr, *sbtn_redo = nullptr, *sbtn_ff = nullptr, *sbtn_bb = nullptr,
-            *sbtn_stop = nullptr, *sbtn_refresh = nullptr, *sbtn_uhome = nullptr, *sbtn_search = nullptr,
-            *cbo_url_action = nullptr;
-    QComboBox *cbo_url = nullptr;
-
-    // The commands: each pairs its menu item with its tool button.
-    struct Commands {
-        Command newDocument, open, save, saveAs, close, exportFile, preview, print, printSetup, compare, exit;
-        Command undo, redo, cut, copy, paste;
-        Command toolbar, statusbar, browser;
-        Command tileHorizontal, tileVertical, cascade, arrange;
-        Command editMenu, windowMenu;
-        // The browser strip.
-        Command back, forward, stop, refresh, home, search, address;
-    } commands;
+    Commands commands_;
+    DocumentFiles *documents_ = nullptr;
+    EditCommands *editCommands_ = nullptr;
+    ReportCommands *reportCommands_ = nullptr;
+    QMenu *windowMenu_ = nullptr;
+    QMenu *tileMenu_ = nullptr;
+    QToolBar *toolBar_ = nullptr;
+    QList<QAction *> recentItems_;
+    QAction *recentSeparator_ = nullptr;
+    QComboBox *addressBox_ = nullptr;
 };
 
 } // namespace ped

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "shell/documentfiles.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
@@ -14,8 +15,8 @@ RecentMenu::RecentMenu(MainWindow &form, RecentTimeSource timeOf)
     , list_(std::move(timeOf))
 {
     setObjectName("RecentMenu");
-    for (int i = 0; i < int(form_.File_history.size()); ++i)
-        connect(form_.File_history[i], &QAction::triggered, this, [this, i] { OpenRecent(i + 1); });
+    for (int i = 0; i < int(form_.recentItems().size()); ++i)
+        connect(form_.recentItems()[i], &QAction::triggered, this, [this, i] { OpenRecent(i + 1); });
     connect(&form_, &MainWindow::recentFileUsed, this, &RecentMenu::AddRecent);
     connect(&form_, &MainWindow::exitRequested, this, &RecentMenu::StoreRecentExit);
     connect(&form_, &MainWindow::programEnding, this, &RecentMenu::StoreRecentClosing);
@@ -50,7 +51,7 @@ void RecentMenu::LoadRecent()
 
 void RecentMenu::setItem(int index, const QString &path)
 {
-    QAction *item = form_.File_history[index];
+    QAction *item = form_.recentItems()[index];
     // An "&" in a path is shown, not taken as an access key.
     item->setText(QString::number(index) + QString(path).replace('&', QLatin1String("&&")));
     itemPaths_[index] = path;
@@ -58,20 +59,20 @@ void RecentMenu::setItem(int index, const QString &path)
 
 void RecentMenu::buildStartupMenu()
 {
-    itemPaths_ = QStringList(form_.File_history.size(), QString());
+    itemPaths_ = QStringList(form_.recentItems().size(), QString());
     const int n = list_.count();
-    for (int i = 0; i < int(form_.File_history.size()); ++i) {
+    for (int i = 0; i < int(form_.recentItems().size()); ++i) {
         if (i < n)
             setItem(i, list_.entries()[i]);
-        form_.File_history[i]->setVisible(i < n);
+        form_.recentItems()[i]->setVisible(i < n);
     }
-    form_.RecentSeparator->setVisible(true);
+    form_.recentSeparator()->setVisible(true);
 }
 
 void RecentMenu::buildLaterMenu()
 {
-    itemPaths_ = QStringList(form_.File_history.size(), QString());
-    for (QAction *item : form_.File_history) {
+    itemPaths_ = QStringList(form_.recentItems().size(), QString());
+    for (QAction *item : form_.recentItems()) {
         item->setText(QString());
         item->setVisible(false);
     }
@@ -81,10 +82,10 @@ void RecentMenu::buildLaterMenu()
         if (!recentFileExists(path))
             continue;
         setItem(shown, path);
-        form_.File_history[shown]->setVisible(true);
+        form_.recentItems()[shown]->setVisible(true);
         ++shown;
     }
-    form_.RecentSeparator->setVisible(true);
+    form_.recentSeparator()->setVisible(true);
 }
 
 void RecentMenu::AddRecent(const QString &path)
@@ -103,7 +104,7 @@ void RecentMenu::OpenRecent(int item)
         showError(&form_, tx("Recent.formatError"), tx("Recent.formatError.caption"));
         return;
     }
-    form_.loadProject(path, tx("Recent.formatError"), tx("Recent.formatError.caption"));
+    form_.documents().loadProject(path, tx("Recent.formatError"), tx("Recent.formatError.caption"));
 }
 
 void RecentMenu::StoreRecentExit()

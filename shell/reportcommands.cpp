@@ -8,42 +8,67 @@
 
 namespace ped {
 
-namespace {
-
-// The report of the active child window when that is an analysis window; else null (no child
-// window, or another kind of child window active).
-ReportPane *activeReport(const MainWindow &form)
+ReportCommands::ReportCommands(MainWindow &form)
+    : QObject(&form)
+    , form_(form)
 {
-    AnalysisWindow *window = form.activeAnalysisWindow();
+    const MainWindow::Commands &c = form.commands();
+    c.exportFile.onTriggered(this, [this] { FileOutClick(); });
+    c.preview.onTriggered(this, [this] { FilePreviewClick(); });
+    c.print.onTriggered(this, [this] { FilePrintClick(); });
+    c.printSetup.onTriggered(this, [this] { FilePrintSetupClick(); });
+    setStates(false);
+}
+
+ReportPane *ReportCommands::activeReport() const
+{
+    AnalysisWindow *window = form_.activeAnalysisWindow();
     return window ? window->reportPane() : nullptr;
 }
 
-} // namespace
-
-void connectReportCommands(MainWindow &form)
+void ReportCommands::FileOutClick()
 {
-    const MainWindow::Commands &c = form.commands;
-    c.preview.onTriggered(&form, [&form] {
-        if (ReportPane *report = activeReport(form))
-            report->preview();
-    });
-    c.print.onTriggered(&form, [&form] {
-        if (ReportPane *report = activeReport(form))
-            report->print();
-    });
-    c.printSetup.onTriggered(&form, [&form] { printerSetup(&form); });
-    c.exportFile.onTriggered(&form, [&form] {
-        AnalysisWindow *window = form.activeAnalysisWindow();
-        if (ReportPane *report = activeReport(form))
-            report->saveAs(QFileInfo(window->windowTitle()).completeBaseName() + ".htm");
-    });
+    if (ReportPane *report = activeReport())
+        report->saveAs(QFileInfo(form_.activeAnalysisWindow()->windowTitle()).completeBaseName() + ".htm");
 }
 
-void updateReportCommandStates(MainWindow &form)
+void ReportCommands::FilePreviewClick()
 {
-    const MainWindow::Commands &c = form.commands;
-    const CommandState state = form.analysisWindows().isEmpty() ? CommandState::Off : CommandState::On;
-    setStates({ { c.print, state }, { c.exportFile, CommandState::On }, { c.printSetup, CommandState::On } });
+    if (ReportPane *report = activeReport())
+        report->preview();
+}
+
+void ReportCommands::FilePrintClick()
+{
+    if (ReportPane *report = activeReport())
+        report->print();
+}
+
+void ReportCommands::FilePrintSetupClick()
+{
+    printerSetup(&form_);
+}
+
+void ReportCommands::windowAdded(const ChildWindow &window)
+{
+    // The new window is not yet among the main window's windows.
+    setStates(window.reportPane() || !form_.analysisWindows().isEmpty());
+}
+
+void ReportCommands::windowClosed()
+{
+    setStates(!form_.analysisWindows().isEmpty());
+}
+
+void ReportCommands::setStates(bool report)
+{
+    const MainWindow::Commands &c = form_.commands();
+    // Preview follows Print: without an analysis window neither has a page to show.
+    const CommandState state = report ? CommandState::On : CommandState::Off;
+    c.print.set(state);
+    c.preview.set(state);
+    c.exportFile.set(CommandState::On);
+    c.printSetup.set(CommandState::On);
 }
 
 } // namespace ped

@@ -4,6 +4,7 @@
 #include "document/recent.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "shell/documentfiles.h"
 #include "shell/mainwindow.h"
 
 #include <QButtonGroup>
@@ -120,10 +121,10 @@ void StartDialog::radgro_openClick(int item)
         lit_files->setEnabled(true);
         lit_files->setCurrentRow(0);
         lit_files->setFocus();
-        startChoice_ = 1;
+        startChoice_ = StartChoice::browse();
     } else {
         lit_files->setEnabled(false);
-        startChoice_ = 0;
+        startChoice_ = StartChoice::newProject();
     }
 }
 
@@ -132,7 +133,7 @@ void StartDialog::lit_filesClick()
     const int row = lit_files->currentRow();
     if (row < 0)
         return;
-    startChoice_ = row == 0 ? 1 : row + 1;
+    startChoice_ = row == 0 ? StartChoice::browse() : StartChoice::startEntry(row);
 }
 
 void StartDialog::lit_filesDblClick()
@@ -162,22 +163,28 @@ bool StartDialog::eventFilter(QObject *watched, QEvent *event)
 void StartDialog::bbtn_okClick()
 {
     hide();
-    if (startChoice_ == 0) {
+    switch (startChoice_.kind) {
+    case StartChoice::Kind::NewProject:
         // The dialog closes whether or not a document was created.
-        mainWindow_->FileNew();
+        mainWindow_->documents().FileNew();
         accept();
         return;
+    case StartChoice::Kind::Browse:
+        closeOrReturn(browse());
+        return;
+    case StartChoice::Kind::Entry:
+        closeOrReturn(openEntry(startChoice_.entry));
+        return;
     }
-    closeOrReturn(startChoice_ == 1 ? browse() : openEntry(startChoice_ - 1));
 }
 
 bool StartDialog::browse()
 {
     hide();
     const int before = mainWindow_->childWindowCount();
-    openResult_ = mainWindow_->FileOpen();
+    openResult_ = mainWindow_->documents().FileOpen();
     // A file that passed the extension test but could not be read opened nothing.
-    return openResult_ == 1 && mainWindow_->childWindowCount() > before;
+    return openResult_ && mainWindow_->childWindowCount() > before;
 }
 
 bool StartDialog::openEntry(int entry)
@@ -188,7 +195,7 @@ bool StartDialog::openEntry(int entry)
             tx("StartForm.formatError.caption"));
         return false;
     }
-    return mainWindow_->loadProject(path, tx("StartForm.formatError"), tx("StartForm.formatError.caption"));
+    return mainWindow_->documents().loadProject(path, tx("StartForm.formatError"), tx("StartForm.formatError.caption"));
 }
 
 void StartDialog::closeOrReturn(bool opened)

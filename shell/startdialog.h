@@ -14,6 +14,18 @@ namespace ped {
 
 class MainWindow;
 
+// What OK does: a new project, the Open command, or opening start-list entry `entry` (1..10).
+struct StartChoice {
+    enum class Kind { NewProject, Browse, Entry };
+    Kind kind = Kind::NewProject;
+    int entry = 0;
+
+    static StartChoice newProject() { return {}; }
+    static StartChoice browse() { return { Kind::Browse, 0 }; }
+    static StartChoice startEntry(int entry) { return { Kind::Entry, entry }; }
+    friend bool operator==(const StartChoice &, const StartChoice &) = default;
+};
+
 class StartDialog : public QDialog {
     Q_OBJECT
 public:
@@ -25,10 +37,9 @@ public:
     void showStart();
 
     const QStringList &startList() const { return startList_; }
-    // 0 new project, 1 browse for a file, 2..11 recent entry 1..10.
-    int startChoice() const { return startChoice_; }
-    // The main window's open result of the last browse: 1 a file passed the extension test.
-    int openResult() const { return openResult_; }
+    StartChoice startChoice() const { return startChoice_; }
+    // The Open command's result of the last browse: true when a file passed the extension test.
+    bool openResult() const { return openResult_; }
 
     // Handlers of the controls' events.
     void radgro_openClick(int item);
@@ -58,8 +69,8 @@ private:
 
     MainWindow *mainWindow_;
     QStringList startList_;
-    int startChoice_ = 0;
-    int openResult_ = 0;
+    StartChoice startChoice_;
+    bool openResult_ = false;
 };
 
 } // namespace ped

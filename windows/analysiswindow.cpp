@@ -418,11 +418,14 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     page_los->setObjectName("page_los");
     tab_los = new ReferenceTable;
     page_los->addTab(tab_los, tx("Win.tab_los"));
+    const int referenceHeight = page_los->minimumSizeHint().height();
     tab_standards = new StandardsPage(host_.workspace().standards, host_.workspace().flowLevelIni);
     page_los->addTab(tab_standards, tx("Win.tab_standards"));
     tab_chart = new ChartPage(host_.workspace().standards, host_.workspace().flowLevelIni);
     page_los->addTab(tab_chart, tx("Win.tab_chart"));
-    page_los->setFixedHeight(240);
+    // As tall as the reference table needs, F row included, and not less than it was; the
+    // other pages scroll or fit within.
+    page_los->setFixedHeight(qMax(240, referenceHeight));
     leftLayout->addWidget(page_los);
     // In a short window (tiled) the left column scrolls rather than pushing the report pane
     // and the status bar out of the window.

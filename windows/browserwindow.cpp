@@ -1,5 +1,6 @@
 #include "windows/browserwindow.h"
 
+#include "document/recent.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "platform/webview.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ped {
@@ -28,7 +30,11 @@ BrowserWindow::BrowserWindow(QWidget *parent)
     if (view_) {
         view_->widget()->setObjectName("CWebbrow");
         layout->addWidget(view_->widget());
-        view_->onNavigationComplete = [this](const QUrl &, bool) { emit navigationCompleted(locationText()); };
+        view_->onNavigationComplete = [this](const QUrl &, bool) {
+            setWindowTitle(locationText());
+            emit navigationCompleted(locationText());
+        };
+        view_->onNavigationRequest = [this](const QUrl &url) { return takeProject(url); };
     } else {
         notice_ = new QLabel(tx("Win.report.unavailable").arg(error), this);
         notice_->setObjectName("CWebbrow");
@@ -61,8 +67,18 @@ void BrowserWindow::navigateTo(const QString &typed)
 
 void BrowserWindow::navigate(const QUrl &url)
 {
-    if (view_)
+    if (view_ && !takeProject(url))
         view_->navigate(url);
+}
+
+bool BrowserWindow::takeProject(const QUrl &url)
+{
+    if (!url.isLocalFile() || !hasProjectExtension(url.toLocalFile()) || QFileInfo(url.toLocalFile()).isDir())
+        return false;
+    // Opened once the view has turned the navigation down, not from inside its request.
+    const QString path = url.toLocalFile();
+    QTimer::singleShot(0, this, [this, path] { emit projectRequested(path); });
+    return true;
 }
 
 void BrowserWindow::back()

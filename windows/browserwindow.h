@@ -1,7 +1,8 @@
 #pragma once
 // BrowserWindow: the browser window, a child window of the main window showing folders, files and web
 // pages in a web view (CWebbrow). It starts at the root of the file system; the main window's
-// navigation strip drives the active one.
+// navigation strip drives the active one. Its caption is the location it shows; a project file
+// it is sent to opens as a project.
 
 #include "windows/childwindow.h"
 
@@ -45,8 +46,13 @@ public:
 Q_SIGNALS:
     // A navigation has finished, successfully or not (a failure is shown by the view itself).
     void navigationCompleted(const QString &location);
+    // The user went to a project file (clicked or typed): it opens as a project, not as text.
+    void projectRequested(const QString &path);
 
 private:
+    // Takes a local project file's address away from the view: true when `url` is one.
+    bool takeProject(const QUrl &url);
+
     WebView *view_ = nullptr;
     QLabel *notice_ = nullptr;
 };

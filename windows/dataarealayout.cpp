@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -26,22 +27,31 @@ void DataAreaLayout::setGroups(const QList<LeftGroup> &leftColumn, QWidget *resu
 {
     leftColumn_ = leftColumn;
     resultGroup_ = resultGroup;
+    // A group whose contents come to need another height (a longer text, a larger font) has
+    // the data area placed anew.
+    for (const LeftGroup &g : leftColumn)
+        g.group->installEventFilter(this);
+    for (QWidget *w : { p_.basicData, p_.obstacles, resultGroup, p_.referenceTabs })
+        w->installEventFilter(this);
     // The left groups take the width their labels need (the English ones are longer).
     leftWidth_ = 310;
     for (const LeftGroup &g : leftColumn)
         if (g.setsWidth)
             leftWidth_ = qMax(leftWidth_, g.group->sizeHint().width());
-    for (const LeftGroup &g : leftColumn)
-        g.group->resize(leftWidth_, qMax(g.minimumHeight, g.group->sizeHint().height()));
-    p_.obstacles->resize(p_.obstacles->width(), qMax(300, p_.obstacles->sizeHint().height()));
     p_.calculate->resize(p_.calculate->sizeHint());
-    resultGroup->resize(resultGroup->width(), resultGroup->sizeHint().height());
     // The narrowest single column that still shows every group whole.
     minColumnWidth_ = leftWidth_;
     for (const QWidget *w : { p_.basicData, p_.obstacles, resultGroup, static_cast<QWidget *>(p_.files) })
         minColumnWidth_ = qMax(minColumnWidth_, w->minimumSizeHint().width());
     // Two columns need the left groups beside the narrowest obstacle group.
     minTwoColumnWidth_ = qMax(8 + leftWidth_ + 8 + p_.obstacles->minimumSizeHint().width() + 8, minColumnWidth_ + 16);
+}
+
+int DataAreaLayout::neededHeight(const QWidget *group, int width, int atLeast)
+{
+    // What its contents need at that width now (fonts, wrapped texts), never a height fixed once.
+    const int wanted = group->hasHeightForWidth() ? group->heightForWidth(width) : group->sizeHint().height();
+    return qMax(atLeast, qMax(wanted, group->minimumSizeHint().height()));
 }
 
 bool DataAreaLayout::twoColumns() const
@@ -61,6 +71,9 @@ void DataAreaLayout::restack()
 {
     if (leftColumn_.isEmpty())
         return; // the window's groups are not made yet
+    // The left column is never shorter than its contents need (it scrolls instead), also after
+    // a change of font.
+    p_.leftScroll->widget()->setMinimumHeight(p_.leftLayout->minimumSize().height());
     QLabel *title = p_.title;
     QWidget *files = p_.files;
     QWidget *tables = p_.referenceTabs;
@@ -70,7 +83,7 @@ void DataAreaLayout::restack()
     const int column = areaWidth - 16;
     title->setGeometry(8, 8, column, qMax(36, title->heightForWidth(column) + 4));
     const int top = title->geometry().bottom() + 6;
-    p_.basicData->setGeometry(8, top, column, p_.basicData->sizeHint().height());
+    p_.basicData->setGeometry(8, top, column, neededHeight(p_.basicData, column, 0));
     p_.showBasicData->move(areaWidth - 8 - p_.showBasicData->width(), top);
 
     // Two columns: the left groups in a column, the obstacle group beside the first of them,
@@ -83,26 +96,31 @@ void DataAreaLayout::restack()
     int bottom = 0;
     for (const LeftGroup &g : leftColumn_) {
         y += g.gapAbove;
-        g.group->setGeometry(8, y, two ? leftWidth_ : column, g.group->height());
+        const int width = two ? leftWidth_ : column;
+        g.group->setGeometry(8, y, width, neededHeight(g.group, width, g.minimumHeight));
         y += g.group->height();
         bottom = qMax(bottom, y);
     }
     const int gap = leftColumn_.first().gapAbove;
+    const int obstacleWidth = two ? areaWidth - 8 - rightX : column;
+    const int obstacleHeight = neededHeight(obstacles, obstacleWidth, 300);
     if (two)
-        obstacles->setGeometry(rightX, leftColumn_.first().group->y(), areaWidth - 8 - rightX, obstacles->height());
+        obstacles->setGeometry(rightX, leftColumn_.first().group->y(), obstacleWidth, obstacleHeight);
     else
-        obstacles->setGeometry(8, bottom + gap, column, obstacles->height());
+        obstacles->setGeometry(8, bottom + gap, column, obstacleHeight);
     calculate->move(obstacles->x(), obstacles->y() + obstacles->height() + 5);
-    resultGroup_->setGeometry(8, calculate->y() + calculate->height() + 5, column, resultGroup_->height());
+    resultGroup_->setGeometry(
+        8, calculate->y() + calculate->height() + 5, column, neededHeight(resultGroup_, column, 0));
     bottom = qMax(bottom, resultGroup_->y() + resultGroup_->height());
     if (narrow_) {
-        const int fileHeight = 240;
+        const int fileHeight = qMax(240, files->minimumSizeHint().height());
         if (two) {
             files->setGeometry(8, bottom + gap, leftWidth_, fileHeight);
-            tables->setGeometry(rightX, bottom + gap, areaWidth - 8 - rightX, tables->height());
+            const int width = areaWidth - 8 - rightX;
+            tables->setGeometry(rightX, bottom + gap, width, neededHeight(tables, width, 0));
         } else {
             files->setGeometry(8, bottom + gap, column, fileHeight);
-            tables->setGeometry(8, files->geometry().bottom() + 1 + gap, column, tables->height());
+            tables->setGeometry(8, files->geometry().bottom() + 1 + gap, column, neededHeight(tables, column, 0));
         }
         bottom = qMax(files->geometry().bottom(), tables->geometry().bottom()) + 1;
     }
@@ -176,6 +194,17 @@ void DataAreaLayout::sizeDataArea()
     p_.dataArea->resize(contentWidth(), qMax(contentBottom_ + 8, room));
 }
 
+void DataAreaLayout::restackSoon()
+{
+    if (restackPending_)
+        return;
+    restackPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        restackPending_ = false;
+        restack();
+    });
+}
+
 void DataAreaLayout::guardWheel(QWidget *input)
 {
     input->setFocusPolicy(Qt::StrongFocus); // a wheel turn does not give it the focus
@@ -198,6 +227,13 @@ bool DataAreaLayout::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == p_.upper && event->type() == QEvent::Resize)
         fitUpperArea();
+    // What the groups need may have changed while the window was hidden (a font, a text):
+    // placed anew when it is shown again too.
+    const QEvent::Type type = event->type();
+    if (watched != p_.upper
+        && (type == QEvent::LayoutRequest || type == QEvent::Show || type == QEvent::FontChange
+            || type == QEvent::StyleChange))
+        restackSoon();
     if (watched == p_.data->viewport() && event->type() == QEvent::Resize) {
         if (p_.dataArea->width() != contentWidth())
             restack();

@@ -43,8 +43,8 @@ public:
         QWidget *obstacles;
         QWidget *calculate;
     };
-    // A group of the data area's left column: the gap above it, the height it takes at least,
-    // and whether its labels set the column's width.
+    // A group of the data area's left column: the gap above it, the height it takes at least
+    // (more when its contents need more), and whether its labels set the column's width.
     struct LeftGroup {
         QWidget *group;
         int gapAbove;
@@ -70,12 +70,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The height `group` needs at `width`, at least `atLeast`.
+    static int neededHeight(const QWidget *group, int width, int atLeast);
     // The bottom of whichever of the basic-data panel and the button that shows it is shown.
     int anchorBottom() const;
     // Sizes the data area for content ending at `bottom`, with room below so that every
     // quick-menu element can be scrolled to the top.
     void setContentBottom(int bottom);
     void sizeDataArea();
+    // restack() once the events at hand have been handled: several groups asking at once are
+    // placed once.
+    void restackSoon();
     // The data area's content width: in two columns the viewport's width up to kDataWidth, in
     // one the viewport's width; never less than the groups need.
     int contentWidth() const;
@@ -99,6 +104,7 @@ private:
     int minTwoColumnWidth_ = 0;
     bool narrow_ = false;
     int contentBottom_ = 0;
+    bool restackPending_ = false;
     QSet<QObject *> wheelGuarded_;
 };
 

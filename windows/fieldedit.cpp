@@ -168,6 +168,13 @@ bool FieldEdit::event(QEvent *event)
     return QLineEdit::event(event);
 }
 
+void FieldEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // Tab selects the field's text: Cut and Copy follow, so that their keys act on it.
+    emit selectionTouched(this);
+}
+
 void FieldEdit::mousePressEvent(QMouseEvent *event)
 {
     QLineEdit::mousePressEvent(event);
@@ -216,6 +223,9 @@ void FieldEdit::contextMenuEvent(QContextMenuEvent *event)
 void FieldEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
+        // A key like any other for the document's mark: what was typed before counts.
+        if (marked_ && onMarkedKey)
+            onMarkedKey();
         if (helpTopic != 0)
             platform().help->context(helpTopic, helpControlName(this));
         return;

@@ -205,9 +205,27 @@ void exportPage(QWidget *parent, WebView &view, const QString &initialName, cons
                    MsgIcon::Question, MsgButtons::YesNo)
             == MsgAnswer::Yes;
     };
-    const std::optional<QString> chosen = platform().fileDialogs->saveFile(parent, request);
+    std::optional<QString> chosen = platform().fileDialogs->saveFile(parent, request);
     if (!chosen)
         return;
+    // The file's extension follows the chosen type: a typed extension of another type is
+    // replaced, so that a PDF is never named .htm.
+    const QStringList parts = request.filter.split('|');
+    QStringList known;
+    for (int i = 1; i < parts.size(); i += 2)
+        for (const QString &pattern : parts[i].split(';'))
+            known << QFileInfo(pattern).suffix().toLower();
+    QStringList own;
+    for (const QString &pattern : parts.value(2 * type + 1).split(';'))
+        own << QFileInfo(pattern).suffix().toLower();
+    const QFileInfo typed(*chosen);
+    const QString suffix = typed.suffix().toLower();
+    if (!own.isEmpty() && !own.first().isEmpty() && !own.contains(suffix)) {
+        const QString base = known.contains(suffix) ? typed.completeBaseName() : typed.fileName();
+        chosen = typed.dir().filePath(base + '.' + own.first());
+        if (QFileInfo(*chosen).exists() && !request.confirmExisting(*chosen))
+            return;
+    }
     QString error;
     bool ok = false;
     switch (type) {

@@ -47,6 +47,14 @@ ReferenceTable::ReferenceTable(QWidget *parent)
     }
 }
 
+QSize ReferenceTable::minimumSizeHint() const
+{
+    QRect used;
+    for (const QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        used |= w->geometry();
+    return QSize(used.right() + 1 + 8, used.bottom() + 1 + 8);
+}
+
 void ReferenceTable::showRangeTexts(const LevelTables *tables, FacilityClass facilityClass)
 {
     if (!tables)

@@ -20,6 +20,11 @@ public:
     // Shows the ranges of the class; without a usable table the texts shown stay.
     void showRangeTexts(const LevelTables *tables, FacilityClass facilityClass);
 
+    // Room for every row, F included: the rows are placed by hand, so the table says how much
+    // it needs.
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override;
+
     std::array<QLabel *, kGradeCount> rangeLabels {};
 };
 

@@ -98,7 +98,7 @@ TEST_F(Agree, LoadedValuesAreNotCutByTheTypingLimit)
     const QString path = work.filePath("long.PFF");
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1) << describe(*script);
+    ASSERT_TRUE(form->documents().FileOpen()) << describe(*script);
     auto *w = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->edt_width->text(), "1.555");
@@ -114,7 +114,7 @@ TEST_F(Agree, LoadedValuesAreNotCutByTheTypingLimit)
     // Saving writes the values whole.
     const QString copy = work.filePath("copy.PFF");
     script->saveAnswers.push_back(copy);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     const ReadResult again = readProject(ss(copy), { 2024, 5, 1 });
     ASSERT_TRUE(again.ok()) << describe(*script);
     EXPECT_EQ(std::get<OperationalCase>(*again.project).width, "1.555");
@@ -135,7 +135,7 @@ TEST_F(Agree, PlanningFlowLoadsWhole)
     const QString path = work.filePath("plan.PFF");
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1) << describe(*script);
+    ASSERT_TRUE(form->documents().FileOpen()) << describe(*script);
     auto *p = qobject_cast<PlanningWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->edt_flow->text(), "120.75");
@@ -272,7 +272,7 @@ TEST_F(Agree, ARefusedEntryReturnsToTheLastAcceptedValue)
     // The saved file holds what the screen shows.
     const QString path = work.filePath("refused.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     const ReadResult saved = readProject(ss(path), { 2024, 5, 1 });
     ASSERT_TRUE(saved.ok()) << describe(*script);
     const auto &c = std::get<OperationalCase>(*saved.project);

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,14 +24,15 @@ protected:
     // A click on the tool button sbtn_vbw; the new window is the active one.
     BrowserWindow *openBrowser()
     {
-        QWidget *button = form->ToolBar->widgetForAction(form->sbtn_vbw);
+        QWidget *button = child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button());
         QTest::mouseClick(button, Qt::LeftButton);
         return qobject_cast<BrowserWindow *>(form->activeChild());
     }
     QList<QAction *> stripFaces() const
     {
-        return { form->sbtn_ff, form->sbtn_bb, form->sbtn_stop, form->sbtn_refresh, form->sbtn_uhome, form->sbtn_search,
-            form->cbo_url_action };
+        return { form->commands().back.button(), form->commands().forward.button(), form->commands().stop.button(),
+            form->commands().refresh.button(), form->commands().home.button(), form->commands().search.button(),
+            form->commands().address.button() };
     }
     bool stripAvailable() const
     {
@@ -51,12 +54,12 @@ protected:
     {
         // A folder's listing reads with a trailing slash.
         return waitFor([&] { return QDir::cleanPath(browser->location().toLocalFile()) == QDir::cleanPath(path); })
-            && waitFor([&] { return form->cbo_url->currentText() == browser->locationText(); });
+            && waitFor([&] { return form->addressBox()->currentText() == browser->locationText(); });
     }
     void pressEnterInAddressBox(const QString &typed)
     {
         // The keys go where the keyboard focus is: the box, which hands them to its line edit.
-        QComboBox *box = form->cbo_url;
+        QComboBox *box = form->addressBox();
         box->setFocus();
         box->lineEdit()->selectAll();
         if (typed.isEmpty())
@@ -70,13 +73,13 @@ protected:
 TEST_F(Browser, OpensAtTheRootMaximisedWithTheStripAndTheDocumentStatePreviewAsItWas)
 {
     EXPECT_TRUE(stripHidden());
-    EXPECT_FALSE(available(form->FilePreview));
+    EXPECT_FALSE(available(form->commands().preview.item()));
     script->clipboard = "x";
-    form->ViewBrowser->trigger(); // "檔案瀏覽視窗(&B)"
+    form->commands().browser.item()->trigger(); // "檔案瀏覽視窗(&B)"
     auto *browser = qobject_cast<BrowserWindow *>(form->activeChild());
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(form->browserCount(), 1);
-    EXPECT_EQ(form->ViewBrowser->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    EXPECT_EQ(form->commands().browser.item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_TRUE(stripAvailable());
     EXPECT_EQ(browser->windowTitle(), "/");
     EXPECT_EQ(browser->windowKind(), WindowKind::Browser);
@@ -86,16 +89,18 @@ TEST_F(Browser, OpensAtTheRootMaximisedWithTheStripAndTheDocumentStatePreviewAsI
     ASSERT_NE(browser->CWebbrow(), nullptr);
     EXPECT_TRUE(browser->findChild<QWidget *>("CWebbrow")->inherits("QWebEngineView"));
 
-    for (QAction *a : { form->FileSaveItem, form->FileSaveAsItem, form->FileClose, form->FilePrintItem,
-             form->EditMenu->menuAction(), form->WindowMenu->menuAction(), form->EditPasteItem })
+    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
+             form->commands().print.item(), child<QMenu>(*form, "EditMenu")->menuAction(),
+             child<QMenu>(*form, "WindowMenu")->menuAction(), form->commands().paste.item() })
         EXPECT_TRUE(available(a)) << a->objectName().toStdString();
     for (QAction *a :
-        { form->sbtn_save, form->sbtn_print, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange, form->sbtn_paste })
+        { form->commands().save.button(), form->commands().print.button(), form->commands().tileVertical.button(),
+            form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a :
-        { form->EditUndoItem, form->EditCutItem, form->EditCopyItem, form->sbtn_undo, form->sbtn_cut, form->sbtn_copy })
+    for (QAction *a : { form->commands().undo.item(), form->commands().cut.item(), form->commands().copy.item(),
+             form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(available(form->FilePreview)); // Print Preview keeps its state
+    EXPECT_FALSE(available(form->commands().preview.item())); // Print Preview keeps its state
 
     // The finished navigation shows the root in the address box and the first status panel.
     ASSERT_TRUE(shows(browser, "/"));
@@ -131,33 +136,40 @@ TEST_F(Browser, TwoOpenAndOneClosedKeepTheStripClosingTheSecondHidesIt)
     EXPECT_TRUE(stripAvailable());
 }
 
-TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewUnchanged)
+TEST_F(Browser, ClosingTheLastChildLeavesTheEmptyStateWithPreviewAsPrint)
 {
     AnalysisWindow *analysis = newOperational();
     ASSERT_NE(analysis, nullptr);
-    EXPECT_TRUE(available(form->FilePreview));
+    EXPECT_TRUE(available(form->commands().preview.item()));
     BrowserWindow *browser = openBrowser();
     ASSERT_NE(browser, nullptr);
-    EXPECT_TRUE(available(form->FilePreview));
+    EXPECT_TRUE(available(form->commands().preview.item()));
     analysis->parentWidget()->close(); // its close box
     QTest::qWait(0);
     ASSERT_EQ(form->childWindowCount(), 1);
+    // With only the browser left there is no report: Preview goes as Print goes.
+    EXPECT_FALSE(available(form->commands().print.item()));
+    EXPECT_FALSE(available(form->commands().preview.item()));
     form->FileCloseClick(); // the browser, now the last child window
     EXPECT_EQ(form->childWindowCount(), 0);
-    for (QAction *a : { form->FileSaveItem, form->FileSaveAsItem, form->FileClose, form->FilePrintItem,
-             form->EditMenu->menuAction(), form->WindowMenu->menuAction() })
+    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
+             form->commands().print.item(), child<QMenu>(*form, "EditMenu")->menuAction(),
+             child<QMenu>(*form, "WindowMenu")->menuAction() })
         EXPECT_FALSE(a->isVisible() || a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : { form->sbtn_save, form->sbtn_print, form->sbtn_undo, form->sbtn_cut, form->sbtn_copy,
-             form->sbtn_paste, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange })
+    for (QAction *a : { form->commands().save.button(), form->commands().print.button(), form->commands().undo.button(),
+             form->commands().cut.button(), form->commands().copy.button(), form->commands().paste.button(),
+             form->commands().tileVertical.button(), form->commands().cascade.button(),
+             form->commands().arrange.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(available(form->FilePreview)); // as it was before the browser closed
+    EXPECT_FALSE(available(form->commands().preview.item())); // as it was before the browser closed
     EXPECT_TRUE(stripHidden());
 
     // Without an analysis window before, Preview stays hidden through the browser's life.
     BrowserWindow *again = openBrowser();
     ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(available(form->commands().preview.item()));
     form->FileCloseClick();
-    EXPECT_TRUE(available(form->FilePreview));
+    EXPECT_FALSE(available(form->commands().preview.item()));
 }
 
 TEST_F(Browser, AddressBoxIgnoresAnEmptyEnterAndKeepsTheTypedTextAndTheLocation)
@@ -166,19 +178,19 @@ TEST_F(Browser, AddressBoxIgnoresAnEmptyEnterAndKeepsTheTypedTextAndTheLocation)
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(shows(browser, "/"));
     pressEnterInAddressBox(QString());
-    EXPECT_EQ(form->cbo_url->count(), 0);
+    EXPECT_EQ(form->addressBox()->count(), 0);
     EXPECT_EQ(browser->location().toLocalFile(), "/");
 
     const QString folder = work.path();
     pressEnterInAddressBox(folder);
-    ASSERT_EQ(form->cbo_url->count(), 2);
-    EXPECT_EQ(form->cbo_url->itemText(0), folder);
-    EXPECT_EQ(form->cbo_url->itemText(1), browser->locationText());
+    ASSERT_EQ(form->addressBox()->count(), 2);
+    EXPECT_EQ(form->addressBox()->itemText(0), folder);
+    EXPECT_EQ(form->addressBox()->itemText(1), browser->locationText());
     ASSERT_TRUE(shows(browser, folder));
     EXPECT_EQ(form->statusPanel(0)->text(), browser->locationText());
     // The same address again is appended again.
     pressEnterInAddressBox(folder);
-    EXPECT_EQ(form->cbo_url->count(), 4);
+    EXPECT_EQ(form->addressBox()->count(), 4);
 }
 
 TEST_F(Browser, StripButtonsDriveTheActiveBrowser)
@@ -186,17 +198,19 @@ TEST_F(Browser, StripButtonsDriveTheActiveBrowser)
     BrowserWindow *browser = openBrowser();
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(shows(browser, "/"));
-    const auto click = [this](QAction *a) { QTest::mouseClick(form->ToolBar->widgetForAction(a), Qt::LeftButton); };
-    click(form->sbtn_uhome);
+    const auto click = [this](QAction *a) {
+        QTest::mouseClick(child<QToolBar>(*form, "ToolBar")->widgetForAction(a), Qt::LeftButton);
+    };
+    click(form->commands().home.button());
     ASSERT_TRUE(shows(browser, QDir::homePath()));
-    click(form->sbtn_ff); // back
+    click(form->commands().back.button()); // back
     ASSERT_TRUE(shows(browser, "/"));
-    click(form->sbtn_bb); // forward
+    click(form->commands().forward.button()); // forward
     ASSERT_TRUE(shows(browser, QDir::homePath()));
-    click(form->sbtn_refresh);
+    click(form->commands().refresh.button());
     ASSERT_TRUE(shows(browser, QDir::homePath()));
     script->clear();
-    click(form->sbtn_search);
+    click(form->commands().search.button());
     ASSERT_EQ(script->events.size(), 1u) << describe(*script);
     EXPECT_EQ(script->events[0].kind, RecordedEvent::ShellFind);
     EXPECT_EQ(script->events[0].text, QDir::homePath());
@@ -215,11 +229,44 @@ TEST_F(Browser, AnAnalysisWindowHidesTheStripAndTheBrowserBringsItBack)
     EXPECT_TRUE(stripAvailable());
     // Document commands and edit commands do nothing while the browser is active.
     script->clear();
-    form->FileSave();
-    form->FileSaveAs();
+    form->documents().FileSave();
+    form->documents().FileSaveAs();
     EXPECT_TRUE(script->events.empty()) << describe(*script);
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(analysis->parentWidget()));
     EXPECT_TRUE(stripHidden());
+}
+
+// A project file the browser is sent to opens as a project, as File > Open opens it; the
+// browser stays where it was, and its caption follows the location it shows.
+TEST_F(Browser, AProjectFileOpensAsAProjectAndTheCaptionFollowsTheLocation)
+{
+    const QString folder = work.path();
+    const QString project = QDir(folder).filePath("walkway.PFF");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PED_FIXTURES_DIR "/pff/operational_edited.PFF"), project));
+    BrowserWindow *browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(shows(browser, "/"));
+    pressEnterInAddressBox(folder);
+    ASSERT_TRUE(shows(browser, folder));
+    EXPECT_EQ(browser->windowTitle(), browser->locationText());
+    EXPECT_EQ(QDir::cleanPath(browser->windowTitle()), QDir::cleanPath(folder));
+
+    script->clear();
+    QSignalSpy recent(form.get(), &MainWindow::recentFileUsed);
+    pressEnterInAddressBox(project);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<AnalysisWindow *>(form->activeChild()) != nullptr; }))
+        << describe(*script);
+    auto *opened = qobject_cast<AnalysisWindow *>(form->activeChild());
+    EXPECT_EQ(opened->windowTitle(), "walkway.PFF");
+    EXPECT_EQ(opened->savePath(), project);
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+    // Open's path: the file joins the recent list.
+    ASSERT_EQ(recent.count(), 1);
+    EXPECT_EQ(recent.at(0).at(0).toString(), project);
+    EXPECT_EQ(form->browserCount(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(QDir::cleanPath(browser->location().toLocalFile()), QDir::cleanPath(folder));
+    EXPECT_EQ(QDir::cleanPath(browser->windowTitle()), QDir::cleanPath(folder));
 }
 
 } // namespace

@@ -194,14 +194,14 @@ TEST_F(Chart, ExportReportWithChartsAddsThemOnANewPage)
     // The plain PDF first, for its page count.
     script->saveAnswers = { path("plain") };
     script->saveTypeAnswers = { 3 };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     const int reportPages = pdfPages(path("plain.pdf"));
     ASSERT_GT(reportPages, 0);
 
     script->clear();
     script->saveAnswers = { path("charts") };
     script->saveTypeAnswers = { 4 };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     ASSERT_EQ(script->events.size(), 1u) << describe(*script);
     EXPECT_TRUE(script->events[0].caption.contains(u("報表與圖表 (PDF) (*.pdf)|*.pdf")));
     ASSERT_TRUE(QFileInfo(path("charts.pdf")).isFile());
@@ -232,7 +232,7 @@ TEST_F(EnglishChart, PageAndExportTypeInEnglish)
     EXPECT_EQ(w->page_los->tabText(w->page_los->indexOf(w->tab_chart)), "Chart");
     EXPECT_EQ(w->tab_chart->btn_savechart->text(), u("Save chart…"));
     script->saveAnswers = {};
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     ASSERT_EQ(script->events.size(), 1u) << describe(*script);
     EXPECT_TRUE(script->events[0].caption.endsWith("|Report with charts (PDF) (*.pdf)|*.pdf"))
         << script->events[0].caption.toStdString();

@@ -116,7 +116,7 @@ TEST_F(CommandLineStart, AProjectFileOpensWithoutTheStartDialog)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), u("案例 1.PFF"));
     EXPECT_EQ(w->savePath(), path);
-    EXPECT_EQ(windows.main->opening, 1);
+    EXPECT_TRUE(windows.main->documents().opening());
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
     ASSERT_NE(RecentMenu::of(*windows.main), nullptr);
     EXPECT_TRUE(RecentMenu::of(*windows.main)->RecentFiles().contains(path));

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        cmp = installComparisonWindow(form.get(), form->Compare, form->workspace());
+        cmp = installComparisonWindow(form.get(), form->commands().compare.item(), form->workspace());
         cmp->show();
     }
 
@@ -512,7 +512,7 @@ TEST_F(Compare, TheCompareCommandShowsTheWindowModallyAndItKeepsItsState)
         click(cmp->btn_compare);
         cmp->close();
     });
-    form->Compare->trigger();
+    form->commands().compare.item()->trigger();
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(cmp->isVisible());
     const QString report = cmp->reportPath();
@@ -527,7 +527,7 @@ TEST_F(Compare, TheCompareCommandShowsTheWindowModallyAndItKeepsItsState)
         name = cmp->fileEdits[1]->text();
         cmp->close();
     });
-    form->Compare->trigger();
+    form->commands().compare.item()->trigger();
     EXPECT_EQ(name, kOperational);
     EXPECT_TRUE(seen[1].present);
     EXPECT_EQ(seen[1].los, "B");
@@ -538,12 +538,12 @@ TEST_F(Compare, TheCompareCommandShowsTheWindowModallyAndItKeepsItsState)
 
 TEST_F(Compare, OnlyTheChineseMenuHasTheCompareItem)
 {
-    EXPECT_TRUE(form->FileMenu->actions().contains(form->Compare));
-    EXPECT_EQ(form->Compare->text(), u("案例比較"));
+    EXPECT_TRUE(child<QMenu>(*form, "FileMenu")->actions().contains(form->commands().compare.item()));
+    EXPECT_EQ(form->commands().compare.item()->text(), u("案例比較"));
     setLanguage(Language::English);
     auto english = startMainWindow();
-    EXPECT_FALSE(english->FileMenu->actions().contains(english->Compare));
-    for (QAction *a : english->FileMenu->actions())
+    EXPECT_FALSE(child<QMenu>(*english, "FileMenu")->actions().contains(english->commands().compare.item()));
+    for (QAction *a : child<QMenu>(*english, "FileMenu")->actions())
         EXPECT_NE(a->objectName(), QString("Compare"));
 }
 

@@ -70,7 +70,7 @@ TEST_F(Counts, HourlyCountWithTheFactorGoesIntoTheFieldAsIfTyped)
     EXPECT_EQ(w->edt_flow->text(), "35.3");
     EXPECT_TRUE(w->hasFieldMark("flow"));
     EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
     // Recomputed and reported as a typed 35.3 is.
     EXPECT_EQ(w->lab_flow->text(), "23.53");
     EXPECT_EQ(w->lab_levs->text(), "B");

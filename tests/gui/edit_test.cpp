@@ -24,7 +24,7 @@ protected:
     // Clicks a tool button as the user does.
     void clickButton(QAction *button)
     {
-        QWidget *widget = form->ToolBar->widgetForAction(button);
+        QWidget *widget = child<QToolBar>(*form, "ToolBar")->widgetForAction(button);
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton);
     }
@@ -88,16 +88,16 @@ const CommandTexts kCommandTexts[] = {
 
 void checkTexts(MainWindow &form, int language)
 {
-    EXPECT_EQ(form.EditMenu->title(), u(language == 0 ? "編輯(&E)" : "Edit(&E)"));
+    EXPECT_EQ(child<QMenu>(form, "EditMenu")->title(), u(language == 0 ? "編輯(&E)" : "Edit(&E)"));
     // Undo, Redo, a separator, Cut, Copy, Paste.
-    const QList<QAction *> items = form.EditMenu->actions();
+    const QList<QAction *> items = child<QMenu>(form, "EditMenu")->actions();
     ASSERT_EQ(items.size(), 6);
     EXPECT_TRUE(items[2]->isSeparator());
     const QList<QAction *> expectedOrder
-        = { form.EditUndoItem, form.EditRedoItem, items[2], form.EditCutItem, form.EditCopyItem, form.EditPasteItem };
+        = { form.commands().undo.item(), form.commands().redo.item(), items[2], form.commands().cut.item(), form.commands().copy.item(), form.commands().paste.item() };
     EXPECT_EQ(items, expectedOrder);
     // Redo answers Ctrl+Shift+Z as well.
-    EXPECT_EQ(form.EditRedoItem->shortcuts(),
+    EXPECT_EQ(form.commands().redo.item()->shortcuts(),
         (QList<QKeySequence> { QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) }));
     for (const CommandTexts &t : kCommandTexts) {
         SCOPED_TRACE(t.item);
@@ -138,8 +138,8 @@ TEST_F(Edit, UndoAndRedoStepThroughTheChangesOneAtATime)
         SCOPED_TRACE(kind);
         AnalysisWindow *w = newWindow(kind);
         ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(enabled(form->commands.undo)); // a new window has no history
-        EXPECT_FALSE(enabled(form->commands.redo));
+        EXPECT_FALSE(enabled(form->commands().undo)); // a new window has no history
+        EXPECT_FALSE(enabled(form->commands().redo));
         FieldEdit *analyst = w->panel_basdata->edt_anaman;
         FieldEdit *company = w->panel_basdata->edt_compan;
         FieldEdit *flow = flowOf(w);
@@ -150,17 +150,17 @@ TEST_F(Edit, UndoAndRedoStepThroughTheChangesOneAtATime)
         enter(analyst, "Alice");
         enter(flow, "120");
         enter(company, "ACME");
-        ASSERT_TRUE(enabled(form->commands.undo));
+        ASSERT_TRUE(enabled(form->commands().undo));
         ASSERT_TRUE(reportHas(w, "ACME"));
 
         // One change back each time, with the report rewritten from what the window shows.
-        clickButton(form->sbtn_undo);
+        clickButton(form->commands().undo.button());
         EXPECT_EQ(company->text(), "");
         EXPECT_EQ(flow->text(), "120");
         EXPECT_EQ(analyst->text(), "Alice");
         EXPECT_FALSE(reportHas(w, "ACME"));
-        EXPECT_TRUE(enabled(form->commands.redo));
-        form->EditUndoItem->trigger();
+        EXPECT_TRUE(enabled(form->commands().redo));
+        form->commands().undo.item()->trigger();
         EXPECT_EQ(flow->text(), "70");
         EXPECT_EQ(flowUsed(), "70"); // computed again from the value shown
         if (auto *op = qobject_cast<OperationalWindow *>(w)) {
@@ -171,9 +171,9 @@ TEST_F(Edit, UndoAndRedoStepThroughTheChangesOneAtATime)
         QTest::keyClick(analyst, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(analyst->text(), "");
         // Back at the new document: nothing to undo, not modified, nothing to ask on closing.
-        EXPECT_FALSE(enabled(form->commands.undo));
+        EXPECT_FALSE(enabled(form->commands().undo));
         EXPECT_FALSE(w->dirty());
-        EXPECT_FALSE(enabled(form->commands.save));
+        EXPECT_FALSE(enabled(form->commands().save));
         EXPECT_FALSE(w->hasChanges());
         EXPECT_EQ(fileBytes(w->reportPane()->path()), newReport);
 
@@ -187,16 +187,16 @@ TEST_F(Edit, UndoAndRedoStepThroughTheChangesOneAtATime)
         if (auto *op = qobject_cast<OperationalWindow *>(w)) {
             EXPECT_EQ(op->lab_flow->text(), "80");
         }
-        clickButton(form->sbtn_redo);
+        clickButton(form->commands().redo.button());
         EXPECT_EQ(company->text(), "ACME");
         EXPECT_TRUE(reportHas(w, "ACME"));
-        EXPECT_FALSE(enabled(form->commands.redo));
+        EXPECT_FALSE(enabled(form->commands().redo));
 
         // A new change after an undo: the undone one cannot be redone.
-        form->EditUndoItem->trigger();
+        form->commands().undo.item()->trigger();
         enter(analyst, "Bob");
-        EXPECT_FALSE(enabled(form->commands.redo));
-        form->EditUndoItem->trigger();
+        EXPECT_FALSE(enabled(form->commands().redo));
+        form->commands().undo.item()->trigger();
         EXPECT_EQ(analyst->text(), "Alice");
         EXPECT_EQ(company->text(), "");
         script->messageAnswers.push_back(MsgAnswer::No);
@@ -210,7 +210,7 @@ TEST_F(Edit, UndoTakesBackTypedTextBeforeTheEnteredChanges)
     ASSERT_NE(w, nullptr);
     enter(w->edt_length, "80");
     type(w->edt_flow, "120"); // not yet entered
-    ASSERT_TRUE(enabled(form->commands.undo));
+    ASSERT_TRUE(enabled(form->commands().undo));
     QTest::keyClick(w->edt_flow, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(w->edt_length->text(), "80");
@@ -218,7 +218,7 @@ TEST_F(Edit, UndoTakesBackTypedTextBeforeTheEnteredChanges)
     // Leaving the field now checks nothing: the length's step is the next to undo.
     w->edt_width->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(w->syncedCase().flow, "70");
-    form->EditUndoItem->trigger();
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(w->edt_length->text(), "50");
     EXPECT_FALSE(w->dirty());
 }
@@ -253,7 +253,7 @@ TEST_F(Edit, EveryKindOfChangeIsOneStep)
     QTest::keyClick(w->panel_basdata->DateTimePicker, Qt::Key_Up); // 8: the date
     const QDate newDate = w->panel_basdata->DateTimePicker->date();
 
-    const auto undo = [this] { form->EditUndoItem->trigger(); };
+    const auto undo = [this] { form->commands().undo.item()->trigger(); };
     undo();
     EXPECT_NE(w->panel_basdata->DateTimePicker->date(), newDate);
     EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.76");
@@ -280,7 +280,7 @@ TEST_F(Edit, EveryKindOfChangeIsOneStep)
     EXPECT_EQ(route->text(), "Main St");
     undo();
     EXPECT_EQ(route->text(), "");
-    EXPECT_FALSE(enabled(form->commands.undo));
+    EXPECT_FALSE(enabled(form->commands().undo));
     EXPECT_FALSE(w->dirty());
 }
 
@@ -291,18 +291,18 @@ TEST_F(Edit, TheModifiedMarkFollowsTheSavedState)
     enter(w->edt_flow, "90");
     const QString path = work.filePath("history.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
     EXPECT_FALSE(w->dirty());
-    EXPECT_TRUE(enabled(form->commands.undo)); // saving keeps the history
+    EXPECT_TRUE(enabled(form->commands().undo)); // saving keeps the history
     enter(w->edt_flow, "100");
     EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(enabled(form->commands.save));
-    form->EditUndoItem->trigger(); // back to the saved state
+    EXPECT_TRUE(enabled(form->commands().save));
+    form->commands().undo.item()->trigger(); // back to the saved state
     EXPECT_FALSE(w->dirty());
-    EXPECT_FALSE(enabled(form->commands.save));
+    EXPECT_FALSE(enabled(form->commands().save));
     EXPECT_FALSE(w->hasChanges());
-    form->EditUndoItem->trigger(); // past it
+    form->commands().undo.item()->trigger(); // past it
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_TRUE(w->dirty());
     EXPECT_TRUE(w->hasChanges());
@@ -310,7 +310,7 @@ TEST_F(Edit, TheModifiedMarkFollowsTheSavedState)
     script->messageAnswers.push_back(MsgAnswer::Cancel);
     form->FileCloseClick();
     EXPECT_EQ(countMessages(), 1); // asks, and stays open
-    form->EditRedoItem->trigger();
+    form->commands().redo.item()->trigger();
     EXPECT_FALSE(w->dirty());
     script->clear();
     form->FileCloseClick();
@@ -319,12 +319,12 @@ TEST_F(Edit, TheModifiedMarkFollowsTheSavedState)
 
     // A loaded project starts with an empty history, unmodified.
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->edt_flow->text(), "90");
-    EXPECT_FALSE(enabled(form->commands.undo));
-    EXPECT_FALSE(enabled(form->commands.redo));
+    EXPECT_FALSE(enabled(form->commands().undo));
+    EXPECT_FALSE(enabled(form->commands().redo));
     EXPECT_FALSE(opened->dirty());
     QTest::keyClick(opened->edt_flow, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(opened->edt_flow->text(), "90");
@@ -337,17 +337,17 @@ TEST_F(Edit, EachWindowKeepsItsOwnHistory)
     enter(first->edt_flow, "90");
     PlanningWindow *second = newPlanning();
     ASSERT_NE(second, nullptr);
-    EXPECT_FALSE(enabled(form->commands.undo));
+    EXPECT_FALSE(enabled(form->commands().undo));
     enter(second->edt_flow, "80");
-    form->EditUndoItem->trigger();
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(second->edt_flow->text(), "70");
     EXPECT_EQ(first->edt_flow->text(), "90");
-    EXPECT_FALSE(enabled(form->commands.undo));
-    EXPECT_TRUE(enabled(form->commands.redo));
+    EXPECT_FALSE(enabled(form->commands().undo));
+    EXPECT_TRUE(enabled(form->commands().redo));
     form->findChild<QMdiArea *>("mdiArea")->activatePreviousSubWindow();
     ASSERT_EQ(form->activeChild(), first);
-    EXPECT_TRUE(enabled(form->commands.undo));
-    EXPECT_FALSE(enabled(form->commands.redo));
+    EXPECT_TRUE(enabled(form->commands().undo));
+    EXPECT_FALSE(enabled(form->commands().redo));
 }
 
 TEST_F(Edit, TheFieldsKeysNeverReachTheLineEditsOwnCommands)
@@ -360,7 +360,7 @@ TEST_F(Edit, TheFieldsKeysNeverReachTheLineEditsOwnCommands)
     type(company, "AB");
     ASSERT_EQ(company->text(), "AB");
     script->clipboard = "pasted";
-    for (const Command *c : { &form->commands.undo, &form->commands.redo, &form->commands.cut, &form->commands.paste })
+    for (const Command *c : { &form->commands().undo, &form->commands().redo, &form->commands().cut, &form->commands().paste })
         c->setEnabled(false);
     for (const QKeyCombination keys : { QKeyCombination(Qt::ControlModifier, Qt::Key_Z),
              QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
@@ -416,45 +416,84 @@ TEST_F(Edit, CopyIsOfferedAfterAClickOrAKeyThatSelects)
     FieldEdit *analyst = w->panel_basdata->edt_anaman;
     type(analyst, "Alice");
     analyst->deselect();
-    EXPECT_FALSE(enabled(form->commands.copy));
-    EXPECT_FALSE(enabled(form->commands.cut));
+    EXPECT_FALSE(enabled(form->commands().copy));
+    EXPECT_FALSE(enabled(form->commands().cut));
 
     // A double click selects the word; its mouse-up offers Cut and Copy.
     QTest::mouseDClick(analyst, Qt::LeftButton, {}, QPoint(8, analyst->height() / 2));
     ASSERT_EQ(analyst->selectedText(), "Alice");
-    EXPECT_TRUE(enabled(form->commands.copy));
-    EXPECT_TRUE(enabled(form->commands.cut));
-    clickButton(form->sbtn_copy);
+    EXPECT_TRUE(enabled(form->commands().copy));
+    EXPECT_TRUE(enabled(form->commands().cut));
+    clickButton(form->commands().copy.button());
     EXPECT_EQ(script->clipboard, "Alice");
     EXPECT_EQ(analyst->text(), "Alice");
 
     // A click without a selection withdraws them; Paste follows the clipboard.
     script->clipboard.clear();
     QTest::mouseClick(w->edt_flow, Qt::LeftButton);
-    EXPECT_FALSE(enabled(form->commands.copy));
-    EXPECT_FALSE(enabled(form->commands.cut));
-    EXPECT_FALSE(enabled(form->commands.paste));
+    EXPECT_FALSE(enabled(form->commands().copy));
+    EXPECT_FALSE(enabled(form->commands().cut));
+    EXPECT_FALSE(enabled(form->commands().paste));
     script->clipboard = "1";
     QTest::mouseClick(w->edt_flow, Qt::LeftButton);
-    EXPECT_TRUE(enabled(form->commands.paste));
+    EXPECT_TRUE(enabled(form->commands().paste));
 
     // Selecting with Shift and the arrows does the same as a click.
     w->edt_flow->end(false);
     QTest::keyClick(w->edt_flow, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(w->edt_flow->selectedText(), "0");
-    EXPECT_TRUE(enabled(form->commands.copy));
+    EXPECT_TRUE(enabled(form->commands().copy));
     QTest::keyClick(w->edt_flow, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(script->clipboard, "0");
     QTest::keyClick(w->edt_flow, Qt::Key_Right);
-    EXPECT_FALSE(enabled(form->commands.copy));
+    EXPECT_FALSE(enabled(form->commands().copy));
 
     // Opening the menu from the keyboard keeps the selection for Copy.
     QTest::mouseDClick(analyst, Qt::LeftButton, {}, QPoint(8, analyst->height() / 2));
     QFocusEvent toMenuBar(QEvent::FocusOut, Qt::MenuBarFocusReason);
     QApplication::sendEvent(analyst, &toMenuBar);
     EXPECT_EQ(analyst->selectedText(), "Alice");
-    form->EditCopyItem->trigger();
+    form->commands().copy.item()->trigger();
     EXPECT_EQ(script->clipboard, "Alice");
+}
+
+// Tab into a field selects its text: Cut and Copy are offered at once, and Ctrl+C copies it.
+TEST_F(Edit, TabSelectsAFieldsTextForCtrlC)
+{
+    PlanningWindow *w = newPlanning();
+    ASSERT_NE(w, nullptr);
+    FieldEdit *analyst = w->panel_basdata->edt_anaman;
+    type(analyst, "Alice");
+    EXPECT_FALSE(enabled(form->commands().copy));
+    QTest::keyClick(analyst, Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_NE(next, analyst);
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), analyst);
+    ASSERT_EQ(analyst->selectedText(), "Alice");
+    EXPECT_TRUE(enabled(form->commands().copy));
+    EXPECT_TRUE(enabled(form->commands().cut));
+    script->clipboard.clear();
+    QTest::keyClick(analyst, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(script->clipboard, "Alice");
+    EXPECT_EQ(analyst->text(), "Alice");
+}
+
+// F1 right after typing in a field is a key like any other: the document is marked modified.
+TEST_F(Edit, F1AfterTypingKeepsTheModifiedMark)
+{
+    for (int kind : { 0, 1 }) {
+        AnalysisWindow *w = newWindow(kind);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isModified());
+        FieldEdit *analyst = w->panel_basdata->edt_anaman;
+        analyst->setFocus();
+        keyText(analyst, "A");
+        QTest::keyClick(analyst, Qt::Key_F1);
+        EXPECT_TRUE(w->isModified()) << kind;
+        EXPECT_TRUE(enabled(form->commands().save)) << kind;
+        EXPECT_TRUE(enabled(form->commands().undo)) << kind;
+    }
 }
 
 TEST_F(Edit, CutMovesTheSelectionAndMarksTheDocument)
@@ -466,17 +505,17 @@ TEST_F(Edit, CutMovesTheSelectionAndMarksTheDocument)
     route->end(false);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(route, Qt::Key_Left, Qt::ShiftModifier);
-    ASSERT_TRUE(enabled(form->commands.cut));
+    ASSERT_TRUE(enabled(form->commands().cut));
     QTest::keyClick(route, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(script->clipboard, " St");
     EXPECT_EQ(route->text(), "Main");
     EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(enabled(form->commands.save));
-    EXPECT_TRUE(enabled(form->commands.undo));
-    EXPECT_TRUE(enabled(form->commands.paste));
+    EXPECT_TRUE(enabled(form->commands().save));
+    EXPECT_TRUE(enabled(form->commands().undo));
+    EXPECT_TRUE(enabled(form->commands().paste));
     // The cut is entered at once: the report has it, and Undo takes back the cut alone.
     EXPECT_FALSE(reportHas(w, "Main St"));
-    form->EditUndoItem->trigger();
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(route->text(), "Main St");
     EXPECT_TRUE(reportHas(w, "Main St"));
 }
@@ -488,25 +527,25 @@ TEST_F(Edit, PasteReplacesTheSelectionWithinTheLimitsAndWithdrawsCutAndCopy)
     // Select the flow with a double click, then paste a longer number over it.
     script->clipboard = "1234567";
     QTest::mouseDClick(w->edt_flow, Qt::LeftButton, {}, QPoint(8, w->edt_flow->height() / 2));
-    ASSERT_TRUE(enabled(form->commands.copy));
-    ASSERT_TRUE(enabled(form->commands.paste));
-    clickButton(form->sbtn_paste);
+    ASSERT_TRUE(enabled(form->commands().copy));
+    ASSERT_TRUE(enabled(form->commands().paste));
+    clickButton(form->commands().paste.button());
     // Cut to the field's limit of five characters, "12345", then entered: out of range.
     ASSERT_EQ(countMessages(), 1) << describe(*script);
     EXPECT_EQ(script->messages()[0].text, u("平均行人流率範圍:0~300(人/分)"));
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_FALSE(enabled(form->commands.cut));
-    EXPECT_FALSE(enabled(form->commands.copy));
-    EXPECT_FALSE(enabled(form->commands.undo)); // nothing changed
+    EXPECT_FALSE(enabled(form->commands().cut));
+    EXPECT_FALSE(enabled(form->commands().copy));
+    EXPECT_FALSE(enabled(form->commands().undo)); // nothing changed
     // A number in range is entered and computed at once.
     script->clipboard = "120";
     QTest::mouseDClick(w->edt_flow, Qt::LeftButton, {}, QPoint(8, w->edt_flow->height() / 2));
-    clickButton(form->sbtn_paste);
+    clickButton(form->commands().paste.button());
     EXPECT_EQ(w->edt_flow->text(), "120");
     EXPECT_EQ(w->lab_flow->text(), "80");
     EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(enabled(form->commands.undo));
-    form->EditUndoItem->trigger();
+    EXPECT_TRUE(enabled(form->commands().undo));
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(w->lab_flow->text(), "46.67");
 
@@ -530,15 +569,15 @@ TEST_F(Edit, PasteRefusesACharacterOutsideCodePage950)
     w->clearMarks();
     script->clipboard = u("김"); // Hangul: no Big5 code
     QTest::mouseClick(analyst, Qt::LeftButton); // offers Paste
-    form->EditPasteItem->trigger();
+    form->commands().paste.item()->trigger();
     EXPECT_EQ(analyst->text(), u("王"));
     EXPECT_FALSE(w->hasFieldMark("anaman"));
     EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
-    EXPECT_FALSE(enabled(form->commands.cut));
+    EXPECT_FALSE(enabled(form->commands().cut));
 
     // Traditional Chinese pastes.
     script->clipboard = u("小明");
-    form->EditPasteItem->trigger();
+    form->commands().paste.item()->trigger();
     EXPECT_EQ(analyst->text(), u("王小明"));
     EXPECT_TRUE(w->hasChanges());
 }
@@ -550,18 +589,18 @@ TEST_F(Edit, WithTheFocusOutsideTheFieldsNothingIsCutCopiedOrPasted)
     type(w->panel_basdata->edt_anaman, "Alice");
     script->clipboard = "pasted";
     QTest::mouseDClick(w->panel_basdata->edt_anaman, Qt::LeftButton, {}, QPoint(8, 10));
-    ASSERT_TRUE(enabled(form->commands.copy));
-    ASSERT_TRUE(enabled(form->commands.paste));
+    ASSERT_TRUE(enabled(form->commands().copy));
+    ASSERT_TRUE(enabled(form->commands().paste));
     clickRow(w->gbox_obs, 0, 0, false); // the focus goes to an obstacle list
     ASSERT_EQ(form->focusWidget(), w->gbox_obs->nameLists[0]);
     const QStringList before = texts(w);
-    clickButton(form->sbtn_copy);
-    clickButton(form->sbtn_cut);
+    clickButton(form->commands().copy.button());
+    clickButton(form->commands().cut.button());
     EXPECT_EQ(script->clipboard, "pasted");
-    clickButton(form->sbtn_paste);
+    clickButton(form->commands().paste.button());
     EXPECT_EQ(texts(w), before);
-    EXPECT_FALSE(enabled(form->commands.cut));
-    EXPECT_FALSE(enabled(form->commands.copy));
+    EXPECT_FALSE(enabled(form->commands().cut));
+    EXPECT_FALSE(enabled(form->commands().copy));
 }
 
 // A child window without edit targets, as the browser window is.
@@ -576,22 +615,23 @@ TEST_F(Edit, AWindowWithoutFieldsIsLeftAlone)
     ASSERT_NE(w, nullptr);
     type(w->panel_basdata->edt_anaman, "Alice");
     QTest::mouseDClick(w->panel_basdata->edt_anaman, Qt::LeftButton, {}, QPoint(8, 10));
-    ASSERT_TRUE(enabled(form->commands.undo));
-    ASSERT_TRUE(enabled(form->commands.copy));
+    ASSERT_TRUE(enabled(form->commands().undo));
+    ASSERT_TRUE(enabled(form->commands().copy));
     auto *plain = new PlainChild;
     form->addChildWindow(plain);
     ASSERT_EQ(form->activeChild(), plain);
     const QStringList before = texts(w);
     script->clipboard = "pasted";
-    form->commands.undo.setEnabled(true);
-    form->commands.paste.setEnabled(true);
-    for (QAction *a : { form->EditUndoItem, form->EditCutItem, form->EditCopyItem, form->EditPasteItem })
+    form->commands().undo.setEnabled(true);
+    form->commands().paste.setEnabled(true);
+    for (QAction *a : { form->commands().undo.item(), form->commands().cut.item(), form->commands().copy.item(),
+             form->commands().paste.item() })
         a->trigger();
     EXPECT_EQ(texts(w), before);
     EXPECT_EQ(script->clipboard, "pasted");
-    EXPECT_FALSE(enabled(form->commands.undo));
-    EXPECT_FALSE(enabled(form->commands.cut));
-    EXPECT_FALSE(enabled(form->commands.copy));
+    EXPECT_FALSE(enabled(form->commands().undo));
+    EXPECT_FALSE(enabled(form->commands().cut));
+    EXPECT_FALSE(enabled(form->commands().copy));
 }
 
 TEST_F(Edit, TheStatesFollowTheWindowsToTheLastOne)
@@ -600,23 +640,23 @@ TEST_F(Edit, TheStatesFollowTheWindowsToTheLastOne)
     OperationalWindow *first = newOperational();
     ASSERT_NE(first, nullptr);
     enter(first->panel_basdata->edt_anaman, "Alice");
-    ASSERT_TRUE(enabled(form->commands.undo));
+    ASSERT_TRUE(enabled(form->commands().undo));
     PlanningWindow *second = newPlanning();
     ASSERT_NE(second, nullptr);
-    EXPECT_FALSE(enabled(form->commands.undo)); // a new window
-    EXPECT_TRUE(enabled(form->commands.paste));
+    EXPECT_FALSE(enabled(form->commands().undo)); // a new window
+    EXPECT_TRUE(enabled(form->commands().paste));
     form->findChild<QMdiArea *>("mdiArea")->activatePreviousSubWindow();
     ASSERT_EQ(form->activeChild(), first);
-    EXPECT_TRUE(enabled(form->commands.undo)); // its history has a step
+    EXPECT_TRUE(enabled(form->commands().undo)); // its history has a step
 
     script->messageAnswers = { MsgAnswer::No };
     form->FileCloseClick();
     ASSERT_EQ(form->childWindowCount(), 1);
     form->FileCloseClick();
     ASSERT_EQ(form->childWindowCount(), 0);
-    EXPECT_FALSE(form->EditMenu->menuAction()->isVisible());
-    EXPECT_FALSE(form->EditMenu->menuAction()->isEnabled());
-    for (QAction *a : { form->sbtn_undo, form->sbtn_redo, form->sbtn_cut, form->sbtn_copy, form->sbtn_paste })
+    EXPECT_FALSE(child<QMenu>(*form, "EditMenu")->menuAction()->isVisible());
+    EXPECT_FALSE(child<QMenu>(*form, "EditMenu")->menuAction()->isEnabled());
+    for (QAction *a : { form->commands().undo.button(), form->commands().redo.button(), form->commands().cut.button(), form->commands().copy.button(), form->commands().paste.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
@@ -646,7 +686,7 @@ TEST_F(Edit, TheFieldsOwnMenuHasNoUndoOfItsOwn)
     menu->close();
     EXPECT_EQ(analyst->text(), "Anne");
     EXPECT_TRUE(w->dirty());
-    form->EditUndoItem->trigger(); // the paste was a change of its own
+    form->commands().undo.item()->trigger(); // the paste was a change of its own
     EXPECT_EQ(analyst->text(), "Ann");
 }
 

@@ -48,7 +48,8 @@ protected:
         setLanguage(language);
         start();
         // A click on the browser button, the folder typed into the address box, Enter.
-        QTest::mouseClick(form->ToolBar->widgetForAction(form->sbtn_vbw), Qt::LeftButton);
+        QTest::mouseClick(
+            child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button()), Qt::LeftButton);
         auto *browser = qobject_cast<BrowserWindow *>(form->activeChild());
         ASSERT_NE(browser, nullptr);
         ASSERT_NE(browser->CWebbrow(), nullptr);
@@ -56,7 +57,7 @@ protected:
         ASSERT_NE(view, nullptr);
         const QString folder = work.filePath("listed");
         ASSERT_TRUE(QDir().mkpath(folder));
-        QComboBox *box = form->cbo_url;
+        QComboBox *box = form->addressBox();
         box->setFocus();
         box->lineEdit()->selectAll();
         QTest::keyClicks(box, folder);

@@ -53,7 +53,7 @@ AnalysisWindow *GuiTest::newDocument(MainWindow &form, int type)
         choice->btn_ok->click();
     });
     const int before = form.childWindowCount();
-    form.FileNew();
+    form.documents().FileNew();
     if (form.childWindowCount() != before + 1)
         return nullptr;
     // The window opens maximised once the event loop runs, as it does for a user.

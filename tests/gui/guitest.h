@@ -3,6 +3,7 @@
 // desktop, and a main window started on the delivered data files.
 
 #include "platform/scripted_platform.h"
+#include "shell/documentfiles.h"
 #include "shell/mainwindow.h"
 #include "texts/texts.h"
 

@@ -76,11 +76,11 @@ TEST_F(Modes, ManualModeMarksAndReportsWithoutRecomputing)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
         w->setDirty(false);
-        form->FileSaveItem->setEnabled(false);
+        form->commands().save.item()->setEnabled(false);
         step.act();
         EXPECT_EQ(resultsOf(w), before);
         EXPECT_TRUE(w->dirty());
-        EXPECT_TRUE(form->FileSaveItem->isEnabled());
+        EXPECT_TRUE(form->commands().save.item()->isEnabled());
     }
     EXPECT_EQ(w->edt_flow->text(), "70.1");
     EXPECT_EQ(w->edt_width->text(), "3.1");

@@ -122,8 +122,8 @@ TEST_F(Obstacles, NoEditLeavesTheLostWidthAtOrAboveTheFacilityWidth)
     shownAndComputed("0.3", "0.7");
 
     // Every state the history steps back through kept the rule.
-    while (form->EditUndoItem->isEnabled()) {
-        form->EditUndoItem->trigger();
+    while (form->commands().undo.item()->isEnabled()) {
+        form->commands().undo.item()->trigger();
         const std::optional<long double> width = parseExtended(ss(w->edt_width->text()));
         const std::optional<long double> lost = parseExtended(ss(e->edt_loswid->text()));
         ASSERT_TRUE(width && lost);
@@ -421,13 +421,13 @@ TEST_F(Obstacles, SaveThenOpenKeepsTheLists)
     const OperationalCase saved = w->currentCase();
     const QString path = work.filePath("lists.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path));
     // A copy beside the window that saved it (the file itself would come forward in that window).
     const QString copy = work.filePath("lists-copy.PFF");
     ASSERT_TRUE(QFile::copy(path, copy));
     script->openAnswers.push_back(copy);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, w);

@@ -163,8 +163,8 @@ TEST_F(Operational, AcceptedEntriesRecomputeAndEnterOnAnUnchangedFieldDoesNothin
     EXPECT_EQ(w->lab_show->text(),
         u("C：選擇自由的步行速率的能力受到限制，穿越時有較高的衝突可能性，略有可能超越前方行人。"));
     EXPECT_EQ(w->lab_density2->text(), "0.933");
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
-    EXPECT_TRUE(form->EditUndoItem->isEnabled());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
+    EXPECT_TRUE(form->commands().undo.item()->isEnabled());
 
     // The width must stay above the lost width.
     enter(w->gbox_obs->edt_loswid, "1.2");
@@ -408,7 +408,7 @@ TEST_F(Operational, DateChangeEnablesSaveAndClosingAsksAboutIt)
     ASSERT_NE(w, nullptr);
     w->panel_basdata->DateTimePicker->setDate(QDate(2025, 3, 4));
     EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
     EXPECT_EQ(w->syncedCase().basic.date, (CalendarDate { 2025, 3, 4 }));
     // The date is saved with the project: a step of the undo history, asked about on closing.
     script->clear();
@@ -473,7 +473,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     const OperationalCase saved = w->currentCase();
     const QString path = work.filePath("case1.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
     EXPECT_FALSE(w->dirty());
     EXPECT_FALSE(w->hasChanges());
@@ -486,7 +486,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     ASSERT_EQ(form->childWindowCount(), 0);
     script->clear();
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
@@ -509,7 +509,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->gbox_obs->nameLists[0]->item(7)->checkState(), Qt::Checked);
     // Loading recomputed but nothing was edited: the document is as loaded, closing asks nothing.
     EXPECT_FALSE(opened->dirty());
-    EXPECT_FALSE(form->FileSaveItem->isEnabled());
+    EXPECT_FALSE(form->commands().save.item()->isEnabled());
     EXPECT_FALSE(opened->hasChanges());
     EXPECT_EQ(fileBytes(opened->reportPane()->path()),
         bytes(operationalReport(
@@ -519,9 +519,9 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 
     // After an edit the close prompt names the file.
-    ASSERT_EQ(form->FileOpen(), 0); // no answer queued: cancelled
+    ASSERT_FALSE(form->documents().FileOpen()); // no answer queued: cancelled
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *again = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(again, nullptr);
     enter(again->edt_length, "90");
@@ -539,7 +539,7 @@ TEST_F(Operational, AFileOpenAlreadyComesForwardInItsWindow)
     ASSERT_NE(w, nullptr);
     const QString path = work.filePath("op1.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
     enter(w->edt_flow, "90"); // not saved: a second window's save would lose it
     std::filesystem::create_symlink(ss(path), ss(work.filePath("link.PFF")));
@@ -561,18 +561,18 @@ TEST_F(Operational, AFileOpenAlreadyComesForwardInItsWindow)
     };
     opensNoSecondWindow("File > Open", [&] {
         script->openAnswers.push_back(path);
-        EXPECT_EQ(form->FileOpen(), 1);
+        EXPECT_TRUE(form->documents().FileOpen());
     });
     opensNoSecondWindow("another spelling, a link, a hard link", [&] {
         for (const QString &name : { QStringLiteral("./op1.PFF"), QStringLiteral("link.PFF"), QStringLiteral("hard.PFF") }) {
             script->openAnswers.push_back(QDir(work.path()).filePath(name));
-            EXPECT_EQ(form->FileOpen(), 1);
+            EXPECT_TRUE(form->documents().FileOpen());
         }
     });
     opensNoSecondWindow("the recent list", [&] {
-        ASSERT_TRUE(form->File_history[0]->isVisible());
-        ASSERT_TRUE(form->File_history[0]->text().contains("op1.PFF"));
-        form->File_history[0]->trigger();
+        ASSERT_TRUE(form->recentItems()[0]->isVisible());
+        ASSERT_TRUE(form->recentItems()[0]->text().contains("op1.PFF"));
+        form->recentItems()[0]->trigger();
     });
     opensNoSecondWindow("a file named to the program", [&] { openFiles(*form, { path }); });
 }
@@ -583,17 +583,17 @@ TEST_F(Operational, SaveAsProposesTheFileNameOnce)
     const QString path = work.filePath("op1.PFF");
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     script->clear();
     const QString copy = work.filePath("op2.PFF");
     script->saveAnswers.push_back(copy);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_FALSE(script->events.empty());
     EXPECT_EQ(script->events.front().text, "op1.PFF");
     // A saved window's title is its path: proposed as it is.
     script->clear();
     script->saveAnswers.push_back(std::nullopt);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_FALSE(script->events.empty());
     EXPECT_EQ(script->events.front().text, copy);
 }
@@ -604,10 +604,10 @@ TEST_F(Operational, SaveChecksThePendingEntryFirst)
     ASSERT_NE(w, nullptr);
     const QString path = work.filePath("pending.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path));
     type(w->edt_flow, "12a"); // not yet checked
-    form->FileSave();
+    form->documents().FileSave();
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_FALSE(w->dirty());
     const QByteArray saved = fileBytes(path);
@@ -627,7 +627,7 @@ TEST_F(Operational, SaveAsOverAnExistingFileAnsweredNoWritesNothing)
     }
     script->saveAnswers = { path, std::nullopt };
     script->messageAnswers.push_back(MsgAnswer::No);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_EQ(countMessages(), 1);
     EXPECT_EQ(script->messages()[0].text, u("檔案") + path + u("已經存在\n是否覆蓋檔案？"));
     EXPECT_EQ(script->messages()[0].caption, "Orq PED");
@@ -644,7 +644,7 @@ TEST_F(Operational, AFailedSaveSaysWhyAndKeepsTheDocumentUnsaved)
     enter(w->edt_flow, "80");
     const QString path = work.filePath("missing-folder/x.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_EQ(countMessages(), 1) << describe(*script);
     EXPECT_TRUE(script->messages()[0].text.contains(path));
     EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
@@ -675,7 +675,7 @@ TEST_F(Operational, OpeningAFileThatCannotBeUsedOpensNoWindow)
         SCOPED_TRACE(c.path.toStdString());
         script->clear();
         script->openAnswers.push_back(c.path);
-        form->FileOpen();
+        form->documents().FileOpen();
         EXPECT_EQ(form->childWindowCount(), 0);
         ASSERT_EQ(countMessages(), 1) << describe(*script);
         const RecordedEvent m = script->messages()[0];
@@ -691,7 +691,7 @@ TEST_F(Operational, OpeningAFileThatCannotBeUsedOpensNoWindow)
     // A wrong extension is refused before reading.
     script->clear();
     script->openAnswers.push_back(work.filePath("case.txt"));
-    form->FileOpen();
+    form->documents().FileOpen();
     EXPECT_EQ(script->messageTexts(), QStringList { u("檔案格式錯誤，無法開啟") });
 }
 
@@ -701,7 +701,7 @@ TEST_F(Operational, FilePanelOpensProjectsAndHandsOtherFilesToTheDesktop)
     ASSERT_NE(w, nullptr);
     const QString project = work.filePath("panel.PFF");
     script->saveAnswers.push_back(project);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     {
         QFile f(work.filePath("x.pff"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -771,7 +771,7 @@ TEST_F(Operational, AFileWhoseComputationStopsStillGetsTheReportOfItsValues)
     const QString path = work.filePath("stops.PFF");
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_EQ(countMessages(), 1) << describe(*script);
@@ -793,7 +793,7 @@ TEST_F(Operational, AFileNarrowerThanItsLostWidthShowsItsValuesAndSaysWhyNothing
     const QString path = work.filePath("narrow.PFF");
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(script->messageTexts(), QStringList { u("設施寬度應大於損失寬度") }) << describe(*script);
@@ -978,13 +978,13 @@ protected:
 
         const QString path = this->work.filePath("typed.PFF");
         this->script->saveAnswers.push_back(path);
-        this->form->FileSaveAs();
+        this->form->documents().FileSaveAs();
         ASSERT_TRUE(QFileInfo::exists(path)) << describe(*this->script);
         // A copy beside the window that saved it (the file itself would come forward there).
         const QString copy = this->work.filePath("typed-copy.PFF");
         ASSERT_TRUE(QFile::copy(path, copy));
         this->script->openAnswers.push_back(copy);
-        ASSERT_EQ(this->form->FileOpen(), 1);
+        ASSERT_TRUE(this->form->documents().FileOpen());
         auto *opened = qobject_cast<OperationalWindow *>(this->form->activeAnalysisWindow());
         ASSERT_NE(opened, nullptr);
         ASSERT_NE(opened, w);

@@ -258,7 +258,7 @@ TEST_F(Planning, AZeroFlowStandardStopsTheComputation)
     EXPECT_EQ(w->lab_minwid2->text(), "");
     // The grade and its standard changed (a step of the undo history), the width did not.
     EXPECT_TRUE(w->dirty());
-    form->EditUndoItem->trigger();
+    form->commands().undo.item()->trigger();
     EXPECT_EQ(w->cbo_designlev->currentIndex(), 2);
     EXPECT_FALSE(w->dirty());
 }
@@ -308,7 +308,7 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
     const PlanningCase saved = w->currentCase();
     const QString path = work.filePath("plan.PFF");
     script->saveAnswers.push_back(path);
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
     EXPECT_FALSE(w->dirty());
 
@@ -318,7 +318,7 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
     ASSERT_TRUE(QFile::copy(path, copy));
     script->clear();
     script->openAnswers.push_back(copy);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *opened = qobject_cast<PlanningWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened, w);
@@ -347,7 +347,7 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
     const QString path = work.filePath("stairs.PFF");
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *w = qobject_cast<PlanningWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
@@ -367,7 +367,7 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
     stored.losDescIndex = 0;
     ASSERT_TRUE(writeProject(stored, ss(path)).ok());
     script->openAnswers.push_back(path);
-    ASSERT_EQ(form->FileOpen(), 1);
+    ASSERT_TRUE(form->documents().FileOpen());
     auto *again = qobject_cast<PlanningWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(

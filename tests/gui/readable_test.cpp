@@ -69,9 +69,9 @@ QStringList fileDialogCaptions(MainWindow &form, ScriptedPlatform &script, Analy
     script.clear();
     script.openAnswers.push_back(std::nullopt);
     script.saveAnswers = { std::nullopt, std::nullopt };
-    form.FileOpenItem->trigger();
-    form.FileSaveAsItem->trigger();
-    form.FileOutItem->trigger();
+    form.commands().open.item()->trigger();
+    form.commands().saveAs.item()->trigger();
+    form.commands().exportFile.item()->trigger();
     QStringList captions;
     for (const RecordedEvent &e : script.events)
         if (e.kind == RecordedEvent::OpenDialog || e.kind == RecordedEvent::SaveDialog)
@@ -132,9 +132,9 @@ bool rightClickShowsPopup(QWidget *target)
 TEST_F(Readable, RightClickingTheBarsOffersNoToggleOfItsOwn)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    EXPECT_FALSE(rightClickShowsPopup(form->ToolBar));
+    EXPECT_FALSE(rightClickShowsPopup(child<QToolBar>(*form, "ToolBar")));
     EXPECT_FALSE(rightClickShowsPopup(form->menuBar()));
-    EXPECT_TRUE(form->ToolBar->isVisible());
+    EXPECT_TRUE(child<QToolBar>(*form, "ToolBar")->isVisible());
 }
 
 TEST_F(Readable, ToolButtonsCarryTheirHintsShortPartAsAccessibleName)
@@ -143,29 +143,35 @@ TEST_F(Readable, ToolButtonsCarryTheirHintsShortPartAsAccessibleName)
         QAction *action;
         const char *name;
     } buttons[] = {
-        { form->sbtn_new, "開新檔案" },
-        { form->sbtn_open, "開啟舊檔" },
-        { form->sbtn_save, "存檔" },
-        { form->sbtn_print, "列印" },
-        { form->sbtn_vbw, "開啟我的電腦" },
-        { form->sbtn_undo, "復原" },
+        { form->commands().newDocument.button(), "開新檔案" },
+        { form->commands().open.button(), "開啟舊檔" },
+        { form->commands().save.button(), "存檔" },
+        { form->commands().print.button(), "列印" },
+        { form->commands().browser.button(), "開啟我的電腦" },
+        { form->commands().undo.button(), "復原" },
     };
     for (const auto &b : buttons) {
-        QWidget *face = form->ToolBar->widgetForAction(b.action);
+        QWidget *face = child<QToolBar>(*form, "ToolBar")->widgetForAction(b.action);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->accessibleName(), u(b.name));
     }
-    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_new)->accessibleDescription(), u("開啟一個新的分析專案"));
+    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")
+                  ->widgetForAction(form->commands().newDocument.button())
+                  ->accessibleDescription(),
+        u("開啟一個新的分析專案"));
     // The address box of the browser strip too, and the text field in it that takes the keys.
-    EXPECT_EQ(form->cbo_url->accessibleName(), u("網址列"));
-    EXPECT_EQ(form->cbo_url->lineEdit()->accessibleName(), u("網址列"));
+    EXPECT_EQ(form->addressBox()->accessibleName(), u("網址列"));
+    EXPECT_EQ(form->addressBox()->lineEdit()->accessibleName(), u("網址列"));
 }
 
 TEST_F(ReadableEnglish, ToolButtonsCarryTheirEnglishHintsAsAccessibleName)
 {
-    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_new)->accessibleName(), "Creative New File");
-    EXPECT_EQ(form->ToolBar->widgetForAction(form->sbtn_vbw)->accessibleName(), "File Browser");
-    EXPECT_EQ(form->cbo_url->accessibleName(), "Web address");
+    EXPECT_EQ(
+        child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().newDocument.button())->accessibleName(),
+        "Creative New File");
+    EXPECT_EQ(child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().browser.button())->accessibleName(),
+        "File Browser");
+    EXPECT_EQ(form->addressBox()->accessibleName(), "Web address");
 }
 
 TEST_F(Readable, OpeningTheWindowMenuAgainAndAgainKeepsOneSubmenu)
@@ -173,15 +179,15 @@ TEST_F(Readable, OpeningTheWindowMenuAgainAndAgainKeepsOneSubmenu)
     ASSERT_NE(newOperational(), nullptr);
     ASSERT_NE(newPlanning(), nullptr);
     for (int i = 0; i < 5; ++i) {
-        form->WindowMenu->popup(form->mapToGlobal(QPoint(10, 10)));
+        child<QMenu>(*form, "WindowMenu")->popup(form->mapToGlobal(QPoint(10, 10)));
         QApplication::processEvents();
-        form->WindowMenu->close();
+        child<QMenu>(*form, "WindowMenu")->close();
     }
-    EXPECT_EQ(form->WindowMenu->findChildren<QMenu *>().size(), 1);
+    EXPECT_EQ(child<QMenu>(*form, "WindowMenu")->findChildren<QMenu *>().size(), 1);
     // The submenu still holds both tile items, and both windows are listed.
-    EXPECT_EQ(form->WindowTileItem->actions().size(), 2);
+    EXPECT_EQ(child<QMenu>(*form, "WindowTileItem")->actions().size(), 2);
     int listed = 0;
-    for (QAction *a : form->WindowMenu->actions())
+    for (QAction *a : child<QMenu>(*form, "WindowMenu")->actions())
         listed += a->isCheckable() ? 1 : 0;
     EXPECT_EQ(listed, 2);
 }
@@ -215,7 +221,7 @@ TEST_F(Readable, TheFilePanelListsEveryFileAndFilesOtherWindowsSave)
     PlanningWindow *b = newPlanning();
     ASSERT_NE(b, nullptr);
     script->saveAnswers.push_back(folder + "/plan.PFF");
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(folder + "/plan.PFF")) << describe(*script);
     EXPECT_TRUE(waitFor([&] { return listed().contains("plan.PFF"); })) << listed().join(",").toStdString();
 }
@@ -276,7 +282,7 @@ void arrangeAndCheck(MainWindow &form, const QList<AnalysisWindow *> &windows)
             // Maximised at 1024 x 768 the data area needs no horizontal scrolling.
             EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0);
         }
-    form.WindowTitleVer->trigger();
+    form.commands().tileVertical.item()->trigger();
     QApplication::processEvents();
     for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "tiled vertically");
@@ -305,7 +311,7 @@ void arrangeAndCheck(MainWindow &form, const QList<AnalysisWindow *> &windows)
         EXPECT_GT(w->sbox_data->verticalScrollBar()->value(), 0);
         w->sbox_data->verticalScrollBar()->setValue(0);
     }
-    form.WindowTiltleHor->trigger();
+    form.commands().tileHorizontal.item()->trigger();
     QApplication::processEvents();
     for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "tiled horizontally");
@@ -314,7 +320,7 @@ void arrangeAndCheck(MainWindow &form, const QList<AnalysisWindow *> &windows)
         EXPECT_EQ(w->sbox_data->horizontalScrollBar()->maximum(), 0) << "one above the other";
         EXPECT_FALSE(w->sbox_data->isAncestorOf(w->page_los));
     }
-    form.WindowCascadeItem->trigger();
+    form.commands().cascade.item()->trigger();
     QApplication::processEvents();
     for (AnalysisWindow *w : windows) {
         expectReadable(form, w, "cascaded");
@@ -510,6 +516,97 @@ TEST_F(Readable, AnErrorEscapingStartUpIsShownAndEndsTheProgram)
             std::_Exit(code);
         },
         ::testing::ExitedWithCode(1), "error box: disk gone at start");
+}
+
+} // namespace
+} // namespace ped::test
+
+namespace ped::test {
+namespace {
+
+// Whether `w` is the viewport of a scroll area: what lies outside it is reached by scrolling.
+bool isScrolledViewport(const QWidget *w)
+{
+    const auto *area = w ? qobject_cast<const QAbstractScrollArea *>(w->parentWidget()) : nullptr;
+    return area && area->viewport() == w;
+}
+
+// Every shown control of the window is whole: as tall as its contents need and inside its
+// parent, unless the parent is a scrolled view (then the user scrolls to it).
+void expectNothingCut(QWidget *window, const std::string &where)
+{
+    SCOPED_TRACE(where);
+    QTest::qWait(200); // the posted layout requests and what they start
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->isWindow() || w->inherits("QScrollBar") || w->inherits("QWebEngineView")
+            || w->parentWidget()->inherits("QWebEngineView"))
+            continue;
+        const std::string name = (w->objectName().isEmpty() ? std::string(w->metaObject()->className())
+                                                             : w->objectName().toStdString())
+            + " in " + w->parentWidget()->objectName().toStdString();
+        // A widget with a layout gets at least the height its layout needs at its width.
+        if (w->layout() && !qobject_cast<QAbstractScrollArea *>(w) && !isScrolledViewport(w->parentWidget())) {
+            const int needed = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->minimumSizeHint().height();
+            EXPECT_GE(w->height(), qMax(needed, w->minimumSizeHint().height())) << name << " squeezed";
+        }
+        QWidget *parent = w->parentWidget();
+        if (isScrolledViewport(parent) || parent->inherits("QStackedWidget") || parent->inherits("QMdiArea")
+            || parent->inherits("QScrollArea") || qobject_cast<QAbstractScrollArea *>(parent))
+            continue;
+        EXPECT_TRUE(parent->rect().contains(w->geometry())) << name << " cut: " << w->geometry().x() << ","
+                                                            << w->geometry().y() << " " << w->width() << "x"
+                                                            << w->height() << " in " << parent->width() << "x"
+                                                            << parent->height();
+    }
+}
+
+// Maximised at 1920 x 1080 and at 1024 x 768, tiled beside a second window, with the longest
+// grade descriptions shown: no control of either window is cut.
+void checkNothingCut(MainWindow &form, AnalysisWindow *op, AnalysisWindow *plan)
+{
+    for (const QSize size : { QSize(1920, 1080), QSize(1024, 768) }) {
+        const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        form.showNormal();
+        form.resize(size);
+        for (AnalysisWindow *w : { op, plan }) {
+            w->parentWidget()->showMaximized();
+            expectNothingCut(w, at + " maximised " + w->objectName().toStdString());
+        }
+        form.commands().tileVertical.item()->trigger();
+        for (AnalysisWindow *w : { op, plan })
+            expectNothingCut(w, at + " side by side " + w->objectName().toStdString());
+    }
+}
+
+// The same once the desktop's font has grown while the windows are open.
+void checkNothingCutWithALargerFont(MainWindow &form, AnalysisWindow *op, AnalysisWindow *plan)
+{
+    checkNothingCut(form, op, plan);
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPointSizeF(before.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+    checkNothingCut(form, op, plan);
+    QApplication::setFont(before);
+}
+
+TEST_F(Readable, NoControlIsCutAtEitherScreenSize)
+{
+    OperationalWindow *op = newOperational();
+    PlanningWindow *plan = newPlanning();
+    ASSERT_TRUE(op && plan);
+    // A flow of grade F: the longest description of the window.
+    enter(op->edt_flow, "250");
+    checkNothingCutWithALargerFont(*form, op, plan);
+}
+
+TEST_F(ReadableEnglish, NoControlIsCutAtEitherScreenSize)
+{
+    OperationalWindow *op = newOperational();
+    PlanningWindow *plan = newPlanning();
+    ASSERT_TRUE(op && plan);
+    enter(op->edt_flow, "250");
+    checkNothingCutWithALargerFont(*form, op, plan);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
     static QStringList captions(const MainWindow &form)
     {
         QStringList out;
-        for (QAction *item : form.File_history)
+        for (QAction *item : form.recentItems())
             if (item->isVisible())
                 out << item->text();
         return out;
@@ -54,7 +54,7 @@ protected:
     void open(MainWindow &form, const QString &name)
     {
         script->openAnswers = { path(name) };
-        form.FileOpen();
+        form.documents().FileOpen();
     }
 };
 
@@ -72,8 +72,8 @@ TEST_F(RecentMenuTest, StartUpListsTheFileSortedByFileTimeWithDigitCaptions)
         "3" + path("a.PFF"), "4" + path("gone.PFF") };
     EXPECT_EQ(captions(*form), expected);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(form->File_history[i]->isVisible(), i < 5) << i;
-    EXPECT_TRUE(form->RecentSeparator->isVisible());
+        EXPECT_EQ(form->recentItems()[i]->isVisible(), i < 5) << i;
+    EXPECT_TRUE(form->recentSeparator()->isVisible());
     EXPECT_EQ(recent->itemPath(1), path("R&D.PFF"));
     EXPECT_EQ(recent->itemPath(5), path("gone.PFF"));
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
@@ -110,8 +110,8 @@ TEST_F(RecentMenuTest, ADeletedFileStaysListedUntilTheNextOpenAndLeavesTheFileAt
     open(*form, "c.PFF");
     EXPECT_EQ(RecentMenu::of(*form)->RecentFiles(), paths({ "c.PFF", "b.PFF", "a.PFF", "gone.PFF" }));
     EXPECT_EQ(captions(*form), expectedCaptions({ "c.PFF", "b.PFF", "a.PFF" }));
-    EXPECT_FALSE(form->File_history[3]->isVisible());
-    EXPECT_TRUE(form->RecentSeparator->isVisible());
+    EXPECT_FALSE(form->recentItems()[3]->isVisible());
+    EXPECT_TRUE(form->recentSeparator()->isVisible());
     // Each item opens the file its caption shows.
     EXPECT_EQ(RecentMenu::of(*form)->itemPath(3), path("a.PFF"));
 
@@ -169,7 +169,7 @@ TEST_F(RecentMenuTest, SavingAddsThePathLikeOpening)
     AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
     script->saveAnswers = { path("saved.PFF") };
-    form->FileSaveAs();
+    form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo(path("saved.PFF")).isFile()) << describe(*script);
     // The saved file is the newest.
     EXPECT_EQ(RecentMenu::of(*form)->RecentFiles(), paths({ "saved.PFF", "a.PFF" }));
@@ -194,7 +194,7 @@ TEST_F(RecentMenuTest, AMenuItemRefusesAnythingButTheExactPffExtension)
         setLanguage(c.language);
         auto form = startMainWindow();
         script->clear();
-        form->File_history[0]->trigger();
+        form->recentItems()[0]->trigger();
         ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
         EXPECT_EQ(script->messages()[0].text, QString::fromUtf8(c.text));
         EXPECT_EQ(script->messages()[0].caption, QString::fromUtf8(c.caption));
@@ -213,12 +213,12 @@ TEST_F(RecentMenuTest, AMenuItemOpensItsProjectWithoutChangingTheList)
     auto form = startMainWindow();
     const QStringList before = captions(*form);
 
-    form->File_history[1]->trigger(); // a.PFF
+    form->recentItems()[1]->trigger(); // a.PFF
     EXPECT_EQ(form->childWindowCount(), 1) << describe(*script);
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 
     // The missing file: the reader's own message.
-    form->File_history[2]->trigger();
+    form->recentItems()[2]->trigger();
     ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
     EXPECT_EQ(script->messages()[0].text, QString::fromUtf8("檔案不存在，無法開啟"));
     EXPECT_EQ(form->childWindowCount(), 1);
@@ -264,7 +264,7 @@ TEST_F(RecentMenuTest, AnItemThatIsNoLongerAProjectShowsTheMenusMessage)
         auto form = startMainWindow();
         writeBytes(path("a.PFF"), "not a project\r\n");
         script->clear();
-        form->File_history[0]->trigger();
+        form->recentItems()[0]->trigger();
         ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
         EXPECT_EQ(script->messages()[0].text, QString::fromUtf8(c.text));
         EXPECT_EQ(script->messages()[0].caption, QString::fromUtf8(c.caption));

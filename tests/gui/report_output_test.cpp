@@ -94,7 +94,7 @@ protected:
     }
     void clickPrintButton()
     {
-        QWidget *button = form->ToolBar->widgetForAction(form->sbtn_print);
+        QWidget *button = child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().print.button());
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -152,18 +152,18 @@ TEST_F(ReportOutput, ThePageSetupsOrientationReachesThePrintedPage)
     open("planning_edited.PFF", "ANALYST");
     script->pageSetupAnswers = { QPageLayout(
         QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter) };
-    form->FilePrintSetupItem->trigger();
+    form->commands().printSetup.item()->trigger();
     ASSERT_EQ(eventsOf(RecordedEvent::PageSetup).size(), 1u);
     script->printAnswers = { path("landscape.pdf") };
-    form->FilePrintItem->trigger();
+    form->commands().print.item()->trigger();
     const QSizeF page = pdfPageSize(path("landscape.pdf"));
     EXPECT_NEAR(page.width(), 841.9, 1);
     EXPECT_NEAR(page.height(), 595.3, 1);
 
     // Cancelling the setup leaves the printer as it was.
-    form->FilePrintSetupItem->trigger();
+    form->commands().printSetup.item()->trigger();
     script->printAnswers = { path("again.pdf") };
-    form->FilePrintItem->trigger();
+    form->commands().print.item()->trigger();
     EXPECT_GT(pdfPageSize(path("again.pdf")).width(), pdfPageSize(path("again.pdf")).height());
 }
 
@@ -174,7 +174,7 @@ TEST_F(ReportOutput, PreviewOfAPlanningDocumentPaintsThePlanningReport)
     // A file of its own: the same file again would come forward in the first window.
     AnalysisWindow *planning = open("planning_edited.PFF", "PLANNER");
     script->previewFile = path("preview.pdf");
-    form->FilePreview->trigger();
+    form->commands().preview.item()->trigger();
     ASSERT_TRUE(waitFor([&] { return !eventsOf(RecordedEvent::PrintPreview).empty(); }, 60000));
     ASSERT_GE(pdfPages(path("preview.pdf")), 1);
 
@@ -182,9 +182,9 @@ TEST_F(ReportOutput, PreviewOfAPlanningDocumentPaintsThePlanningReport)
     // ends, not where the operational one does.
     script->printAnswers = { path("planning.pdf"), path("operational.pdf") };
     activate(planning);
-    form->FilePrintItem->trigger();
+    form->commands().print.item()->trigger();
     activate(operational);
-    form->FilePrintItem->trigger();
+    form->commands().print.item()->trigger();
     EXPECT_TRUE(pdfText(path("planning.pdf")).contains(u("行人設施規劃設計分析")));
     const int preview = lowestInk(pageImage(path("preview.pdf"), path("preview")));
     const int planningEnd = lowestInk(pageImage(path("planning.pdf"), path("planning")));
@@ -198,36 +198,36 @@ TEST_F(ReportOutput, ReportCommandsWithoutAnAnalysisWindowDoNothing)
 {
     script->saveAnswers = { path("nothing.htm") };
     script->printAnswers = { path("nothing.pdf") };
-    form->FileOutItem->trigger();
-    form->FilePrintItem->trigger();
-    form->FilePreview->trigger();
+    form->commands().exportFile.item()->trigger();
+    form->commands().print.item()->trigger();
+    form->commands().preview.item()->trigger();
     QTest::qWait(50);
     EXPECT_TRUE(script->events.empty()) << describe(*script);
     EXPECT_FALSE(QFileInfo::exists(path("nothing.htm")));
     // Print setup still opens its dialog.
-    form->FilePrintSetupItem->trigger();
+    form->commands().printSetup.item()->trigger();
     EXPECT_EQ(eventsOf(RecordedEvent::PageSetup).size(), 1u);
 }
 
 TEST_F(ReportOutput, PreviewAndPrintFollowTheAnalysisWindowsExportAndSetupAlwaysAvailable)
 {
     const auto available = [](QAction *a) { return a->isVisible() && a->isEnabled(); };
-    EXPECT_FALSE(available(form->FilePreview));
-    EXPECT_FALSE(available(form->FilePrintItem));
-    EXPECT_FALSE(form->sbtn_print->isEnabled());
-    EXPECT_TRUE(available(form->FileOutItem));
-    EXPECT_TRUE(available(form->FilePrintSetupItem));
+    EXPECT_FALSE(available(form->commands().preview.item()));
+    EXPECT_FALSE(available(form->commands().print.item()));
+    EXPECT_FALSE(form->commands().print.button()->isEnabled());
+    EXPECT_TRUE(available(form->commands().exportFile.item()));
+    EXPECT_TRUE(available(form->commands().printSetup.item()));
     AnalysisWindow *w = newOperational();
     ASSERT_TRUE(w);
-    EXPECT_TRUE(available(form->FilePreview));
-    EXPECT_TRUE(available(form->FilePrintItem));
-    EXPECT_TRUE(form->sbtn_print->isEnabled());
+    EXPECT_TRUE(available(form->commands().preview.item()));
+    EXPECT_TRUE(available(form->commands().print.item()));
+    EXPECT_TRUE(form->commands().print.button()->isEnabled());
     form->FileCloseClick();
-    EXPECT_FALSE(available(form->FilePreview));
-    EXPECT_FALSE(available(form->FilePrintItem));
-    EXPECT_FALSE(form->sbtn_print->isEnabled());
-    EXPECT_TRUE(available(form->FileOutItem));
-    EXPECT_TRUE(available(form->FilePrintSetupItem));
+    EXPECT_FALSE(available(form->commands().preview.item()));
+    EXPECT_FALSE(available(form->commands().print.item()));
+    EXPECT_FALSE(form->commands().print.button()->isEnabled());
+    EXPECT_TRUE(available(form->commands().exportFile.item()));
+    EXPECT_TRUE(available(form->commands().printSetup.item()));
 }
 
 TEST_F(ReportOutput, ExportWritesEachFileTypeSoThatItOpens)
@@ -239,13 +239,13 @@ TEST_F(ReportOutput, ExportWritesEachFileTypeSoThatItOpens)
     // HTML only: the report's bytes. The name typed without a suffix takes the type's.
     script->saveAnswers = { path("only") };
     script->saveTypeAnswers = { 0 };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     EXPECT_EQ(fileBytes(path("only.htm")), report);
 
     // Complete: the page and its pictures in a folder beside it.
     script->saveAnswers = { path("complete.htm") };
     script->saveTypeAnswers = { 1 };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     ASSERT_TRUE(QFileInfo(path("complete.htm")).isFile());
     const QStringList folders = QDir(work.path()).entryList({ "complete*" }, QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(folders.size(), 1) << folders.join(' ').toStdString();
@@ -258,7 +258,7 @@ TEST_F(ReportOutput, ExportWritesEachFileTypeSoThatItOpens)
     // Web archive: one MIME file holding the page and the pictures.
     script->saveAnswers = { path("archive") };
     script->saveTypeAnswers = { 2 };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     const QByteArray archive = fileBytes(path("archive.mht"));
     EXPECT_TRUE(archive.contains("MIME-Version: 1.0"));
     EXPECT_TRUE(archive.contains("Content-Type: image/gif"));
@@ -266,7 +266,7 @@ TEST_F(ReportOutput, ExportWritesEachFileTypeSoThatItOpens)
     // PDF: text, with the font embedded.
     script->saveAnswers = { path("document") };
     script->saveTypeAnswers = { 3 };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     EXPECT_TRUE(pdfText(path("document.pdf")).contains("ANALYST"));
     EXPECT_TRUE(runTool("pdffonts", { path("document.pdf") }).contains(QRegularExpression(R"(\byes\s+yes\b)")));
 
@@ -287,7 +287,7 @@ TEST_F(ReportOutput, AnExistingFileIsReplacedOnlyAfterYes)
     // No keeps the dialog open: the next name is taken, the existing file stays as it was.
     script->saveAnswers = { path("old.htm"), path("new.htm") };
     script->messageAnswers = { MsgAnswer::No };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     ASSERT_EQ(script->messages().size(), 1u);
     const RecordedEvent question = script->messages().front();
     EXPECT_EQ(question.text, u("檔案") + path("old.htm") + u("已經存在\n是否覆蓋檔案？"));
@@ -300,39 +300,62 @@ TEST_F(ReportOutput, AnExistingFileIsReplacedOnlyAfterYes)
     script->clear();
     script->saveAnswers = { path("old.htm") };
     script->messageAnswers = { MsgAnswer::No };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     EXPECT_EQ(fileBytes(path("old.htm")), "old");
 
     // Yes replaces it.
     script->saveAnswers = { path("old.htm") };
     script->messageAnswers = { MsgAnswer::Yes };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     EXPECT_TRUE(fileBytes(path("old.htm")).startsWith("<html>"));
+}
+
+// A typed extension of another type gives way to the chosen type's.
+TEST_F(ReportOutput, TheExportedFilesExtensionFollowsTheChosenType)
+{
+    open("operational_edited.PFF", "ANALYST");
+    const struct {
+        const char *typed;
+        int type;
+        const char *written;
+    } cases[] = { { "x.htm", 3, "x.pdf" }, { "y.pdf", 2, "y.mht" }, { "z.mht", 0, "z.htm" }, { "w.v2", 3, "w.v2.pdf" },
+        { "v.HTML", 1, "v.HTML" } };
+    for (const auto &c : cases) {
+        script->saveAnswers = { path(c.typed) };
+        script->saveTypeAnswers = { c.type };
+        form->commands().exportFile.item()->trigger();
+        EXPECT_TRUE(QFileInfo(path(c.written)).isFile()) << c.typed << " as " << c.type;
+        if (QString(c.typed) != QString(c.written))
+            EXPECT_FALSE(QFileInfo(path(c.typed)).exists()) << c.typed;
+    }
+    EXPECT_TRUE(fileBytes(path("x.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(fileBytes(path("y.mht")).contains("MIME-Version: 1.0"));
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }
 
 TEST_F(ReportOutput, AFailedWriteSaysWhichFileAndWhyAndLeavesWhatWasThere)
 {
     open("operational_edited.PFF", "ANALYST");
     // A folder where the file would go: nothing can replace it.
-    ASSERT_TRUE(QDir(work.path()).mkpath("taken.pdf/inside"));
-    for (int type : { 0, 3 }) {
+    for (const auto &[type, name] : { std::pair { 0, "taken.htm" }, std::pair { 3, "taken.pdf" } }) {
+        ASSERT_TRUE(QDir(work.path()).mkpath(QString(name) + "/inside"));
         script->clear();
-        script->saveAnswers = { path("taken.pdf") };
+        script->saveAnswers = { path(name) };
         script->saveTypeAnswers = { type };
-        form->FileOutItem->trigger();
+        form->commands().exportFile.item()->trigger();
         ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
         const RecordedEvent error = script->messages().front();
-        EXPECT_TRUE(error.text.startsWith(u("無法輸出檔案 ") + path("taken.pdf") + u("：\n")))
+        EXPECT_TRUE(error.text.startsWith(u("無法輸出檔案 ") + path(name) + u("：\n")))
             << error.text.toStdString();
-        EXPECT_GT(error.text.size(), (u("無法輸出檔案 ") + path("taken.pdf") + u("：\n")).size());
+        EXPECT_GT(error.text.size(), (u("無法輸出檔案 ") + path(name) + u("：\n")).size());
         EXPECT_EQ(error.icon, MsgIcon::Error);
         EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Error });
-        EXPECT_TRUE(QFileInfo(path("taken.pdf/inside")).isDir());
+        EXPECT_TRUE(QFileInfo(path(name) + "/inside").isDir());
     }
     // A folder that does not exist.
     script->clear();
     script->saveAnswers = { path("missing/report.htm") };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     EXPECT_EQ(script->messages().size(), 1u) << describe(*script);
 }
 
@@ -348,7 +371,7 @@ TEST_F(EnglishReportOutput, TheExistingFileQuestionInEnglish)
     file.close();
     script->saveAnswers = { existing };
     script->messageAnswers = { MsgAnswer::No };
-    form->FileOutItem->trigger();
+    form->commands().exportFile.item()->trigger();
     ASSERT_EQ(script->messages().size(), 1u);
     EXPECT_EQ(script->messages().front().text, "File:" + existing + u(" exists.\nDo You want to cover it？"));
     EXPECT_EQ(script->messages().front().caption, "Orq PED");

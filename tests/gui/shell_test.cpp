@@ -38,29 +38,35 @@ TEST_F(Shell, StartsInTheEmptyStateWithItsMenusAndPanels)
     auto form = startMainWindow();
     ASSERT_TRUE(form->startedAlone());
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Vantor—行人設施分析"));
-    for (QAction *a : { form->FileSaveItem, form->FileSaveAsItem, form->FileClose, form->FilePreview,
-             form->FilePrintItem, form->EditMenu->menuAction(), form->WindowMenu->menuAction() }) {
+    for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
+             form->commands().preview.item(), form->commands().print.item(),
+             child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction() }) {
         EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     }
-    for (QAction *a : { form->sbtn_save, form->sbtn_print, form->sbtn_undo, form->sbtn_cut, form->sbtn_copy,
-             form->sbtn_paste, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange })
+    for (QAction *a : { form->commands().save.button(), form->commands().print.button(), form->commands().undo.button(),
+             form->commands().cut.button(), form->commands().copy.button(), form->commands().paste.button(),
+             form->commands().tileVertical.button(), form->commands().cascade.button(),
+             form->commands().arrange.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : { form->FileNewItem, form->FileOpenItem, form->FileOutItem, form->FilePrintSetupItem,
-             form->Compare, form->FileExitItem, form->sbtn_new, form->sbtn_open, form->sbtn_vbw })
+    for (QAction *a :
+        { form->commands().newDocument.item(), form->commands().open.item(), form->commands().exportFile.item(),
+            form->commands().printSetup.item(), form->commands().compare.item(), form->commands().exit.item(),
+            form->commands().newDocument.button(), form->commands().open.button(), form->commands().browser.button() })
         EXPECT_TRUE(shown(a)) << a->objectName().toStdString();
-    for (QAction *a : { form->sbtn_ff, form->sbtn_bb, form->sbtn_stop, form->sbtn_refresh, form->sbtn_uhome,
-             form->sbtn_search, form->cbo_url_action }) {
+    for (QAction *a : { form->commands().back.button(), form->commands().forward.button(),
+             form->commands().stop.button(), form->commands().refresh.button(), form->commands().home.button(),
+             form->commands().search.button(), form->commands().address.button() }) {
         EXPECT_FALSE(a->isVisible());
         EXPECT_FALSE(a->isEnabled());
     }
-    EXPECT_EQ(form->FileNewItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    EXPECT_EQ(form->FileExitItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    EXPECT_EQ(form->FileNewItem->text(), QString::fromUtf8("開新檔案(&N)"));
-    EXPECT_EQ(form->sbtn_save->toolTip(), QString::fromUtf8("存檔"));
-    EXPECT_EQ(form->sbtn_save->statusTip(), QString::fromUtf8("儲存分析專案數值與結果"));
-    EXPECT_TRUE(form->ViewToolbar->isChecked());
-    EXPECT_TRUE(form->ViewStatusbar->isChecked());
+    EXPECT_EQ(form->commands().newDocument.item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(form->commands().exit.item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(form->commands().newDocument.item()->text(), QString::fromUtf8("開新檔案(&N)"));
+    EXPECT_EQ(form->commands().save.button()->toolTip(), QString::fromUtf8("存檔"));
+    EXPECT_EQ(form->commands().save.button()->statusTip(), QString::fromUtf8("儲存分析專案數值與結果"));
+    EXPECT_TRUE(form->commands().toolbar.item()->isChecked());
+    EXPECT_TRUE(form->commands().statusbar.item()->isChecked());
     ASSERT_NE(form->statusPanel(4), nullptr);
     EXPECT_EQ(form->statusPanel(0)->width(), 600);
     EXPECT_EQ(form->statusPanel(1)->width(), 50);
@@ -71,8 +77,8 @@ TEST_F(Shell, FileMenuOrderPutsRecentItemsAndCompareBeforeExit)
 {
     auto form = startMainWindow();
     QStringList names;
-    for (QAction *a : form->FileMenu->actions())
-        names << (a->isSeparator() && a != form->RecentSeparator ? "-" : a->objectName());
+    for (QAction *a : child<QMenu>(*form, "FileMenu")->actions())
+        names << (a->isSeparator() && a != form->recentSeparator() ? "-" : a->objectName());
     const QStringList expected = { "FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "FileClose", "-",
         "FileOutItem", "FilePreview", "FilePrintItem", "FilePrintSetupItem", "-", "File_history1", "File_history2",
         "File_history3", "File_history4", "File_history5", "File_history6", "File_history7", "File_history8",
@@ -87,11 +93,11 @@ TEST_F(Shell, EnglishBuildHasNoNewItemNoCompareAndItsOwnTexts)
     script->displayMode = QSize(1280, 1024);
     auto form = startMainWindow();
     EXPECT_EQ(form->windowTitle(), QString("Orq-Pedestrian Facilities Analysis"));
-    EXPECT_FALSE(form->FileMenu->actions().contains(form->FileNewItem));
-    EXPECT_FALSE(form->FileMenu->actions().contains(form->Compare));
-    EXPECT_EQ(form->FileMenu->actions().first()->text(), QString("&Open(&O)"));
-    EXPECT_EQ(form->sbtn_new->toolTip(), QString("Creative New File"));
-    EXPECT_EQ(form->sbtn_new->statusTip(), QString("Creative New File"));
+    EXPECT_FALSE(child<QMenu>(*form, "FileMenu")->actions().contains(form->commands().newDocument.item()));
+    EXPECT_FALSE(child<QMenu>(*form, "FileMenu")->actions().contains(form->commands().compare.item()));
+    EXPECT_EQ(child<QMenu>(*form, "FileMenu")->actions().first()->text(), QString("&Open(&O)"));
+    EXPECT_EQ(form->commands().newDocument.button()->toolTip(), QString("Creative New File"));
+    EXPECT_EQ(form->commands().newDocument.button()->statusTip(), QString("Creative New File"));
     // No resolution question in the English build.
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 
@@ -100,7 +106,7 @@ TEST_F(Shell, EnglishBuildHasNoNewItemNoCompareAndItsOwnTexts)
     QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(form->childWindowCount(), 0);
     answerNextDialog([](QWidget *d) { qobject_cast<AnalysisTypeDialog *>(d)->btn_ok->click(); });
-    form->sbtn_new->trigger();
+    form->commands().newDocument.button()->trigger();
     EXPECT_EQ(form->childWindowCount(), 1);
     EXPECT_EQ(form->activeAnalysisWindow()->docName(), QString("Vareruziduz1"));
 }
@@ -335,7 +341,7 @@ TEST_F(Shell, ChoiceDialogStartsOnOperationalEveryTimeAndCancelCreatesNothing)
         EXPECT_EQ(choice->windowTitle(), QString::fromUtf8("分析型態選擇"));
         choice->btn_cancel->click();
     });
-    form->FileNew();
+    form->documents().FileNew();
     EXPECT_TRUE(firstItemSelected);
     EXPECT_EQ(form->childWindowCount(), 1);
 }
@@ -354,7 +360,8 @@ TEST_F(Shell, ChoiceDialogIsWideEnoughForItsCaption)
             title = d->windowTitle();
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        QTest::mouseClick(form->ToolBar->widgetForAction(form->sbtn_new), Qt::LeftButton);
+        QTest::mouseClick(
+            child<QToolBar>(*form, "ToolBar")->widgetForAction(form->commands().newDocument.button()), Qt::LeftButton);
         ASSERT_FALSE(title.isEmpty());
         // A title bar (openbox's, for one) shows the caption in bold beside an icon and three
         // buttons, each about a line high, with some room around each.
@@ -373,50 +380,52 @@ TEST_F(Shell, DocumentStateFollowsTheWindowsAndDirtyFlag)
     auto form = startMainWindow();
     AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
-    for (QAction *a : { form->FileSaveAsItem, form->FileClose, form->FilePreview, form->FilePrintItem,
-             form->EditMenu->menuAction(), form->WindowMenu->menuAction() })
+    for (QAction *a : { form->commands().saveAs.item(), form->commands().close.item(), form->commands().preview.item(),
+             form->commands().print.item(), child<QMenu>(*form, "EditMenu")->menuAction(),
+             child<QMenu>(*form, "WindowMenu")->menuAction() })
         EXPECT_TRUE(shown(a)) << a->objectName().toStdString();
-    EXPECT_TRUE(form->FileSaveItem->isVisible());
-    EXPECT_FALSE(form->FileSaveItem->isEnabled()); // a new document is not dirty
-    for (QAction *a : { form->sbtn_print, form->sbtn_title, form->sbtn_caste, form->sbtn_arrange, form->sbtn_paste })
+    EXPECT_TRUE(form->commands().save.item()->isVisible());
+    EXPECT_FALSE(form->commands().save.item()->isEnabled()); // a new document is not dirty
+    for (QAction *a : { form->commands().print.button(), form->commands().tileVertical.button(),
+             form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    for (QAction *a : { form->sbtn_cut, form->sbtn_copy, form->sbtn_undo })
+    for (QAction *a : { form->commands().cut.button(), form->commands().copy.button(), form->commands().undo.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 
     w->markModified();
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
-    EXPECT_FALSE(form->EditUndoItem->isEnabled()); // Undo follows the undo history: no step yet
-    EXPECT_TRUE(form->sbtn_save->isEnabled());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
+    EXPECT_FALSE(form->commands().undo.item()->isEnabled()); // Undo follows the undo history: no step yet
+    EXPECT_TRUE(form->commands().save.button()->isEnabled());
 
     // Activating another, clean window disables Save; coming back enables it again.
     AnalysisWindow *other = newDocument(*form, 1);
     ASSERT_NE(other, nullptr);
-    EXPECT_FALSE(form->FileSaveItem->isEnabled());
+    EXPECT_FALSE(form->commands().save.item()->isEnabled());
     form->findChild<QMdiArea *>("mdiArea")->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
-    EXPECT_TRUE(form->FileSaveItem->isEnabled());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
 
     // The last window to close returns the empty state.
     form->FileCloseClick();
     form->FileCloseClick();
     QApplication::processEvents();
     EXPECT_EQ(form->childWindowCount(), 0);
-    EXPECT_FALSE(form->FileSaveAsItem->isVisible());
-    EXPECT_FALSE(form->EditMenu->menuAction()->isVisible());
+    EXPECT_FALSE(form->commands().saveAs.item()->isVisible());
+    EXPECT_FALSE(child<QMenu>(*form, "EditMenu")->menuAction()->isVisible());
 }
 
 TEST_F(Shell, ViewItemsToggleTheBars)
 {
     auto form = startMainWindow();
     form->show();
-    form->ViewToolbar->trigger();
-    EXPECT_FALSE(form->ViewToolbar->isChecked());
-    EXPECT_FALSE(form->ToolBar->isVisible());
-    EXPECT_FALSE(form->ToolBar->isEnabled());
-    form->ViewToolbar->trigger();
-    EXPECT_TRUE(form->ToolBar->isVisible());
-    form->ViewStatusbar->trigger();
+    form->commands().toolbar.item()->trigger();
+    EXPECT_FALSE(form->commands().toolbar.item()->isChecked());
+    EXPECT_FALSE(child<QToolBar>(*form, "ToolBar")->isVisible());
+    EXPECT_FALSE(child<QToolBar>(*form, "ToolBar")->isEnabled());
+    form->commands().toolbar.item()->trigger();
+    EXPECT_TRUE(child<QToolBar>(*form, "ToolBar")->isVisible());
+    form->commands().statusbar.item()->trigger();
     EXPECT_FALSE(form->statusBar()->isVisible());
-    EXPECT_FALSE(form->ViewStatusbar->isChecked());
+    EXPECT_FALSE(form->commands().statusbar.item()->isChecked());
 }
 
 TEST_F(Shell, HintsGoToTheFirstStatusPanel)
@@ -433,11 +442,11 @@ TEST_F(Shell, FirstPaintRunsTheStartHookOnce)
     auto form = startMainWindow();
     int calls = 0;
     QObject::connect(form.get(), &MainWindow::firstPainted, [&] { ++calls; });
-    EXPECT_FALSE(form->startShown);
+    EXPECT_FALSE(form->firstPaintDone());
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QTRY_COMPARE(calls, 1);
-    EXPECT_TRUE(form->startShown);
+    EXPECT_TRUE(form->firstPaintDone());
     form->repaint();
     QApplication::processEvents();
     EXPECT_EQ(calls, 1);
@@ -601,16 +610,16 @@ TEST_F(Shell, OpenRefusesAnythingButTheExactPffExtension)
     QStringList added;
     QObject::connect(form.get(), &MainWindow::recentFileUsed, [&](const QString &p) { added << p; });
     script->openAnswers = { std::nullopt, QString(work.filePath("case.pff")) };
-    EXPECT_EQ(form->FileOpen(), 0); // cancelled
+    EXPECT_FALSE(form->documents().FileOpen()); // cancelled
     EXPECT_TRUE(script->messages().empty());
-    EXPECT_EQ(form->FileOpen(), 0);
+    EXPECT_FALSE(form->documents().FileOpen());
     ASSERT_EQ(script->messages().size(), 1u);
     EXPECT_EQ(script->messages()[0].text, QString::fromUtf8("檔案格式錯誤，無法開啟"));
     EXPECT_EQ(script->messages()[0].caption, QString::fromUtf8("錯誤訊息視窗"));
     EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
     EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Error });
     EXPECT_TRUE(added.isEmpty());
-    EXPECT_EQ(form->opening, 1);
+    EXPECT_TRUE(form->documents().opening());
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(StartDialogTest, OpensWithItsControlsTextsAndTheStartListInFileOrder)
         EXPECT_TRUE(start.radgro_open->title().isEmpty());
         EXPECT_TRUE(start.item0->isChecked());
         EXPECT_FALSE(start.lit_files->isEnabled());
-        EXPECT_EQ(start.startChoice(), 0);
+        EXPECT_EQ(start.startChoice(), StartChoice::newProject());
         EXPECT_TRUE(start.isModal());
         EXPECT_EQ(start.lit_files->palette().color(QPalette::Active, QPalette::Text), QColor(0x80, 0, 0));
         // The file's order, not the menu's order by file time.
@@ -122,9 +122,10 @@ TEST_F(StartDialogTest, TheRadioGroupAndListClicksSetTheChoice)
     start.item1->click();
     EXPECT_TRUE(start.lit_files->isEnabled());
     EXPECT_EQ(start.lit_files->currentRow(), 0);
-    EXPECT_EQ(start.startChoice(), 1);
+    EXPECT_EQ(start.startChoice(), StartChoice::browse());
 
-    const std::pair<int, int> rowsAndChoices[] = { { 2, 3 }, { 1, 2 }, { 0, 1 }, { 2, 3 } };
+    const std::pair<int, StartChoice> rowsAndChoices[] = { { 2, StartChoice::startEntry(2) },
+        { 1, StartChoice::startEntry(1) }, { 0, StartChoice::browse() }, { 2, StartChoice::startEntry(2) } };
     for (const auto &[row, choice] : rowsAndChoices) {
         clickRow(start, row);
         EXPECT_EQ(start.startChoice(), choice) << row;
@@ -132,7 +133,7 @@ TEST_F(StartDialogTest, TheRadioGroupAndListClicksSetTheChoice)
 
     start.item0->click();
     EXPECT_FALSE(start.lit_files->isEnabled());
-    EXPECT_EQ(start.startChoice(), 0);
+    EXPECT_EQ(start.startChoice(), StartChoice::newProject());
     EXPECT_TRUE(script->events.empty()) << describe(*script);
 }
 
@@ -152,7 +153,7 @@ TEST_F(StartDialogTest, BrowseThenCancelBringsTheDialogBack)
     ASSERT_EQ(script->events.size(), 1u) << describe(*script);
     EXPECT_EQ(script->events[0].kind, RecordedEvent::OpenDialog);
     EXPECT_EQ(script->events[0].text, QString("*.PFF"));
-    EXPECT_EQ(start.openResult(), 0);
+    EXPECT_FALSE(start.openResult());
     EXPECT_TRUE(start.isVisible());
     EXPECT_EQ(finished.count(), 0);
 
@@ -182,14 +183,14 @@ TEST_F(StartDialogTest, BrowseClosesTheDialogOnlyWhenAProjectOpened)
     start.bbtn_ok->click();
     ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
     EXPECT_EQ(script->messages()[0].text, QString::fromUtf8("檔案格式錯誤，無法開啟"));
-    EXPECT_EQ(start.openResult(), 0);
+    EXPECT_FALSE(start.openResult());
     EXPECT_TRUE(start.isVisible());
 
     // A file that passes the extension test but is no project: the reader's message, and back.
     script->clear();
     script->openAnswers = { path("broken.PFF") };
     start.bbtn_ok->click();
-    EXPECT_EQ(start.openResult(), 1);
+    EXPECT_TRUE(start.openResult());
     EXPECT_EQ(script->messages().size(), 1u) << describe(*script);
     EXPECT_TRUE(start.isVisible());
     EXPECT_EQ(finished.count(), 0);
@@ -309,7 +310,7 @@ TEST_F(StartDialogTest, AMissingEntryShowsTheReadersMessageAndTheDialogStays)
     const QStringList menuBefore = RecentMenu::of(*form)->RecentFiles();
 
     clickRow(start, 1);
-    EXPECT_EQ(start.startChoice(), 2);
+    EXPECT_EQ(start.startChoice(), StartChoice::startEntry(1));
     start.bbtn_ok->click();
     ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
     EXPECT_EQ(script->messages()[0].text, QString::fromUtf8("檔案不存在，無法開啟"));

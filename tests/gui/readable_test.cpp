@@ -572,7 +572,7 @@ void checkNothingCut(MainWindow &form, AnalysisWindow *op, AnalysisWindow *plan)
             w->parentWidget()->showMaximized();
             expectNothingCut(w, at + " maximised " + w->objectName().toStdString());
         }
-        form.WindowTitleVer->trigger();
+        form.commands().tileVertical.item()->trigger();
         for (AnalysisWindow *w : { op, plan })
             expectNothingCut(w, at + " side by side " + w->objectName().toStdString());
     }

@@ -12,6 +12,7 @@
 #include "windows/basicdata.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
+#include "windows/reportpane.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -62,7 +63,8 @@ void settle(AnalysisWindow *window, QWidget *results)
     timer.start();
     // The report pane shows the report file once its page has loaded.
     while (timer.elapsed() < 8000
-        && !(window->reportView() && window->reportView()->url() == QUrl::fromLocalFile(window->reportPath())))
+        && !(window->reportPane()->view()
+            && window->reportPane()->view()->url() == QUrl::fromLocalFile(window->reportPane()->path())))
         QTest::qWait(50);
     QTest::qWait(800);
 }
@@ -121,7 +123,7 @@ int main(int argc, char *argv[])
 
     // The walk-through of the getting-started page: a CBD sidewalk, 50 m by 3.0 m, 70 p/min,
     // light poles and waste baskets.
-    auto *operational = static_cast<OperationalWindow *>(form.createAnalysisWindow(0, false));
+    auto *operational = static_cast<OperationalWindow *>(form.createAnalysisWindow(AnalysisType::Operational, false));
     operational->setWindowTitle(tx("Document.newName") + "1");
     fillBasicData(operational->panel_basdata, english);
     enter(operational->edt_length, "50");
@@ -138,7 +140,7 @@ int main(int argc, char *argv[])
     ok = save(operational->gbox_obs->grab(), out.filePath("obstacles.png"), 620) && ok;
 
     // A planning design: grade B, 120 p/min.
-    auto *planning = static_cast<PlanningWindow *>(form.createAnalysisWindow(1, false));
+    auto *planning = static_cast<PlanningWindow *>(form.createAnalysisWindow(AnalysisType::Planning, false));
     planning->setWindowTitle(tx("Document.newName") + "2");
     fillBasicData(planning->panel_basdata, english);
     planning->cbo_designlev->setCurrentIndex(1);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 
 namespace ped {
@@ -85,14 +84,6 @@ bool readArguments(int argc, char **argv, std::initializer_list<std::string_view
         option(name, *value);
     }
     return true;
-}
-
-CalendarDate today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday };
 }
 
 } // namespace ped

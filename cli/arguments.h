@@ -1,6 +1,5 @@
 #pragma once
-// The command line of pedestrian-calc, read the same way by each of its uses, and the day it
-// runs on.
+// The command line of pedestrian-calc, read the same way by each of its uses.
 
 #include "document/cases.h"
 #include "texts/texts.h"
@@ -42,8 +41,5 @@ bool readArguments(int argc, char **argv, std::initializer_list<std::string_view
     const std::function<bool(const std::string &arg)> &finish,
     const std::function<void(const std::string &name, const std::string &value)> &option,
     std::vector<std::string> &files);
-
-// The local date, which a project with an unreadable date takes when it is read.
-CalendarDate today();
 
 } // namespace ped

@@ -6,7 +6,9 @@
 #include "document/messages.h"
 #include "document/project.h"
 #include "document/savefile.h"
+#include "document/today.h"
 #include "document/workspace.h"
+#include "report/compare.h"
 #include "report/report.h"
 #include "texts/texts.h"
 
@@ -105,54 +107,38 @@ std::optional<Options> parseArguments(int argc, char **argv)
 
 // ---------------------------------------------------------------- results
 
-// One row of the output; an empty optional is a value the analysis kind does not have.
+// One row of the output: the file and its project's values, flattened as the case comparison
+// takes them.
 struct Row {
     std::string file;
-    std::string type;
-    int facilityClass = 0;
-    std::string flow;
-    std::optional<std::string> length, width;
-    std::string lostWidth;
-    std::optional<std::string> designLos, flowStandard;
-    std::optional<std::string> effWidth, flowPerWidth, density, los;
-    std::optional<std::string> minWidth;
+    ComparisonSlot values;
+    std::string designLos; // the target grade's letter (planning)
 };
 
 const char *const kColumns[] = { "file", "type", "class", "flow", "length", "width", "lost_width", "design_los",
     "flow_standard", "eff_width", "flow_per_width", "density", "los", "min_width" };
 constexpr std::size_t kColumnCount = std::size(kColumns);
 
+// The row's cells; an empty optional is a value the analysis kind does not have.
 std::vector<std::optional<std::string>> cells(const Row &r)
 {
-    return { r.file, r.type, std::to_string(r.facilityClass), r.flow, r.length, r.width, r.lostWidth, r.designLos,
-        r.flowStandard, r.effWidth, r.flowPerWidth, r.density, r.los, r.minWidth };
+    using Cell = std::optional<std::string>;
+    const ComparisonSlot &v = r.values;
+    const bool op = v.analysisType == 0;
+    const auto opOnly = [op](const std::string &value) { return op ? Cell(value) : std::nullopt; };
+    const auto planningOnly = [op](const std::string &value) { return op ? std::nullopt : Cell(value); };
+    return { r.file, op ? "operational" : "planning", std::to_string(v.facilityClass), v.flow, opOnly(v.length),
+        opOnly(v.width), v.lostWidth, planningOnly(r.designLos), planningOnly(v.flowStandard), opOnly(v.effWidth),
+        opOnly(v.flowPerWidth), opOnly(v.density), opOnly(v.los), planningOnly(v.minWidth) };
 }
 
 Row rowOf(const std::string &file, const Project &project)
 {
     Row r;
     r.file = file;
-    if (const auto *op = std::get_if<OperationalCase>(&project)) {
-        r.type = "operational";
-        r.facilityClass = op->facilityClass;
-        r.flow = op->flow;
-        r.length = op->length;
-        r.width = op->width;
-        r.lostWidth = op->lostWidth;
-        r.effWidth = op->effWidth;
-        r.flowPerWidth = op->flowPerWidth;
-        r.density = op->density;
-        r.los = op->losLetter;
-    } else {
-        const auto &pl = std::get<PlanningCase>(project);
-        r.type = "planning";
-        r.facilityClass = pl.facilityClass;
-        r.flow = pl.flow;
-        r.lostWidth = pl.lostWidth;
-        r.designLos = gradeLetter(pl.designLos);
-        r.flowStandard = pl.flowStandard;
-        r.minWidth = pl.minWidth;
-    }
+    readIntoSlot(r.values, project);
+    if (const auto *pl = std::get_if<PlanningCase>(&project))
+        r.designLos = gradeLetter(pl->designLos);
     return r;
 }
 
@@ -219,7 +205,7 @@ void appendJson(std::string &out, const Row &row, bool first)
         out += kColumns[i];
         out += "\": ";
         if (i == 2)
-            out += std::to_string(row.facilityClass);
+            out += std::to_string(row.values.facilityClass);
         else if (values[i])
             appendJsonString(out, *values[i]);
         else

@@ -4,6 +4,7 @@
 #include "document/messages.h"
 #include "document/pff.h"
 #include "document/savefile.h"
+#include "document/today.h"
 #include "report/compare.h"
 #include "texts/texts.h"
 
@@ -108,12 +109,10 @@ int run(const CompareOptions &o)
     }
     if (failed)
         return 1;
-    for (std::size_t a = 0; a < o.files.size(); ++a)
-        for (std::size_t b = a + 1; b < o.files.size(); ++b)
-            if (slots[a].analysisType != slots[b].analysisType) {
-                line(fillMessage(text("Calc.compare.mixedTypes"), { o.files[a], o.files[b] }));
-                return 1;
-            }
+    if (const std::optional<std::pair<int, int>> mixed = mixedTypePair(slots)) {
+        line(fillMessage(text("Calc.compare.mixedTypes"), { o.files[std::size_t(mixed->first)], o.files[std::size_t(mixed->second)] }));
+        return 1;
+    }
 
     const int type = slots[0].analysisType;
     const ComparisonKind kind = type == 0 ? ComparisonKind::Operational : ComparisonKind::Planning;

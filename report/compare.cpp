@@ -130,15 +130,22 @@ const std::vector<std::string_view> &comparisonBoxes(ComparisonKind kind)
     return kind == ComparisonKind::Operational ? operational : planning;
 }
 
-ComparisonCheck checkComparison(const ComparisonSlots &slots)
+std::optional<std::pair<int, int>> mixedTypePair(const ComparisonSlots &slots)
 {
     static const int pairs[3][2] = { { 0, 1 }, { 0, 2 }, { 1, 2 } };
     for (const auto &pair : pairs) {
         const ComparisonSlot &a = slots[pair[0]];
         const ComparisonSlot &b = slots[pair[1]];
         if (a.present && b.present && a.analysisType != b.analysisType)
-            return ComparisonCheck::MixedTypes;
+            return std::pair { pair[0], pair[1] };
     }
+    return std::nullopt;
+}
+
+ComparisonCheck checkComparison(const ComparisonSlots &slots)
+{
+    if (mixedTypePair(slots))
+        return ComparisonCheck::MixedTypes;
     for (const ComparisonSlot &slot : slots)
         if (slot.present)
             return ComparisonCheck::Ok;

@@ -7,8 +7,10 @@
 #include "document/pff.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ped {
@@ -50,6 +52,9 @@ enum class ComparisonCheck {
 // The checks run before a comparison is written, in their order: the pairs (1, 2), (1, 3),
 // (2, 3), then whether any case is present.
 ComparisonCheck checkComparison(const ComparisonSlots &slots);
+// The first pair of slots, in the order checkComparison takes them, whose present cases are of
+// different analysis types; none when there is no such pair.
+std::optional<std::pair<int, int>> mixedTypePair(const ComparisonSlots &slots);
 
 // The comparison page. `ticked` holds one flag per box of comparisonBoxes(kind), in that order;
 // missing flags count as unticked. Call only when checkComparison gives Ok.

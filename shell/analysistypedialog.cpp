@@ -57,13 +57,15 @@ void AnalysisTypeDialog::radgro_anatypeClick(int item)
     nextType_ = item;
 }
 
-int AnalysisTypeDialog::execChoice()
+std::optional<AnalysisType> AnalysisTypeDialog::execChoice()
 {
     item0->setChecked(true);
     nextType_ = 0;
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
-    return exec();
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return nextType_ == 1 ? AnalysisType::Planning : AnalysisType::Operational;
 }
 
 } // namespace ped

@@ -1,7 +1,11 @@
 #pragma once
 // AnalysisTypeDialog: the analysis-type choice shown by the New command.
 
+#include "document/cases.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QRadioButton;
 class QGroupBox;
@@ -14,10 +18,9 @@ class AnalysisTypeDialog : public QDialog {
 public:
     explicit AnalysisTypeDialog(QWidget *parent = nullptr);
 
-    // Shown modally by New; item 0 is selected every time. `onChoice` receives the type
-    // chosen with OK (0 operational, 1 planning) and creates the window.
-    int execChoice();
-    int nextType() const { return nextType_; }
+    // Shown modally by New; item 0 (operational) is selected every time. The type chosen with
+    // OK; none when the dialog was cancelled.
+    std::optional<AnalysisType> execChoice();
 
     QRadioButton *item0 = nullptr;
     QRadioButton *item1 = nullptr;

@@ -66,7 +66,6 @@ BrowserWindow *BrowserStrip::ViewBrowserClick()
 {
     showStrip(true);
     auto *browser = new BrowserWindow;
-    ++form_.browserCount;
     connect(browser, &BrowserWindow::navigationCompleted, this, [this](const QString &location) {
         form_.cbo_url->setEditText(location);
         if (QLabel *panel = form_.statusPanel(0))
@@ -94,8 +93,7 @@ void BrowserStrip::activated(QMdiSubWindow *sub)
 
 void BrowserStrip::browserClosed()
 {
-    --form_.browserCount;
-    if (form_.browserCount == 0)
+    if (form_.browserCount() == 0)
         showStrip(false);
 }
 

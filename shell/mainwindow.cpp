@@ -83,7 +83,6 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     setEmptyState();
 
     startShown = false;
-    browserCount = 0;
 
     workspace_ = locateDataFiles(options.folders);
     prepareReportDir(workspace_.reportDir);
@@ -491,6 +490,15 @@ int MainWindow::childWindowCount() const
     return int(openSubWindows().size());
 }
 
+int MainWindow::browserCount() const
+{
+    int count = 0;
+    for (QMdiSubWindow *sub : openSubWindows())
+        if (ChildWindow *w = ChildWindow::of(sub->widget()); w && w->windowKind() == WindowKind::Browser)
+            ++count;
+    return count;
+}
+
 AnalysisWindow *MainWindow::createAnalysisWindow(AnalysisType type, bool forOpening)
 {
     AnalysisWindow *w = AnalysisWindow::create(*this, type, forOpening);
@@ -523,11 +531,10 @@ void MainWindow::childClosed(ChildWindow *window)
 void MainWindow::FileNew()
 {
     opening = 0;
-    nextType = 0;
-    if (typeDialog_->execChoice() != QDialog::Accepted)
+    const std::optional<AnalysisType> type = typeDialog_->execChoice();
+    if (!type)
         return;
-    nextType = typeDialog_->nextType();
-    AnalysisWindow *w = createAnalysisWindow(AnalysisType(nextType), false);
+    AnalysisWindow *w = createAnalysisWindow(*type, false);
     const QString name = tx("Document.newName") + QString::number(childWindowCount());
     w->setWindowTitle(name);
     w->setDocName(name);

@@ -68,6 +68,8 @@ public:
     AnalysisWindow *activeAnalysisWindow() const;
     QList<AnalysisWindow *> analysisWindows() const;
     int childWindowCount() const;
+    // The open browser windows.
+    int browserCount() const;
 
     // DocumentHost
     bool saveDocument(AnalysisWindow &window) override;
@@ -80,11 +82,9 @@ public:
     void showAbout();
     QLabel *statusPanel(int index) const;
 
-    int nextType = 0;
     int opening = 0;
     int closingCount = 0;
     bool startShown = false;
-    int browserCount = 0;
     QString lastOpenedName; // file name without folder of the last opened file
 
 signals:

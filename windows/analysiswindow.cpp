@@ -8,6 +8,7 @@
 #include "windows/planningwindow.h"
 #include "windows/operationalwindow.h"
 #include "windows/basicdata.h"
+#include "windows/dataarealayout.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
 #include "windows/referencetable.h"
@@ -97,14 +98,72 @@ bool AnalysisWindow::hasChanges() const
     for (const auto &[name, edit] : fields_)
         if (edit->marked())
             return true;
-    return classChanged || obstacleDataChanged || obstaclesCleared || designLevelChanged;
+    return !changes_.empty();
 }
 
 void AnalysisWindow::clearMarks()
 {
     for (const auto &[name, edit] : fields_)
         edit->setMarked(false);
-    classChanged = obstacleDataChanged = obstaclesCleared = designLevelChanged = false;
+    changes_.clear();
+}
+
+void AnalysisWindow::afterEdit(ReportAfterEdit report)
+{
+    const bool computed = automatic();
+    if (computed)
+        recompute();
+    if (report == ReportAfterEdit::Always || (report == ReportAfterEdit::UnlessComputed && !computed))
+        writeReport();
+}
+
+void AnalysisWindow::obstaclesEdited(ObstacleEdit edit)
+{
+    const bool planning = kind_ == AnalysisType::Planning;
+    switch (edit) {
+    case ObstacleEdit::LostWidthTyped:
+        markModified();
+        return;
+    case ObstacleEdit::LostWidthEntered:
+        // The planning window computes in either mode.
+        if (planning || automatic())
+            recompute();
+        return;
+    case ObstacleEdit::Cleared:
+        setChanged(Change::ObstaclesCleared);
+        break;
+    default:
+        setChanged(Change::ObstacleData);
+        break;
+    }
+    switch (edit) {
+    case ObstacleEdit::Ticked:
+        // The operational window's computation writes the report; the planning window's report
+        // shows the new totals in either mode.
+        afterEdit(planning ? ReportAfterEdit::Always : ReportAfterEdit::Never);
+        markModified();
+        break;
+    case ObstacleEdit::WidthChanged:
+    case ObstacleEdit::Deleted:
+    case ObstacleEdit::Cleared:
+        afterEdit();
+        markModified();
+        break;
+    case ObstacleEdit::DefaultsRestored:
+        afterEdit(ReportAfterEdit::Never);
+        markModified();
+        break;
+    case ObstacleEdit::Renamed:
+    case ObstacleEdit::DeleteCancelled:
+        markModified();
+        writeReport();
+        break;
+    case ObstacleEdit::Added:
+        markModified();
+        break;
+    default: // EditStarted: the flag only
+        break;
+    }
 }
 
 void AnalysisWindow::markModified()
@@ -135,12 +194,6 @@ void AnalysisWindow::watchEditTargets()
         // A cut or a paste changes the document as typing does.
         connect(target, &FieldEdit::clipboardEdited, this, &AnalysisWindow::markModified);
     }
-}
-
-CalendarDate AnalysisWindow::today()
-{
-    const QDate d = platform().clock->now().date();
-    return { d.year(), d.month(), d.day() };
 }
 
 QLabel *AnalysisWindow::makeLabel(const char *name, const QString &text, QWidget *parent)
@@ -203,9 +256,9 @@ void AnalysisWindow::createWindow(
     // Lists and the date picker of the data area change by wheel only while they have the
     // focus; otherwise the wheel scrolls the data area, as it does everywhere else there.
     for (QWidget *input : dataArea_->findChildren<QComboBox *>())
-        guardWheel(input);
+        layout_->guardWheel(input);
     for (QWidget *input : dataArea_->findChildren<QAbstractSpinBox *>())
-        guardWheel(input);
+        layout_->guardWheel(input);
     reportPane_->createFile(host_.workspace());
 }
 
@@ -236,57 +289,53 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     auto *left = new QWidget(upper);
     left->setObjectName("panel_left");
     left->setFixedWidth(240);
-    leftLayout_ = new QVBoxLayout(left);
-    leftLayout_->setContentsMargins(0, 0, 0, 0);
-    quickBar_ = new QWidget(left);
-    quickBar_->setObjectName("panel_quick");
-    auto *quickRow = new QHBoxLayout(quickBar_);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto *quickBar = new QWidget(left);
+    quickBar->setObjectName("panel_quick");
+    auto *quickRow = new QHBoxLayout(quickBar);
     quickRow->setContentsMargins(0, 0, 0, 0);
-    auto *lab_fast = new QLabel(tx("Win.lab_fast"), quickBar_);
+    auto *lab_fast = new QLabel(tx("Win.lab_fast"), quickBar);
     lab_fast->setObjectName("lab_fast");
-    QuickMenu = new QComboBox(quickBar_);
+    QuickMenu = new QComboBox(quickBar);
     QuickMenu->setObjectName("QuickMenu");
     QuickMenu->setAccessibleName(lab_fast->text());
     QuickMenu->setStyleSheet("QComboBox { color: #800000; background-color: #FFFFE1; }");
     lab_fast->setBuddy(QuickMenu);
     quickRow->addWidget(lab_fast);
     quickRow->addWidget(QuickMenu, 1);
-    leftLayout_->addWidget(quickBar_);
+    leftLayout->addWidget(quickBar);
     panel_file = new FilePanel(tx(std::string(textPrefix()) + ".FilterComboBox1.hint"), left);
-    leftLayout_->addWidget(panel_file, 1);
+    leftLayout->addWidget(panel_file, 1);
     page_los = new QTabWidget(left);
     page_los->setObjectName("page_los");
     tab_los = new ReferenceTable;
     page_los->addTab(tab_los, tx("Win.tab_los"));
     page_los->setFixedHeight(240);
-    leftLayout_->addWidget(page_los);
+    leftLayout->addWidget(page_los);
     // In a short window (tiled) the left column scrolls rather than pushing the report pane
     // and the status bar out of the window.
-    leftScroll_ = new QScrollArea(upper);
-    leftScroll_->setObjectName("sbox_left");
-    leftScroll_->setFrameShape(QFrame::NoFrame);
-    leftScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    leftScroll_->setWidgetResizable(true);
-    leftScroll_->setWidget(left);
-    leftScroll_->setFixedWidth(left->width() + leftScroll_->verticalScrollBar()->sizeHint().width());
+    auto *leftScroll = new QScrollArea(upper);
+    leftScroll->setObjectName("sbox_left");
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setWidget(left);
+    leftScroll->setFixedWidth(left->width() + leftScroll->verticalScrollBar()->sizeHint().width());
     left->setMinimumHeight(left->minimumSizeHint().height());
-    upperLayout->addWidget(leftScroll_);
+    upperLayout->addWidget(leftScroll);
 
     // Data area; in a narrow window the quick menu stands above it.
-    dataSide_ = new QVBoxLayout;
-    dataSide_->setContentsMargins(0, 0, 0, 0);
+    auto *dataSide = new QVBoxLayout;
+    dataSide->setContentsMargins(0, 0, 0, 0);
     sbox_data = new QScrollArea(upper);
     sbox_data->setObjectName("sbox_data");
     sbox_data->setFocusPolicy(Qt::StrongFocus);
     dataArea_ = new QWidget;
     dataArea_->setObjectName("dataArea");
     sbox_data->setWidget(dataArea_);
-    sbox_data->viewport()->installEventFilter(this);
-    dataArea_->installEventFilter(this);
-    dataSide_->addWidget(sbox_data, 1);
-    upperLayout->addLayout(dataSide_, 1);
-    upper->installEventFilter(this);
-    upper_ = upper;
+    dataSide->addWidget(sbox_data, 1);
+    upperLayout->addLayout(dataSide, 1);
 
     panel_title = new QLabel(dataArea_);
     panel_title->setObjectName("panel_title");
@@ -325,13 +374,23 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
         writeReport();
     });
 
-    gbox_obs = new ObstacleEditor(this, dataArea_);
+    ObstacleSource obstacles { [this]() -> ObstacleCatalogue & { return catalogue(); },
+        [this]() -> ObstacleCatalogue & {
+            syncFromView();
+            return catalogue();
+        },
+        [this] { return facilityWidthText(); }, kind_ == AnalysisType::Planning, textPrefix(), replacingClearsMark() };
+    gbox_obs = new ObstacleEditor(std::move(obstacles), this, dataArea_);
+    connect(gbox_obs, &ObstacleEditor::edited, this, &AnalysisWindow::obstaclesEdited);
     registerField("lostWidth", gbox_obs->edt_loswid);
 
     btn_com = new QPushButton(tx("Win.btn_com"), dataArea_);
     btn_com->setObjectName("btn_com");
     btn_com->setEnabled(false);
     connect(btn_com, &QPushButton::clicked, this, [this] { recompute(); });
+    layout_ = new DataAreaLayout({ upper, leftScroll, leftLayout, quickBar, dataSide, sbox_data, dataArea_, panel_title,
+                                     panel_basdata, btn_openfile, panel_file, page_los, gbox_obs, btn_com },
+        this);
 
     connect(panel_file, &FilePanel::fileActivated, this, [this] {
         // FileListBox1DblClick: projects open in a window, any other file in its own program.
@@ -397,8 +456,9 @@ void AnalysisWindow::finishFrame(const QList<QuickEntry> &entries)
     QuickMenu->setCurrentIndex(QuickMenu->count() - 1);
     for (QWidget *target : quickTargets_)
         target->setAutoFillBackground(true);
+    layout_->setQuickTargets(quickTargets_);
     connect(QuickMenu, &QComboBox::activated, this, &AnalysisWindow::QuickMenuChange);
-    restack();
+    layout_->restack();
 }
 
 void AnalysisWindow::showRangeTexts(FacilityClass facilityClass)
@@ -462,10 +522,11 @@ void AnalysisWindow::M_AutoClick()
 
 void AnalysisWindow::QuickMenuChange(int index)
 {
-    // The planning window's quick menu acts only while a planning window is the active one.
+    // The planning window's quick menu acts only while a planning window or a browser window
+    // is the active one.
     if (kind_ == AnalysisType::Planning) {
         const ChildWindow *active = host_.activeChild();
-        if (!active || active->kind() != AnalysisType::Planning)
+        if (!active || active->windowKind() == WindowKind::Operational)
             return;
     }
     QWidget *target = index >= 0 && index < quickTargets_.size() ? quickTargets_[index] : nullptr;
@@ -477,179 +538,24 @@ void AnalysisWindow::QuickMenuChange(int index)
     }
 }
 
-void AnalysisWindow::setGroupLayout(const QList<LeftGroup> &leftColumn, QWidget *resultGroup)
-{
-    leftColumn_ = leftColumn;
-    resultGroup_ = resultGroup;
-    // The left groups take the width their labels need (the English ones are longer).
-    leftWidth_ = 310;
-    for (const LeftGroup &g : leftColumn)
-        if (g.setsWidth)
-            leftWidth_ = qMax(leftWidth_, g.group->sizeHint().width());
-    for (const LeftGroup &g : leftColumn)
-        g.group->resize(leftWidth_, qMax(g.minimumHeight, g.group->sizeHint().height()));
-    gbox_obs->resize(gbox_obs->width(), qMax(300, gbox_obs->sizeHint().height()));
-    btn_com->resize(btn_com->sizeHint());
-    resultGroup->resize(resultGroup->width(), resultGroup->sizeHint().height());
-    // The narrowest single column that still shows every group whole.
-    minColumnWidth_ = leftWidth_;
-    for (const QWidget *w : { static_cast<QWidget *>(panel_basdata), static_cast<QWidget *>(gbox_obs), resultGroup,
-             static_cast<QWidget *>(panel_file) })
-        minColumnWidth_ = qMax(minColumnWidth_, w->minimumSizeHint().width());
-    // Two columns need the left groups beside the narrowest obstacle group.
-    minTwoColumnWidth_ = qMax(8 + leftWidth_ + 8 + gbox_obs->minimumSizeHint().width() + 8, minColumnWidth_ + 16);
-}
-
-bool AnalysisWindow::twoColumns() const
-{
-    return sbox_data->viewport()->width() >= minTwoColumnWidth_;
-}
-
-int AnalysisWindow::contentWidth() const
-{
-    const int room = sbox_data->viewport()->width();
-    if (twoColumns())
-        return qBound(minTwoColumnWidth_, room, qMax(minTwoColumnWidth_, kDataWidth));
-    return qMax(minColumnWidth_ + 16, room);
-}
-
-void AnalysisWindow::restack()
-{
-    if (leftColumn_.isEmpty())
-        return; // the window's groups are not made yet
-    const int areaWidth = contentWidth();
-    const int column = areaWidth - 16;
-    panel_title->setGeometry(8, 8, column, qMax(36, panel_title->heightForWidth(column) + 4));
-    const int top = panel_title->geometry().bottom() + 6;
-    panel_basdata->setGeometry(8, top, column, panel_basdata->sizeHint().height());
-    btn_openfile->move(areaWidth - 8 - btn_openfile->width(), top);
-
-    // Two columns: the left groups in a column, the obstacle group beside the first of them,
-    // the calculate button under it and the result group, full width, under both. One column:
-    // all of them in that order. In a narrow window the file panel and the reference table
-    // follow, side by side or one under the other.
-    const bool two = twoColumns();
-    const int rightX = 8 + leftWidth_ + 8;
-    int y = anchorBottom();
-    int bottom = 0;
-    for (const LeftGroup &g : leftColumn_) {
-        y += g.gapAbove;
-        g.group->setGeometry(8, y, two ? leftWidth_ : column, g.group->height());
-        y += g.group->height();
-        bottom = qMax(bottom, y);
-    }
-    const int gap = leftColumn_.first().gapAbove;
-    if (two)
-        gbox_obs->setGeometry(rightX, leftColumn_.first().group->y(), areaWidth - 8 - rightX, gbox_obs->height());
-    else
-        gbox_obs->setGeometry(8, bottom + gap, column, gbox_obs->height());
-    btn_com->move(gbox_obs->x(), gbox_obs->y() + gbox_obs->height() + 5);
-    resultGroup_->setGeometry(8, btn_com->y() + btn_com->height() + 5, column, resultGroup_->height());
-    bottom = qMax(bottom, resultGroup_->y() + resultGroup_->height());
-    if (narrow_) {
-        const int fileHeight = 240;
-        if (two) {
-            panel_file->setGeometry(8, bottom + gap, leftWidth_, fileHeight);
-            page_los->setGeometry(rightX, bottom + gap, areaWidth - 8 - rightX, page_los->height());
-        } else {
-            panel_file->setGeometry(8, bottom + gap, column, fileHeight);
-            page_los->setGeometry(8, panel_file->geometry().bottom() + 1 + gap, column, page_los->height());
-        }
-        bottom = qMax(panel_file->geometry().bottom(), page_los->geometry().bottom()) + 1;
-    }
-    setContentBottom(bottom);
-}
-
 void AnalysisWindow::showTitle(const QString &title)
 {
     panel_title->setText(title);
-    restack();
-}
-
-void AnalysisWindow::setNarrow(bool narrow)
-{
-    if (narrow == narrow_)
-        return;
-    narrow_ = narrow;
-    // The file panel and the reference table move between the left column and the end of the
-    // data area; the quick menu between the top of either.
-    QWidget *left = leftScroll_->widget();
-    for (QWidget *w : { quickBar_, static_cast<QWidget *>(panel_file), static_cast<QWidget *>(page_los) })
-        leftLayout_->removeWidget(w);
-    if (narrow) {
-        dataSide_->insertWidget(0, quickBar_);
-        panel_file->setParent(dataArea_);
-        page_los->setParent(dataArea_);
-        // Inside the data area the file panel's lists change by wheel only with the focus.
-        guardWheel(panel_file->DriveComboBox1);
-        guardWheel(panel_file->FilterComboBox1);
-    } else {
-        dataSide_->removeWidget(quickBar_);
-        quickBar_->setParent(left);
-        panel_file->setParent(left);
-        page_los->setParent(left);
-        leftLayout_->addWidget(quickBar_);
-        leftLayout_->addWidget(panel_file, 1);
-        leftLayout_->addWidget(page_los);
-        wheelGuarded_.remove(panel_file->DriveComboBox1);
-        wheelGuarded_.remove(panel_file->FilterComboBox1);
-    }
-    for (QWidget *w : { quickBar_, static_cast<QWidget *>(panel_file), static_cast<QWidget *>(page_los) })
-        w->show();
-    leftScroll_->setVisible(!narrow);
-    restack();
-}
-
-void AnalysisWindow::fitUpperArea()
-{
-    // Wide when the left column and the data area's two columns fit side by side; otherwise
-    // narrow, so that the data area never needs scrolling sideways while a single column fits.
-    const QMargins margins = upper_->layout()->contentsMargins();
-    const int wide = margins.left() + margins.right() + leftScroll_->width() + upper_->layout()->spacing()
-        + minTwoColumnWidth_ + 2 * sbox_data->frameWidth() + sbox_data->verticalScrollBar()->sizeHint().width();
-    setNarrow(upper_->width() < wide);
-}
-
-int AnalysisWindow::anchorBottom() const
-{
-    const QWidget *anchor = panel_basdata->isHidden() ? static_cast<QWidget *>(btn_openfile) : panel_basdata;
-    return anchor->y() + anchor->height();
-}
-
-void AnalysisWindow::setContentBottom(int bottom)
-{
-    contentBottom_ = bottom;
-    sizeDataArea();
-}
-
-void AnalysisWindow::sizeDataArea()
-{
-    int lowestTop = 0;
-    for (QWidget *target : quickTargets_)
-        lowestTop = qMax(lowestTop, target->y());
-    const int room = lowestTop + sbox_data->viewport()->height();
-    dataArea_->resize(contentWidth(), qMax(contentBottom_ + 8, room));
+    layout_->restack();
 }
 
 void AnalysisWindow::btn_hideClick()
 {
     panel_basdata->hide();
     btn_openfile->show();
-    restack();
+    layout_->restack();
 }
 
 void AnalysisWindow::btn_openfileClick()
 {
     panel_basdata->show();
     btn_openfile->hide();
-    restack();
-}
-
-void AnalysisWindow::guardWheel(QWidget *input)
-{
-    input->setFocusPolicy(Qt::StrongFocus); // a wheel turn does not give it the focus
-    input->installEventFilter(this);
-    wheelGuarded_.insert(input);
+    layout_->restack();
 }
 
 double AnalysisWindow::reportShare_ = 0.4;
@@ -671,30 +577,6 @@ bool AnalysisWindow::eventFilter(QObject *watched, QEvent *event)
                                                                    : splitter_->width();
         const int report = int(total * reportShare_ + 0.5);
         splitter_->setSizes({ total - report, report });
-    }
-    if (event->type() == QEvent::Wheel && wheelGuarded_.contains(watched)
-        && !static_cast<QWidget *>(watched)->hasFocus()) {
-        QScrollBar *bar = sbox_data->verticalScrollBar();
-        bar->setValue(bar->value() - static_cast<QWheelEvent *>(event)->angleDelta().y());
-        return true;
-    }
-    if (watched == upper_ && event->type() == QEvent::Resize)
-        fitUpperArea();
-    if (sbox_data && watched == sbox_data->viewport() && event->type() == QEvent::Resize) {
-        if (dataArea_->width() != contentWidth())
-            restack();
-        else
-            sizeDataArea();
-    }
-    if (sbox_data && (watched == sbox_data->viewport() || watched == dataArea_)) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            sbox_data->setFocus(Qt::MouseFocusReason);
-        } else if (event->type() == QEvent::Wheel && sbox_data->window()->focusWidget() == sbox_data) {
-            // One notch (120) moves the area by 120 pixels, upwards for a forward turn.
-            QScrollBar *bar = sbox_data->verticalScrollBar();
-            bar->setValue(bar->value() - static_cast<QWheelEvent *>(event)->angleDelta().y());
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// What the two analysis windows share: identity (docName, savePath, report file), the
-// modification marks and the close protocol, the frame (quick menu, file panel, reference table,
-// data area, report pane, status bar, window menus), the basic-data panel, the obstacle group
-// and the calculation mode. Each window adds its own groups and computation.
+// AnalysisWindow: what the two analysis windows share: identity (docName, savePath, report file),
+// the modification marks and change flags with the close protocol, the frame (quick menu, file
+// panel, reference table, data area, report pane, status bar, window menus), the basic-data panel,
+// the obstacle group (ObstacleEditor), the calculation mode and the step after an edit. The data
+// area's placement is DataAreaLayout's. Each window adds its own groups and computation.
 
 #include "core/levels.h"
 #include "core/obstacles.h"
@@ -11,12 +12,12 @@
 #include "document/workspace.h"
 #include "windows/childwindow.h"
 
-#include <QSet>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 class QAction;
@@ -27,7 +28,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
-class QVBoxLayout;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
@@ -36,9 +36,11 @@ namespace ped {
 
 class AnalysisWindow;
 class BasicDataPanel;
+class DataAreaLayout;
 class FieldEdit;
 class FilePanel;
 class ObstacleEditor;
+enum class ObstacleEdit;
 class ReferenceTable;
 class ReportPane;
 
@@ -67,8 +69,13 @@ public:
     // defaults are not applied.
     static AnalysisWindow *create(DocumentHost &host, AnalysisType kind, bool forOpening);
 
+    AnalysisType kind() const { return kind_; }
+
     // ChildWindow
-    AnalysisType kind() const override { return kind_; }
+    WindowKind windowKind() const override
+    {
+        return kind_ == AnalysisType::Planning ? WindowKind::Planning : WindowKind::Operational;
+    }
     ReportPane *reportPane() const override { return reportPane_; }
     QList<FieldEdit *> editTargets() const override;
     bool isModified() const override { return dirty_; }
@@ -82,13 +89,16 @@ public:
     bool dirty() const { return dirty_; }
     void setDirty(bool dirty) { dirty_ = dirty; }
 
-    // Field marks (one per text field, by model field name) and change flags.
+    // Field marks (one per text field, by model field name) and change flags: what the close
+    // protocol asks about.
     void setFieldMark(const std::string &field);
     bool hasFieldMark(const std::string &field) const;
-    bool classChanged = false;
-    bool obstacleDataChanged = false;
-    bool obstaclesCleared = false;
-    bool designLevelChanged = false; // planning only
+    enum class Change { Class, ObstacleData, ObstaclesCleared, DesignLevel /* planning only */ };
+    bool changed(Change change) const { return changes_.contains(change); }
+    bool classChanged() const { return changed(Change::Class); }
+    bool obstacleDataChanged() const { return changed(Change::ObstacleData); }
+    bool obstaclesCleared() const { return changed(Change::ObstaclesCleared); }
+    bool designLevelChanged() const { return changed(Change::DesignLevel); }
     bool hasChanges() const;
     void clearMarks();
 
@@ -117,6 +127,11 @@ public:
 
     // The window's computation as its "執行計算" runs it, with the report and the mark.
     virtual void recompute() = 0;
+    // What follows an edit: the window's computation in automatic mode, then the report:
+    // Always also after the computation (which writes it itself when it goes through),
+    // UnlessComputed only when no computation ran (manual mode), Never not at all.
+    enum class ReportAfterEdit { Always, UnlessComputed, Never };
+    void afterEdit(ReportAfterEdit report = ReportAfterEdit::Always);
     // Rewrites the report file from the case as the window shows it and shows it.
     void writeReport();
     // The texts of the view into the case.
@@ -174,9 +189,9 @@ protected:
     // The window's own edit targets after the basic-data fields, in the Edit commands' order.
     virtual QList<FieldEdit *> ownEditTargets() const = 0;
 
-    // The widest the data area's content grows; the groups are placed inside it.
-    static constexpr int kDataWidth = 740;
     QWidget *dataArea() const { return dataArea_; }
+    // The data area's responsive layout; the window names its groups (setGroups) once built.
+    DataAreaLayout &dataLayout() const { return *layout_; }
     struct QuickEntry {
         QString caption;
         QWidget *target;
@@ -187,27 +202,9 @@ protected:
         const QString &caption, const QString &initialStatus, const std::function<QList<QuickEntry>()> &buildGroups);
     // Shows the new window's case, writes its first report and clears the marks.
     void showNewCase();
-    // A group of the data area's left column: the gap above it, the height it takes at least,
-    // and whether its labels set the column's width.
-    struct LeftGroup {
-        QWidget *group;
-        int gapAbove;
-        int minimumHeight;
-        bool setsWidth;
-    };
-    // Names the data area's groups and sizes them: the left column's groups, the result group
-    // (the obstacle group and the calculate button are the window's own); restack() places them.
-    void setGroupLayout(const QList<LeftGroup> &leftColumn, QWidget *resultGroup);
-    // Places the groups below the anchor (the basic-data panel or the button that shows it),
-    // in two columns in a wide window and in one in a narrow one.
-    void restack();
-    // The bottom of whichever of the basic-data panel and btn_openfile is shown.
-    int anchorBottom() const;
-    // Sizes the data area for content ending at `bottom`, with room below so that every
-    // quick-menu element can be scrolled to the top.
-    void setContentBottom(int bottom);
     // Rebuilds the six range texts of the reference table for the class.
     void showRangeTexts(FacilityClass facilityClass);
+    void setChanged(Change change) { changes_.insert(change); }
     // Registers a text field for the marks and the save-time check.
     void registerField(const std::string &markName, FieldEdit *edit);
     FieldEdit *field(const std::string &markName) const;
@@ -218,8 +215,6 @@ protected:
     // Fills the basic-data panel from the case and the case from the panel.
     void showBasicData();
     void readBasicData(BasicData &basic) const;
-    // Today's date, as new documents and unreadable dates take it.
-    static CalendarDate today();
     // Controls of the data area: a named label, an input field's yellow, a result's look.
     static QLabel *makeLabel(const char *name, const QString &text, QWidget *parent);
     static void styleInput(QWidget *input);
@@ -237,18 +232,8 @@ private:
     void watchEditTargets();
     void finishFrame(const QList<QuickEntry> &entries);
     void createMenus();
-    void sizeDataArea();
-    // The data area's content width: in two columns the viewport's width up to kDataWidth, in
-    // one the viewport's width; never less than the groups need.
-    int contentWidth() const;
-    // Whether the groups stand in two columns: when the data area is wide enough for them.
-    bool twoColumns() const;
-    // Puts the left column beside the data area (wide) or into it (narrow).
-    void setNarrow(bool narrow);
-    void fitUpperArea();
-    // The input changes by wheel only while it has the focus; otherwise the wheel scrolls the
-    // data area.
-    void guardWheel(QWidget *input);
+    // The obstacle group's edits, followed by the window's steps in order.
+    void obstaclesEdited(ObstacleEdit edit);
     // The status bar's height for the mode text's lines at the panel's width.
     void fitStatusBar();
 
@@ -259,23 +244,12 @@ private:
     bool maximizedOnce_ = false;
     CalculationMode mode_ = CalculationMode::Automatic;
     std::map<std::string, FieldEdit *> fields_;
+    std::set<Change> changes_;
     LevelTablesLoad levels_;
     QWidget *dataArea_ = nullptr;
     QList<QWidget *> quickTargets_;
-    QList<LeftGroup> leftColumn_;
-    int leftWidth_ = 310;
-    int minColumnWidth_ = 0;
-    int minTwoColumnWidth_ = 0;
-    bool narrow_ = false;
-    QWidget *upper_ = nullptr;
-    QWidget *quickBar_ = nullptr;
-    QScrollArea *leftScroll_ = nullptr;
-    QVBoxLayout *leftLayout_ = nullptr;
-    QVBoxLayout *dataSide_ = nullptr;
-    QWidget *resultGroup_ = nullptr;
-    int contentBottom_ = 0;
+    DataAreaLayout *layout_ = nullptr;
     ReportPane *reportPane_ = nullptr;
-    QSet<QObject *> wheelGuarded_;
     QSplitter *splitter_ = nullptr;
     // The report pane's share of the splitter, as the user last set it in any window.
     static double reportShare_;

@@ -19,9 +19,9 @@ class BrowserWindow : public ChildWindow {
 public:
     explicit BrowserWindow(QWidget *parent = nullptr);
 
-    // ChildWindow: the planning window's kind number, as the browser window has always carried;
-    // no report, no fields, nothing to save, and it closes without a question.
-    AnalysisType kind() const override { return AnalysisType::Planning; }
+    // ChildWindow: a browser window; no report, no fields, nothing to save, and it closes
+    // without a question.
+    WindowKind windowKind() const override { return WindowKind::Browser; }
 
     // The web view; null when the web engine could not be loaded (a notice is shown instead).
     WebView *CWebbrow() const { return view_; }

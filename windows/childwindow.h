@@ -14,12 +14,15 @@ namespace ped {
 class FieldEdit;
 class ReportPane;
 
+// What a child window is: an analysis window of either type, or the browser window.
+enum class WindowKind { Operational, Planning, Browser };
+
 class ChildWindow : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
 
-    virtual AnalysisType kind() const = 0;
+    virtual WindowKind windowKind() const = 0;
     // The pane showing this window's report; null for a window without one.
     virtual ReportPane *reportPane() const { return nullptr; }
     // The fields the Edit commands act on, in the order the commands examine them.

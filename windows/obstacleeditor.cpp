@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "texts/texts.h"
-#include "windows/analysiswindow.h"
+#include "core/obstacles.h"
 #include "windows/fieldedit.h"
 
 #include <QButtonGroup>
@@ -69,8 +69,9 @@ QString wrapCaption(const QString &text, const QFontMetrics &metrics, int width)
 
 } // namespace
 
-ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
+ObstacleEditor::ObstacleEditor(ObstacleSource source, QWidget *window, QWidget *parent)
     : QGroupBox(tx("Win.gbox_obs"), parent)
+    , source_(std::move(source))
     , window_(window)
 {
     setObjectName("gbox_obs");
@@ -216,7 +217,7 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
     lostLabel->setBuddy(edt_loswid);
     setHint(edt_loswid, tx("Win.edt_loswid.hint"));
     edt_loswid->helpTopic = isEnglish() ? 0 : 10015;
-    edt_loswid->onMarkedKey = [this] { window_->markModified(); };
+    edt_loswid->onMarkedKey = [this] { emit edited(ObstacleEdit::LostWidthTyped); };
     edt_loswid->onCommit = [this] { edt_loswidCheck(); };
     auto *lostUnit = new QLabel(tx("Win.unit.m"), this);
     lostUnit->setObjectName("Label12");
@@ -239,14 +240,9 @@ ObstacleEditor::ObstacleEditor(AnalysisWindow *window, QWidget *parent)
     grid->addLayout(bottom, 2, 0, 1, 2);
 }
 
-bool ObstacleEditor::planning() const
-{
-    return window_->kind() == AnalysisType::Planning;
-}
-
 QString ObstacleEditor::windowText(const char *key) const
 {
-    return tx(std::string(window_->textPrefix()) + "." + key);
+    return tx(std::string(source_.textPrefix) + "." + key);
 }
 
 int ObstacleEditor::currentCategory() const
@@ -269,7 +265,7 @@ void ObstacleEditor::showCatalogue()
 
 void ObstacleEditor::showCategory(int category, bool keepSelection)
 {
-    const std::vector<Obstacle> &entries = window_->catalogue().obstacles[category];
+    const std::vector<Obstacle> &entries = source_.catalogue().obstacles[category];
     QListWidget *names = nameLists[category];
     QListWidget *widths = widthLists[category];
     const int row = keepSelection ? selectedRow(category) : -1;
@@ -367,12 +363,12 @@ bool ObstacleEditor::eventFilter(QObject *watched, QEvent *event)
 
 void ObstacleEditor::showTotalsAndLostWidth()
 {
-    const ObstacleCatalogue &catalogue = window_->catalogue();
+    const ObstacleCatalogue &catalogue = source_.catalogue();
     for (int c = 0; c < kCategoryCount; ++c)
         totalLabels[c]->setText(qs(catalogue.categoryTotals[c]));
     const QString lost = qs(catalogue.lostWidth);
     if (edt_loswid->text() != lost)
-        edt_loswid->setProgramText(lost, window_->replacingClearsMark());
+        edt_loswid->setProgramText(lost, source_.replacingClearsMark);
     acceptedLostWidth_ = lost;
 }
 
@@ -390,7 +386,7 @@ void ObstacleEditor::listClicked(int category, ListSide side, int row)
 
 bool ObstacleEditor::toggle(int category)
 {
-    const ToggleResult result = toggleObstacle(window_->catalogue(), category);
+    const ToggleResult result = toggleObstacle(source_.catalogue(), category);
     switch (result.outcome) {
     case ToggleOutcome::Ok:
         break;
@@ -406,17 +402,12 @@ bool ObstacleEditor::toggle(int category)
     }
     showCategory(category, true);
     if (result.outcome != ToggleOutcome::Ok) {
-        totalLabels[category]->setText(qs(window_->catalogue().categoryTotals[category]));
+        totalLabels[category]->setText(qs(source_.catalogue().categoryTotals[category]));
         return false;
     }
     // The category's total and the estimated lost width are new; the data changed.
-    window_->obstacleDataChanged = true;
     showTotalsAndLostWidth();
-    if (window_->automatic())
-        window_->recompute();
-    if (planning())
-        window_->writeReport();
-    window_->markModified();
+    emit edited(ObstacleEdit::Ticked);
     return true;
 }
 
@@ -431,8 +422,7 @@ void ObstacleEditor::checkToggled(int category, QListWidgetItem *item)
     // A tick, by click or Space, selects the row as a click on it does.
     btn_edit->setEnabled(true);
     lastClicked_ = ListSide::Names;
-    window_->syncFromView();
-    window_->catalogue().obstacles[category][row].checked = item->checkState() == Qt::Checked;
+    source_.catalogueToEdit().obstacles[category][row].checked = item->checkState() == Qt::Checked;
     toggle(category);
 }
 
@@ -442,7 +432,7 @@ void ObstacleEditor::btn_editClick()
     const int row = selectedRow(category);
     if (row < 0)
         return; // nothing selected (after a page's defaults were restored): nothing to edit
-    window_->obstacleDataChanged = true;
+    emit edited(ObstacleEdit::EditStarted);
     if (lastClicked_ == ListSide::Names)
         editName(category, row);
     else
@@ -451,8 +441,7 @@ void ObstacleEditor::btn_editClick()
 
 void ObstacleEditor::editName(int category, int row)
 {
-    window_->syncFromView();
-    Obstacle &entry = window_->catalogue().obstacles[category][row];
+    Obstacle &entry = source_.catalogueToEdit().obstacles[category][row];
     const QString current = qs(entry.name);
     const QString answer = platform()
                                .inputBox->input(window_, tx("Win.edit.caption"), tx("Win.edit.namePrompt"), current)
@@ -464,14 +453,12 @@ void ObstacleEditor::editName(int category, int row)
     }
     entry.name = ss(answer);
     showCategory(category, true);
-    window_->markModified();
-    window_->writeReport();
+    emit edited(ObstacleEdit::Renamed);
 }
 
 void ObstacleEditor::editWidth(int category, int row)
 {
-    window_->syncFromView();
-    const QString current = qs(window_->catalogue().obstacles[category][row].lostWidth);
+    const QString current = qs(source_.catalogueToEdit().obstacles[category][row].lostWidth);
     QString answer = platform()
                          .inputBox->input(window_, tx("Win.edit.caption"), tx("Win.edit.widthPrompt"), current)
                          .value_or(current);
@@ -482,25 +469,22 @@ void ObstacleEditor::editWidth(int category, int row)
         showWarning(window_, windowText("edit.notANumber"));
         return;
     }
-    if (planning()) {
+    if (source_.planning) {
         if (*value < 0 || *value > kPlanningWidthLimit) {
             showWarning(window_, windowText("edit.range"));
             answer = QStringLiteral("0.0");
         }
     } else {
-        const std::optional<long double> facilityWidth = parseExtended(ss(window_->facilityWidthText()));
+        const std::optional<long double> facilityWidth = parseExtended(ss(source_.facilityWidth()));
         if (facilityWidth && *value > *facilityWidth) {
             showWarning(window_, windowText("edit.tooWide"));
             answer = QStringLiteral("0.0");
         }
     }
-    window_->catalogue().obstacles[category][row].lostWidth = ss(answer);
+    source_.catalogue().obstacles[category][row].lostWidth = ss(answer);
     showCategory(category, true);
     toggle(category);
-    if (window_->automatic())
-        window_->recompute();
-    window_->markModified();
-    window_->writeReport();
+    emit edited(ObstacleEdit::WidthChanged);
 }
 
 void ObstacleEditor::btn_deleteClick()
@@ -509,73 +493,55 @@ void ObstacleEditor::btn_deleteClick()
     const int row = selectedRow(category);
     if (row < 0)
         return;
-    window_->obstacleDataChanged = true;
     const MsgAnswer answer = message(
         window_, windowText("delete.question"), windowText("delete.caption"), MsgIcon::Question, MsgButtons::OkCancel);
-    if (answer == MsgAnswer::Ok) {
-        window_->syncFromView();
-        auto &entries = window_->catalogue().obstacles[category];
-        entries.erase(entries.begin() + row);
-        showCategory(category, false);
-        toggle(category);
-        if (window_->automatic())
-            window_->recompute();
+    if (answer != MsgAnswer::Ok) {
+        emit edited(ObstacleEdit::DeleteCancelled);
+        return;
     }
-    window_->markModified();
-    window_->writeReport();
+    auto &entries = source_.catalogueToEdit().obstacles[category];
+    entries.erase(entries.begin() + row);
+    showCategory(category, false);
+    toggle(category);
+    emit edited(ObstacleEdit::Deleted);
 }
 
 void ObstacleEditor::btn_addClick()
 {
     const int category = currentCategory();
-    window_->obstacleDataChanged = true;
-    window_->syncFromView();
-    window_->catalogue().obstacles[category].push_back({ false, text("Win.add.name"), "0.0" });
+    source_.catalogueToEdit().obstacles[category].push_back({ false, text("Win.add.name"), "0.0" });
     showCategory(category, true);
-    window_->markModified();
+    emit edited(ObstacleEdit::Added);
 }
 
 void ObstacleEditor::btn_defaultClick()
 {
     const int category = currentCategory();
-    window_->obstacleDataChanged = true;
-    window_->syncFromView();
-    restoreCategory(window_->catalogue(), category);
+    restoreCategory(source_.catalogueToEdit(), category);
     showCategory(category, false);
     showTotalsAndLostWidth();
-    if (window_->automatic())
-        window_->recompute();
-    window_->markModified();
+    emit edited(ObstacleEdit::DefaultsRestored);
 }
 
 void ObstacleEditor::btn_defallClick()
 {
-    window_->obstacleDataChanged = true;
-    window_->syncFromView();
-    restoreAll(window_->catalogue());
+    restoreAll(source_.catalogueToEdit());
     showCatalogue();
-    if (window_->automatic())
-        window_->recompute();
-    window_->markModified();
+    emit edited(ObstacleEdit::DefaultsRestored);
 }
 
 void ObstacleEditor::btn_clearClick()
 {
-    window_->obstaclesCleared = true;
-    window_->syncFromView();
-    clearAll(window_->catalogue());
+    clearAll(source_.catalogueToEdit());
     for (int c = 0; c < kCategoryCount; ++c)
         showCategory(c, true);
     showTotalsAndLostWidth();
-    if (window_->automatic())
-        window_->recompute();
-    window_->markModified();
-    window_->writeReport();
+    emit edited(ObstacleEdit::Cleared);
 }
 
 void ObstacleEditor::edt_loswidCheck()
 {
-    const bool clearMark = window_->replacingClearsMark();
+    const bool clearMark = source_.replacingClearsMark;
     const std::string typed = ss(edt_loswid->text());
     // A refused value returns to the last accepted one, which the results shown were computed
     // from (in a new window: "0.0").
@@ -590,10 +556,10 @@ void ObstacleEditor::edt_loswidCheck()
         return;
     }
     bool inRange = *value >= 0;
-    if (planning()) {
+    if (source_.planning) {
         inRange = inRange && *value < kPlanningWidthLimit;
     } else {
-        const std::optional<long double> facilityWidth = parseExtended(ss(window_->facilityWidthText()));
+        const std::optional<long double> facilityWidth = parseExtended(ss(source_.facilityWidth()));
         inRange = inRange && facilityWidth && *value < *facilityWidth;
     }
     if (!inRange) {
@@ -602,9 +568,8 @@ void ObstacleEditor::edt_loswidCheck()
         return;
     }
     acceptedLostWidth_ = edt_loswid->text();
-    // Accepted as typed, not capped. The planning window computes in either mode.
-    if (planning() || window_->automatic())
-        window_->recompute();
+    // Accepted as typed, not capped.
+    emit edited(ObstacleEdit::LostWidthEntered);
 }
 
 } // namespace ped

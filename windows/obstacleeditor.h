@@ -1,12 +1,14 @@
 #pragma once
-// The obstacle group of both analysis windows: the four category pages with their name and
-// width lists, the totals, the estimated lost width and the buttons that edit the catalogue.
-// The windows differ only in the rules for widths and in their texts, which come from the
-// window (textPrefix) and its kind.
+// ObstacleEditor: the obstacle group of both analysis windows: the four category pages with
+// their name and width lists, the totals, the estimated lost width and the buttons that edit the
+// catalogue. It edits the window's catalogue and says what it edited (`edited`); the window
+// follows with its own steps (change flags, computation, report, modification mark). The windows
+// differ only in the rules for widths and in their texts, which come with the window's source.
 
 #include <QGroupBox>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -17,13 +19,45 @@ class QToolButton;
 
 namespace ped {
 
-class AnalysisWindow;
 class FieldEdit;
+struct ObstacleCatalogue;
+
+// An edit of the obstacle group, as its window follows it.
+enum class ObstacleEdit {
+    LostWidthTyped, // a key in the marked lost-width field
+    LostWidthEntered, // a lost width passed its check
+    Ticked, // an obstacle was ticked or unticked: its category's total and the lost width are new
+    EditStarted, // Edit on a selected row, before its name or width is asked for
+    Renamed, // an obstacle took a new name
+    WidthChanged, // an obstacle took a new width (after its Ticked)
+    Deleted, // an obstacle was deleted (after its Ticked)
+    DeleteCancelled, // Delete was asked about and cancelled
+    Added, // a new obstacle row
+    DefaultsRestored, // a page's or all pages' defaults came back
+    Cleared, // every obstacle was unticked
+};
+
+// What the obstacle group needs of its window.
+struct ObstacleSource {
+    // The window's catalogue as shown, and the same after the view's texts were read into the
+    // case (before an edit changes it).
+    std::function<ObstacleCatalogue &()> catalogue;
+    std::function<ObstacleCatalogue &()> catalogueToEdit;
+    // The operational window's facility width; obstacle widths stay below it.
+    std::function<QString()> facilityWidth;
+    // The planning window's limits and texts rather than the operational window's.
+    bool planning;
+    // Text table prefix of the window's own texts ("ChiForm", "ChiForm1").
+    const char *textPrefix;
+    // Whether the program's replacing the lost width clears its mark.
+    bool replacingClearsMark;
+};
 
 class ObstacleEditor : public QGroupBox {
     Q_OBJECT
 public:
-    ObstacleEditor(AnalysisWindow *window, QWidget *parent);
+    // Messages and questions are shown over `window`.
+    ObstacleEditor(ObstacleSource source, QWidget *window, QWidget *parent);
 
     QTabWidget *page_obs;
     // The page tabs, on two lines.
@@ -48,6 +82,9 @@ public:
     void btn_clearClick();
     void edt_loswidCheck();
 
+signals:
+    void edited(ped::ObstacleEdit edit);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,12 +100,12 @@ private:
     // toggleObstacle with its messages; true when it went through.
     bool toggle(int category);
     int selectedRow(int category) const;
-    bool planning() const;
     QString windowText(const char *key) const;
     void editName(int category, int row);
     void editWidth(int category, int row);
 
-    AnalysisWindow *window_;
+    ObstacleSource source_;
+    QWidget *window_;
     ListSide lastClicked_ = ListSide::Names;
     bool showing_ = false;
     QString acceptedLostWidth_ = QStringLiteral("0.0");

@@ -1,6 +1,7 @@
 #include "windows/operationalwindow.h"
 
 #include "document/project.h"
+#include "document/today.h"
 
 #include "core/numbers.h"
 #include "core/operational.h"
@@ -8,8 +9,9 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "report/report.h"
-#include "windows/basicdata.h"
+#include "windows/dataarealayout.h"
 #include "windows/fieldedit.h"
+#include "windows/numericfield.h"
 #include "windows/obstacleeditor.h"
 
 #include <QComboBox>
@@ -19,38 +21,15 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <tuple>
 
 namespace ped {
-
-namespace {
-
-// The up-down position of an accepted or loaded value: tenths, rounded up.
-std::optional<int> tenths(const std::string &text)
-{
-    const std::optional<long double> value = parseExtended(text);
-    if (!value)
-        return std::nullopt;
-    return tenthsRoundedUp(*value);
-}
-
-} // namespace
-
-// One numeric field's entry check: its messages, limits and reset values.
-struct OperationalWindow::EntryRule {
-    FieldEdit *edit;
-    UpDown *upDown;
-    const char *messages; // "ChiForm.flow", ...
-    long double low, high;
-    bool isWidth;
-};
 
 OperationalWindow::OperationalWindow(DocumentHost &host, bool forOpening, QWidget *parent)
     : CaseWindow(host, AnalysisType::Operational, parent)
 {
     // FormCreate.
     setObjectName("ChiForm");
-    case_ = newOperationalCase(today());
+    case_ = newOperationalCase(today(platform().clock->now()));
     createWindow(tx("ChiForm.caption"), tx("ChiForm.status.initial"), [this] {
         buildGroups();
         return QList<QuickEntry> { { tx("Win.gbox_geo"), gbox_geo }, { tx("ChiForm.gbox_flow"), gbox_flow },
@@ -62,14 +41,13 @@ OperationalWindow::OperationalWindow(DocumentHost &host, bool forOpening, QWidge
     }
     showNewCase();
     // Until the user's first accepted entry a refused one returns to the window's defaults.
-    for (const auto &[edit, upDown, text, position] : { std::tuple { edt_flow, Up_flow, "70", 700 },
-             std::tuple { edt_length, Up_length, "50.0", 500 }, std::tuple { edt_width, Up_width, "1.5", 15 } })
-        accepted_[edit] = { QString::fromLatin1(text), position };
+    for (NumericField *f : numericFields())
+        f->acceptDefault();
 }
 
-void OperationalWindow::rememberAccepted(FieldEdit *edit, UpDown *upDown)
+QList<NumericField *> OperationalWindow::numericFields() const
 {
-    accepted_[edit] = { edit->text(), upDown->position() };
+    return { flowField_, lengthField_, widthField_ };
 }
 
 void OperationalWindow::buildGroups()
@@ -131,22 +109,24 @@ void OperationalWindow::buildGroups()
         edit->setAccessibleName(label->text());
     }
 
-    const EntryRule rules[] = {
-        { edt_flow, Up_flow, "ChiForm.flow", 0.0L, 300.0L, false },
-        { edt_length, Up_length, "ChiForm.length", 4.0L, 300.0L, false },
-        { edt_width, Up_width, "ChiForm.width", 0.79L, 15.0L, true },
-    };
-    for (const EntryRule &rule : rules) {
-        styleInput(rule.edit);
-        rule.edit->setFixedWidth(80);
-        rule.edit->helpTopic = help;
-        rule.edit->onMarkedKey = [this] { markModified(); };
-        rule.edit->onCommit = [this, rule] { entryCheck(rule); };
-        connect(rule.upDown, &UpDown::clicked, this, [this, rule] { upDownClick(rule); });
-        // Undo puts an earlier text back: the up-down follows it as it follows a loaded value.
-        connect(rule.edit, &FieldEdit::reverted, this, [rule] {
-            if (const std::optional<int> position = tenths(ss(rule.edit->text())))
-                rule.upDown->setPosition(*position);
+    flowField_ = new NumericField(edt_flow, Up_flow, { "ChiForm.flow", 0.0L, 300.0L, "range", "range", {}, "70" }, true, this);
+    lengthField_
+        = new NumericField(edt_length, Up_length, { "ChiForm.length", 4.0L, 300.0L, "range", "range", {}, "50.0" }, true, this);
+    // The facility width stays above the lost width; a refused width still recomputes.
+    const auto lostWidth = [this] { return parseExtended(ss(gbox_obs->edt_loswid->text())); };
+    widthField_
+        = new NumericField(edt_width, Up_width, { "ChiForm.width", 0.79L, 15.0L, "low", "high", lostWidth, "1.5" }, true, this);
+    connect(widthField_, &NumericField::refused, this, [this] { afterEdit(ReportAfterEdit::UnlessComputed); });
+    for (NumericField *f : numericFields()) {
+        styleInput(f->edit());
+        f->edit()->setFixedWidth(80);
+        f->edit()->helpTopic = help;
+        f->edit()->onMarkedKey = [this] { markModified(); };
+        connect(f, &NumericField::accepted, this, [this] { afterEdit(ReportAfterEdit::UnlessComputed); });
+        connect(f, &NumericField::stepped, this, [this] {
+            setChanged(Change::ObstacleData);
+            markModified();
+            afterEdit();
         });
     }
     registerField("flow", edt_flow);
@@ -185,7 +165,7 @@ void OperationalWindow::buildGroups()
         w->hide();
     result->setColumnStretch(3, 1);
 
-    setGroupLayout({ { gbox_geo, 5, 0, true }, { gbox_flow, 13, 0, true } }, gbox_result);
+    dataLayout().setGroups({ { gbox_geo, 5, 0, true }, { gbox_flow, 13, 0, true } }, gbox_result);
 }
 
 // ---- model and view
@@ -213,17 +193,9 @@ void OperationalWindow::showCase()
         const QSignalBlocker blocker(cbo_class);
         cbo_class->setCurrentIndex(case_.facilityClass);
     }
-    const std::pair<FieldEdit *, const std::string *> inputs[]
-        = { { edt_flow, &case_.flow }, { edt_length, &case_.length }, { edt_width, &case_.width } };
-    for (const auto &[edit, value] : inputs)
-        edit->setProgramText(qs(*value), true);
-    for (const auto &[upDown, value] : { std::pair { Up_flow, &case_.flow }, std::pair { Up_length, &case_.length },
-             std::pair { Up_width, &case_.width } })
-        if (const std::optional<int> position = tenths(*value))
-            upDown->setPosition(*position);
-    for (const auto &[edit, upDown] :
-        { std::pair { edt_flow, Up_flow }, std::pair { edt_length, Up_length }, std::pair { edt_width, Up_width } })
-        rememberAccepted(edit, upDown);
+    flowField_->showValue(qs(case_.flow));
+    lengthField_->showValue(qs(case_.length));
+    widthField_->showValue(qs(case_.width));
     gbox_obs->showCatalogue();
     showResults();
 }
@@ -259,75 +231,13 @@ void OperationalWindow::recompute()
 
 // ---- handlers
 
-void OperationalWindow::entryCheck(const EntryRule &rule)
-{
-    const std::string typed = ss(rule.edit->text());
-    const auto key = [&rule](const char *what) { return tx(std::string(rule.messages) + "." + what); };
-    // A refused entry returns to the field's last accepted value, which the results shown were
-    // computed from (in a new window: the window's default).
-    const auto reset = [this, &rule] {
-        const auto &[text, position] = accepted_.at(rule.edit);
-        rule.edit->setProgramText(text, true);
-        rule.upDown->setPosition(position);
-    };
-    // A rejection with a message; a rejected width still recomputes.
-    const auto reject = [&](const QString &message) {
-        showWarning(this, message);
-        reset();
-        if (rule.isWidth)
-            afterEntry();
-    };
-    if (typed.empty())
-        return reject(key("empty"));
-    const std::optional<long double> value = parseEntry(typed);
-    if (!value) {
-        beep(BeepKind::Warning);
-        reset();
-        return;
-    }
-    if (rule.edit->text().size() > 5)
-        return reject(key("tooLong"));
-    if (*value < rule.low)
-        return reject(key(rule.isWidth ? "low" : "range"));
-    if (rule.isWidth) {
-        const std::optional<long double> lost = parseExtended(ss(gbox_obs->edt_loswid->text()));
-        if (lost && *value <= *lost)
-            return reject(key("notAboveLost"));
-    }
-    if (*value > rule.high)
-        return reject(key(rule.isWidth ? "high" : "range"));
-    // Accepted: the text stays as typed, the up-down takes the tenths rounded up.
-    rule.upDown->setPosition(tenthsRoundedUp(*value));
-    rememberAccepted(rule.edit, rule.upDown);
-    afterEntry();
-}
-
-void OperationalWindow::afterEntry()
-{
-    if (automatic())
-        recompute();
-    else
-        writeReport();
-}
-
 void OperationalWindow::cbo_classChange()
 {
-    classChanged = true;
+    setChanged(Change::Class);
     markModified();
     if (automatic())
         recompute();
     showRangeTexts(cbo_class->currentIndex());
-    writeReport();
-}
-
-void OperationalWindow::upDownClick(const EntryRule &rule)
-{
-    rule.edit->setProgramText(qs(formatG(rule.upDown->position() / 10.0, 3)), true);
-    rememberAccepted(rule.edit, rule.upDown);
-    obstacleDataChanged = true;
-    markModified();
-    if (automatic())
-        recompute();
     writeReport();
 }
 

@@ -4,15 +4,13 @@
 #include "document/cases.h"
 #include "windows/casewindow.h"
 
-#include <map>
-#include <utility>
-
 class QComboBox;
 class QGroupBox;
 class QLabel;
 
 namespace ped {
 
+class NumericField;
 class UpDown;
 
 class OperationalWindow : public CaseWindow<OperationalCase> {
@@ -42,19 +40,16 @@ protected:
     void showCase() override;
 
 private:
-    struct EntryRule;
     void buildGroups();
     void showResults();
     void readView(OperationalCase &c) const override;
-    void entryCheck(const EntryRule &rule);
-    // An up-down arrow: the field takes the position's value, then the window recomputes.
-    void upDownClick(const EntryRule &rule);
-    // What follows an accepted entry (and a width reset with a message): recompute in
-    // automatic mode, the report in either mode.
-    void afterEntry();
-    // The field's text and up-down position as last accepted, shown by the program or loaded.
-    void rememberAccepted(FieldEdit *edit, UpDown *upDown);
-    std::map<const FieldEdit *, std::pair<QString, int>> accepted_;
+    QList<NumericField *> numericFields() const;
+
+    // The numeric entries: an accepted entry is followed by the computation in automatic mode
+    // and by the report in manual mode; an up-down click by both.
+    NumericField *flowField_ = nullptr;
+    NumericField *lengthField_ = nullptr;
+    NumericField *widthField_ = nullptr;
 };
 
 } // namespace ped

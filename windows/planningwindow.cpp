@@ -1,6 +1,7 @@
 #include "windows/planningwindow.h"
 
 #include "document/project.h"
+#include "document/today.h"
 
 #include "core/numbers.h"
 #include "core/planning.h"
@@ -8,7 +9,9 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "report/report.h"
+#include "windows/dataarealayout.h"
 #include "windows/fieldedit.h"
+#include "windows/numericfield.h"
 #include "windows/obstacleeditor.h"
 
 #include <QComboBox>
@@ -39,7 +42,7 @@ PlanningWindow::PlanningWindow(DocumentHost &host, bool forOpening, QWidget *par
 {
     // FormCreate.
     setObjectName("ChiForm1");
-    case_ = newPlanningCase(today());
+    case_ = newPlanningCase(today(platform().clock->now()));
     // A new window shows the description of its class and target grade, and keeps its index.
     case_.losDescIndex = gradeDescriptionIndex(case_.facilityClass, case_.designLos);
     createWindow(tx("ChiForm1.caption"), tx("ChiForm1.status.initial"), [this] {
@@ -76,13 +79,15 @@ void PlanningWindow::buildGroups()
     setHint(Up_flow, tx("ChiForm1.edt_flow.hint"));
     edt_flow->helpTopic = isEnglish() ? 80017 : 10053;
     edt_flow->onMarkedKey = [this] { markModified(); };
-    edt_flow->onCommit = [this] { edt_flowCheck(); };
     registerField("flow", edt_flow);
-    connect(Up_flow, &UpDown::clicked, this, &PlanningWindow::Up_flowClick);
-    // Undo puts an earlier text back: the spin position follows it as it follows a loaded value.
-    connect(edt_flow, &FieldEdit::reverted, this, [this] {
-        if (const std::optional<long double> value = parseExtended(ss(edt_flow->text())))
-            Up_flow->setPosition(tenthsRoundedUp(*value));
+    // An accepted flow or an up-down click is followed by the computation in automatic mode and
+    // the report in either mode; the field keeps its mark until the document is saved.
+    flowField_ = new NumericField(edt_flow, Up_flow, { "ChiForm1.flow", 0.0L, 300.0L, "range", "range", {}, "70" }, false, this);
+    connect(flowField_, &NumericField::accepted, this, [this] { afterEdit(); });
+    connect(flowField_, &NumericField::stepped, this, [this] {
+        setChanged(Change::ObstacleData);
+        markModified();
+        afterEdit();
     });
     QLabel *flowLabel = makeLabel("lab_designlev", tx("ChiForm1.lab_designlev"), gbox_flow);
     auto *flow = new QGridLayout(gbox_flow);
@@ -141,7 +146,7 @@ void PlanningWindow::buildGroups()
         control->setAccessibleName(label->text());
     }
 
-    setGroupLayout({ { gbox_geo, 5, 0, true }, { gbox_flow, 4, 0, true }, { gbox_lev, 11, 110, false } }, gbox_result);
+    dataLayout().setGroups({ { gbox_geo, 5, 0, true }, { gbox_flow, 4, 0, true }, { gbox_lev, 11, 110, false } }, gbox_result);
 }
 
 // ---- model and view
@@ -171,10 +176,7 @@ void PlanningWindow::showCase()
         cbo_class->setCurrentIndex(case_.facilityClass);
         cbo_designlev->setCurrentIndex(case_.designLos);
     }
-    edt_flow->setProgramText(qs(case_.flow), true);
-    if (const std::optional<long double> value = parseExtended(case_.flow))
-        Up_flow->setPosition(tenthsRoundedUp(*value));
-    acceptedFlow_ = { edt_flow->text(), Up_flow->position() };
+    flowField_->showValue(qs(case_.flow));
     showDescription();
     gbox_obs->showCatalogue();
     lab_reg->setText(qs(case_.flowStandard));
@@ -218,75 +220,24 @@ void PlanningWindow::lookUpFlowStandard(bool fullPrecision)
 
 void PlanningWindow::cbo_classChange()
 {
-    classChanged = true;
+    setChanged(Change::Class);
     markModified();
     syncFromView();
     case_.losDescIndex = gradeDescriptionIndex(case_.facilityClass, case_.designLos);
     showDescription();
     lookUpFlowStandard(false);
     showRangeTexts(case_.facilityClass);
-    if (automatic())
-        recompute();
-    writeReport();
+    afterEdit();
 }
 
 void PlanningWindow::cbo_designlevChange()
 {
-    designLevelChanged = true;
+    setChanged(Change::DesignLevel);
     syncFromView();
     case_.losDescIndex = gradeDescriptionIndex(case_.facilityClass, case_.designLos);
     showDescription();
     lookUpFlowStandard(true);
-    if (automatic())
-        recompute();
-    writeReport();
-}
-
-void PlanningWindow::edt_flowCheck()
-{
-    const std::string typed = ss(edt_flow->text());
-    // A rejected flow returns to 70; the mark stays, so the next key or Enter checks again.
-    // A refused flow returns to the last accepted one, which the results shown were computed
-    // from (in a new window: 70).
-    const auto reset = [this] {
-        edt_flow->setProgramText(acceptedFlow_.first, false);
-        Up_flow->setPosition(acceptedFlow_.second);
-    };
-    const auto reject = [&](const char *key) {
-        showWarning(this, tx(std::string("ChiForm1.flow.") + key));
-        reset();
-    };
-    if (typed.empty())
-        return reject("empty");
-    const std::optional<long double> value = parseEntry(typed);
-    if (!value) {
-        beep(BeepKind::Warning);
-        reset();
-        return;
-    }
-    if (edt_flow->text().size() > 5)
-        return reject("tooLong");
-    if (*value < 0 || *value > 300)
-        return reject("range");
-    Up_flow->setPosition(tenthsRoundedUp(*value));
-    acceptedFlow_ = { edt_flow->text(), Up_flow->position() };
-    if (automatic())
-        recompute();
-    writeReport();
-}
-
-void PlanningWindow::Up_flowClick()
-{
-    edt_flow->setMarked(true);
-    obstacleDataChanged = true;
-    // The position times 0.1, in single precision, with three significant digits.
-    const float flow = float(Up_flow->position()) * 0.1f;
-    edt_flow->setProgramText(qs(formatG(flow, 3)), false);
-    acceptedFlow_ = { edt_flow->text(), Up_flow->position() };
-    if (automatic())
-        recompute();
-    markModified();
-    writeReport();
+    afterEdit();
 }
 
 } // namespace ped

@@ -4,8 +4,6 @@
 #include "document/cases.h"
 #include "windows/casewindow.h"
 
-#include <utility>
-
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -13,6 +11,7 @@ class QLabel;
 namespace ped {
 
 class UpDown;
+class NumericField;
 
 class PlanningWindow : public CaseWindow<PlanningCase> {
     Q_OBJECT
@@ -27,8 +26,6 @@ public:
     // Handlers.
     void cbo_classChange();
     void cbo_designlevChange();
-    void Up_flowClick();
-    void edt_flowCheck();
 
     QGroupBox *gbox_geo = nullptr, *gbox_flow = nullptr, *gbox_lev = nullptr, *gbox_result = nullptr;
     QComboBox *cbo_class = nullptr, *cbo_designlev = nullptr;
@@ -46,8 +43,7 @@ private:
     void readView(PlanningCase &c) const override;
     void lookUpFlowStandard(bool fullPrecision);
 
-    // The flow's text and up-down position as last accepted, shown by the program or loaded.
-    std::pair<QString, int> acceptedFlow_ { QStringLiteral("70"), 700 };
+    NumericField *flowField_ = nullptr;
 };
 
 } // namespace ped

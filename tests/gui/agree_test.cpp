@@ -164,7 +164,7 @@ TEST_F(Agree, WheelOverAnUnfocusedListScrollsTheDataArea)
     wheel(w->cbo_class, -1); // backwards: towards the next class
     EXPECT_EQ(w->cbo_class->currentIndex(), 0);
     EXPECT_EQ(bar->value(), 120);
-    EXPECT_FALSE(w->classChanged);
+    EXPECT_FALSE(w->classChanged());
     QDateEdit *date = w->panel_basdata->DateTimePicker;
     const QDate before = date->date();
     wheel(date, 1);
@@ -176,7 +176,7 @@ TEST_F(Agree, WheelOverAnUnfocusedListScrollsTheDataArea)
     w->cbo_class->setFocus(Qt::TabFocusReason);
     wheel(w->cbo_class, -1);
     EXPECT_EQ(w->cbo_class->currentIndex(), 1);
-    EXPECT_TRUE(w->classChanged);
+    EXPECT_TRUE(w->classChanged());
 
     PlanningWindow *p = newPlanning();
     ASSERT_NE(p, nullptr);

@@ -75,11 +75,11 @@ TEST_F(Browser, OpensAtTheRootMaximisedWithTheStripAndTheDocumentStatePreviewAsI
     form->ViewBrowser->trigger(); // "檔案瀏覽視窗(&B)"
     auto *browser = qobject_cast<BrowserWindow *>(form->activeChild());
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(form->browserCount, 1);
+    EXPECT_EQ(form->browserCount(), 1);
     EXPECT_EQ(form->ViewBrowser->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
     EXPECT_TRUE(stripAvailable());
     EXPECT_EQ(browser->windowTitle(), "/");
-    EXPECT_EQ(browser->kind(), AnalysisType::Planning);
+    EXPECT_EQ(browser->windowKind(), WindowKind::Browser);
     auto *sub = qobject_cast<QMdiSubWindow *>(browser->parentWidget());
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(sub->isMaximized());
@@ -109,14 +109,14 @@ TEST_F(Browser, TwoOpenAndOneClosedKeepTheStripClosingTheSecondHidesIt)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(first, second);
-    EXPECT_EQ(form->browserCount, 2);
+    EXPECT_EQ(form->browserCount(), 2);
     script->clear();
     form->FileCloseClick(); // closes the second, without a question
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
-    EXPECT_EQ(form->browserCount, 1);
+    EXPECT_EQ(form->browserCount(), 1);
     EXPECT_TRUE(stripAvailable());
     form->FileCloseClick();
-    EXPECT_EQ(form->browserCount, 0);
+    EXPECT_EQ(form->browserCount(), 0);
     EXPECT_TRUE(stripHidden());
     EXPECT_EQ(form->childWindowCount(), 0);
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
@@ -126,7 +126,7 @@ TEST_F(Browser, TwoOpenAndOneClosedKeepTheStripClosingTheSecondHidesIt)
     BrowserWindow *other = openBrowser();
     form->findChild<QMdiArea *>()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(kept->parentWidget()));
     other->parentWidget()->close(); // its close box
-    EXPECT_EQ(form->browserCount, 1);
+    EXPECT_EQ(form->browserCount(), 1);
     EXPECT_EQ(form->activeChild(), kept);
     EXPECT_TRUE(stripAvailable());
 }
@@ -209,7 +209,7 @@ TEST_F(Browser, AnAnalysisWindowHidesTheStripAndTheBrowserBringsItBack)
     AnalysisWindow *analysis = newPlanning();
     ASSERT_NE(analysis, nullptr);
     EXPECT_TRUE(stripHidden());
-    EXPECT_EQ(form->browserCount, 1);
+    EXPECT_EQ(form->browserCount(), 1);
     QMdiArea *area = form->findChild<QMdiArea *>();
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(browser->parentWidget()));
     EXPECT_TRUE(stripAvailable());

@@ -399,7 +399,7 @@ TEST_F(Edit, WithTheFocusOutsideTheFieldsNothingIsCutCopiedOrPasted)
 // A child window without edit targets, as the browser window is.
 class PlainChild : public ChildWindow {
 public:
-    AnalysisType kind() const override { return AnalysisType::Planning; }
+    WindowKind windowKind() const override { return WindowKind::Browser; }
 };
 
 TEST_F(Edit, AWindowWithoutFieldsIsLeftAlone)

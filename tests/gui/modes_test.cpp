@@ -84,7 +84,7 @@ TEST_F(Modes, ManualModeMarksAndReportsWithoutRecomputing)
     }
     EXPECT_EQ(w->edt_flow->text(), "70.1");
     EXPECT_EQ(w->edt_width->text(), "3.1");
-    EXPECT_TRUE(w->obstaclesCleared);
+    EXPECT_TRUE(w->obstaclesCleared());
     // The up-downs rewrote the report with the new inputs and the old results.
     QTest::mouseClick(w->Up_flow->upButton(), Qt::LeftButton);
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportBytes(*form, w));

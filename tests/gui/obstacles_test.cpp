@@ -45,7 +45,7 @@ TEST_F(Obstacles, TickingTotalsCapsAndRecomputes)
     EXPECT_EQ(e->totalLabels[0]->text(), "0.76");
     EXPECT_EQ(e->edt_loswid->text(), "0.76");
     EXPECT_EQ(w->lab_widthe2->text(), "0.74");
-    EXPECT_TRUE(w->obstacleDataChanged);
+    EXPECT_TRUE(w->obstacleDataChanged());
     EXPECT_TRUE(w->dirty());
     EXPECT_FALSE(w->syncedCase().noObstacles);
     setTicked(e, 0, 7, true); // 電話亭 1.22
@@ -133,7 +133,7 @@ TEST_F(Obstacles, WidthEditsFollowEachWindowsRules)
             EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
         }
         EXPECT_EQ(w->dirty(), c.marks);
-        EXPECT_TRUE(w->obstacleDataChanged);
+        EXPECT_TRUE(w->obstacleDataChanged());
         if (c.marks) {
             EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
         }
@@ -291,7 +291,7 @@ TEST_F(Obstacles, RestoringOnePageKeepsTheOthersAndClearingKeepsNames)
     EXPECT_TRUE(e->btn_edit->isEnabled());
 
     e->btn_clear->click();
-    EXPECT_TRUE(w->obstaclesCleared);
+    EXPECT_TRUE(w->obstaclesCleared());
     EXPECT_EQ(e->nameLists[1]->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(e->nameLists[1]->item(0)->text(), u("售報機"));
     EXPECT_EQ(e->totalLabels[1]->text(), "0.0");

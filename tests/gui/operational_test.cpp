@@ -263,7 +263,7 @@ TEST_F(Operational, UpDownsStepInTenthsWithThreeSignificantDigits)
     EXPECT_EQ(w->edt_length->text(), "100");
     EXPECT_EQ(w->syncedCase().length, "100");
     EXPECT_EQ(w->lab_density2->text(), "0.467"); // 70 / (100 x 1.5)
-    EXPECT_TRUE(w->obstacleDataChanged);
+    EXPECT_TRUE(w->obstacleDataChanged());
     EXPECT_FALSE(w->hasFieldMark("length"));
     EXPECT_TRUE(w->dirty());
 
@@ -319,7 +319,7 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
     EXPECT_EQ(w->lab_widthe2->text(), "1.5");
     // A class change in manual mode: mark, range texts, report; no computation.
     w->cbo_class->setCurrentIndex(2);
-    EXPECT_TRUE(w->classChanged);
+    EXPECT_TRUE(w->classChanged());
     EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
     EXPECT_EQ(w->tab_los->rangeLabels[5]->text(), u("56＜V  "));
     EXPECT_EQ(w->lab_levs->text(), "A");

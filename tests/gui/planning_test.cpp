@@ -128,7 +128,7 @@ TEST_F(Planning, SpinButtonShowsThreeSignificantDigitsAndMarksTheField)
     EXPECT_EQ(w->Up_flow->position(), 1001);
     EXPECT_EQ(w->edt_flow->text(), "100");
     EXPECT_TRUE(w->hasFieldMark("flow"));
-    EXPECT_TRUE(w->obstacleDataChanged);
+    EXPECT_TRUE(w->obstacleDataChanged());
     EXPECT_TRUE(w->dirty());
     EXPECT_EQ(w->lab_minwid2->text(), "2.08"); // 100 / 48, from the text shown
     w->Up_flow->setPosition(5);
@@ -151,7 +151,7 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     EXPECT_EQ(w->syncedCase().losDescIndex, 1);
     // The grade change alone does not mark the document modified, but closing asks.
     EXPECT_FALSE(w->dirty());
-    EXPECT_TRUE(w->designLevelChanged);
+    EXPECT_TRUE(w->designLevelChanged());
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     w->btn_com->click();
     EXPECT_EQ(w->lab_minwid2->text(), "2.41");
@@ -161,7 +161,7 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     EXPECT_EQ(w->lab_minwid2->text(), "4.41");
     // A class change: four digits, new ranges, no computation in manual mode.
     w->cbo_class->setCurrentIndex(2);
-    EXPECT_TRUE(w->classChanged);
+    EXPECT_TRUE(w->classChanged());
     EXPECT_EQ(w->lab_reg->text(), "23");
     EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
     EXPECT_EQ(w->lab_minwid2->text(), "4.41");

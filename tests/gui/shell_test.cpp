@@ -399,7 +399,7 @@ TEST_F(Shell, YesOnANewDocumentProposesItsNameAndCancelledSaveAsKeepsItOpen)
     auto form = startMainWindow();
     AnalysisWindow *w = newDocument(*form, 1);
     ASSERT_NE(w, nullptr);
-    w->designLevelChanged = true;
+    w->setFieldMark("flow");
     script->clear();
     script->messageAnswers = { MsgAnswer::Yes };
     form->FileCloseClick();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace ped {
@@ -20,13 +21,31 @@ int reportUsageError(const UsageError &error)
     return 2;
 }
 
+Language localeLanguage()
+{
+    for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return std::string_view(value).starts_with("zh") ? Language::Chinese : Language::English;
+    }
+    return Language::English;
+}
+
 void chooseLanguageFirst(int argc, char **argv)
 {
+    setLanguage(localeLanguage());
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--")
             break;
-        if (arg == "--lang=en" || (arg == "--lang" && i + 1 < argc && std::string_view(argv[i + 1]) == "en"))
+        std::string_view value;
+        if (arg.starts_with("--lang="))
+            value = arg.substr(7);
+        else if (arg == "--lang" && i + 1 < argc)
+            value = argv[++i];
+        if (value == "zh")
+            setLanguage(Language::Chinese);
+        else if (value == "en")
             setLanguage(Language::English);
     }
 }

@@ -2,6 +2,7 @@
 // The command line of pedestrian-calc, read the same way by each of its uses.
 
 #include "document/cases.h"
+#include "texts/texts.h"
 
 #include <functional>
 #include <initializer_list>
@@ -22,8 +23,13 @@ UsageError badValue(const std::string &name, const std::string &value);
 // Says the mistake on the error output and returns the exit status for it.
 int reportUsageError(const UsageError &error);
 
-// The messages speak the language the command line asks for ("--lang en" or "--lang=en"
-// before any "--"), so that even a mistake in the arguments is said in it.
+// The language of the user's locale, as the C library picks the messages' locale (LC_ALL, then
+// LC_MESSAGES, then LANG): Chinese for a "zh" locale, English for any other or none.
+Language localeLanguage();
+
+// The help and the messages speak the language the command line asks for ("--lang zh|en" or
+// "--lang=zh|en" before any "--"), else the locale's, so that even a mistake in the arguments is
+// said in it. The reports' language is each use's own choice.
 void chooseLanguageFirst(int argc, char **argv);
 
 // Reads the arguments in order. Plain arguments, "-" and everything after "--" are files. Any

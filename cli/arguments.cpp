@@ -1,9 +1,13 @@
 #include "cli/arguments.h"
 
 #include "document/messages.h"
+#include "document/workspace.h"
 #include "texts/texts.h"
 
+#include <QDir>
+
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -84,6 +88,52 @@ bool readArguments(int argc, char **argv, std::initializer_list<std::string_view
         option(name, *value);
     }
     return true;
+}
+
+std::string programFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+DataFolders dataFolders()
+{
+    DataFolders folders;
+    folders.working = QString::fromStdString(std::filesystem::current_path().string());
+    folders.program = QString::fromStdString(programFolder());
+    // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
+    folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
+                                                  : QDir::cleanPath(folders.program + "/../share/pedestrian");
+    return folders;
+}
+
+std::optional<Thresholds> loadThresholds(const std::string &levels, const std::function<void(const std::string &)> &say)
+{
+    std::string path = levels;
+    if (path.empty()) {
+        path = findDataFile(dataFolders(), "PFFflowlevel.ini").toStdString();
+        if (path.empty()) {
+            say(text("Calc.error.levelsNotFound"));
+            return std::nullopt;
+        }
+    }
+    const LevelTablesLoad load = loadLevelTables(path);
+    switch (load.status) {
+    case LevelTablesStatus::Ok:
+        return Thresholds { load.tables, path };
+    case LevelTablesStatus::NotIncreasing:
+        say(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
+        return Thresholds { load.tables, path };
+    case LevelTablesStatus::Missing:
+        say(load.error.empty() ? fillMessage(text("Calc.error.levelsMissing"), { path })
+                               : fillMessage(text("Calc.error.levelsUnreadable"), { path, load.error }));
+        return std::nullopt;
+    case LevelTablesStatus::Incomplete:
+        say(fillMessage(text("Calc.error.levelsIncomplete"), { path, std::to_string(load.numbersRead) }));
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace ped

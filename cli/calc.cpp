@@ -252,25 +252,6 @@ std::string table(const std::vector<Row> &rows, const std::vector<std::string> &
 
 // ---------------------------------------------------------------- the run
 
-std::string programFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
-// Where the data files are looked for, as the desktop programs look for them.
-DataFolders dataFolders()
-{
-    DataFolders folders;
-    folders.working = QString::fromStdString(std::filesystem::current_path().string());
-    folders.program = QString::fromStdString(programFolder());
-    // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
-    folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
-                                                  : QDir::cleanPath(folders.program + "/../share/pedestrian");
-    return folders;
-}
-
 // A picture of the reports: the one given on the command line (empty leaves the place empty),
 // else the delivered one, found as the data files are, or in the build folder of a program
 // that is not installed; empty when there is none.
@@ -348,50 +329,6 @@ private:
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_ {};
 };
-
-DataFolders dataFolders()
-{
-    DataFolders folders;
-    folders.working = QString::fromStdString(std::filesystem::current_path().string());
-    folders.program = QString::fromStdString(programFolder());
-    // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
-    folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
-                                                  : QDir::cleanPath(folders.program + "/../share/pedestrian");
-    return folders;
-}
-
-struct Thresholds {
-    LevelTables tables;
-    std::string path; // the threshold file in use
-};
-
-std::optional<Thresholds> loadThresholds(const Options &o, Messages &messages)
-{
-    std::string path = o.levels;
-    if (path.empty()) {
-        path = findDataFile(dataFolders(), "PFFflowlevel.ini").toStdString();
-        if (path.empty()) {
-            messages.line(text("Calc.error.levelsNotFound"));
-            return std::nullopt;
-        }
-    }
-    const LevelTablesLoad load = loadLevelTables(path);
-    switch (load.status) {
-    case LevelTablesStatus::Ok:
-        return Thresholds { load.tables, path };
-    case LevelTablesStatus::NotIncreasing:
-        messages.line(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
-        return Thresholds { load.tables, path };
-    case LevelTablesStatus::Missing:
-        messages.line(load.error.empty() ? fillMessage(text("Calc.error.levelsMissing"), { path })
-                                         : fillMessage(text("Calc.error.levelsUnreadable"), { path, load.error }));
-        return std::nullopt;
-    case LevelTablesStatus::Incomplete:
-        messages.line(fillMessage(text("Calc.error.levelsIncomplete"), { path, std::to_string(load.numbersRead) }));
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 // The same file named twice ("a.PFF", "./a.PFF") is graded once: same file, same file name,
 // hence the same row and the same outputs. A file that cannot be looked at counts by its name.
@@ -491,7 +428,7 @@ int run(Options o)
     bool failed = false;
     o.files = projectFiles(o.files, o.recursive, failed);
     Messages messages(o.files.size());
-    const std::optional<Thresholds> thresholds = loadThresholds(o, messages);
+    const std::optional<Thresholds> thresholds = loadThresholds(o.levels, [&messages](const std::string &line) { messages.line(line); });
     if (!thresholds)
         return 1;
     const LevelTables *tables = &thresholds->tables;

@@ -493,7 +493,8 @@ TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CalcRun run = calc(args, dir);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(std::string(": 輸出檔") + c.refused + "是本次的輸入檔" + c.input + "，未覆蓋\n"),
+        EXPECT_NE(run.err.find(std::string(": the output file ") + c.refused + " is the input file " + c.input
+                      + " of this run; not replaced\n"),
             std::string::npos)
             << run.err;
         EXPECT_EQ(readBytes((dir / "d1" / "x.PFF").string()), before[0]);
@@ -687,12 +688,12 @@ TEST(CalcLanguage, ReportsAreChineseUnlessLangEn)
 }
 
 // Without --logo and --small-logo the reports name the delivered pictures (here those the build
-// put beside the data files); an empty path leaves the place empty.
+// put where an installed program's data files are); an empty path leaves the place empty.
 TEST(CalcFiles, ReportsNameTheDeliveredPicturesUnlessGiven)
 {
     const fs::path dir = pedtest::scratchDir("pictures");
-    const std::string logo = std::string(PED_BINARY_DIR) + "/Orq.gif";
-    const std::string smallLogo = std::string(PED_BINARY_DIR) + "/orq_logo_s.gif";
+    const std::string logo = std::string(PED_BINARY_DIR) + "/share/pedestrian/Orq.gif";
+    const std::string smallLogo = std::string(PED_BINARY_DIR) + "/share/pedestrian/orq_logo_s.gif";
     ASSERT_EQ(readBytes(logo), readBytes(std::string(PED_DATA_DIR) + "/Orq.gif"));
     ASSERT_EQ(readBytes(smallLogo), readBytes(std::string(PED_DATA_DIR) + "/orq_logo_s.gif"));
     const Project expected = openedIn(kOperational, Language::Chinese);

@@ -308,15 +308,15 @@ TEST_F(Edit, TabSelectsAFieldsTextForCtrlC)
     ASSERT_NE(w, nullptr);
     FieldEdit *analyst = w->panel_basdata->edt_anaman;
     type(analyst, "Alice");
-    EXPECT_FALSE(enabled(form->commands.copy));
+    EXPECT_FALSE(enabled(form->commands().copy));
     QTest::keyClick(analyst, Qt::Key_Tab);
     QWidget *next = QApplication::focusWidget();
     ASSERT_NE(next, analyst);
     QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), analyst);
     ASSERT_EQ(analyst->selectedText(), "Alice");
-    EXPECT_TRUE(enabled(form->commands.copy));
-    EXPECT_TRUE(enabled(form->commands.cut));
+    EXPECT_TRUE(enabled(form->commands().copy));
+    EXPECT_TRUE(enabled(form->commands().cut));
     script->clipboard.clear();
     QTest::keyClick(analyst, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(script->clipboard, "Alice");
@@ -335,8 +335,8 @@ TEST_F(Edit, F1AfterTypingKeepsTheModifiedMark)
         keyText(analyst, "A");
         QTest::keyClick(analyst, Qt::Key_F1);
         EXPECT_TRUE(w->isModified()) << kind;
-        EXPECT_TRUE(enabled(form->commands.save)) << kind;
-        EXPECT_TRUE(enabled(form->commands.undo)) << kind;
+        EXPECT_TRUE(enabled(form->commands().save)) << kind;
+        EXPECT_TRUE(enabled(form->commands().undo)) << kind;
     }
 }
 

@@ -322,7 +322,7 @@ TEST_F(ReportOutput, TheExportedFilesExtensionFollowsTheChosenType)
     for (const auto &c : cases) {
         script->saveAnswers = { path(c.typed) };
         script->saveTypeAnswers = { c.type };
-        form->FileOutItem->trigger();
+        form->commands().exportFile.item()->trigger();
         EXPECT_TRUE(QFileInfo(path(c.written)).isFile()) << c.typed << " as " << c.type;
         if (QString(c.typed) != QString(c.written))
             EXPECT_FALSE(QFileInfo(path(c.typed)).exists()) << c.typed;

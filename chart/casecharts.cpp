@@ -370,7 +370,8 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
     if (c.flowBounds[kBoundCount - 1])
         highest = std::max(highest, *c.flowBounds[kBoundCount - 1] * 1.15);
     const auto [end, step] = axisFor(highest);
-    const auto xOf = [&](double v) { return plot.left() + std::min(v, end) / end * plot.width(); };
+    // clang 14 does not let a lambda capture a structured binding: capture a copy of it.
+    const auto xOf = [&, axisEnd = end](double v) { return plot.left() + std::min(v, axisEnd) / axisEnd * plot.width(); };
     // Each grade's flows: a bar in its lane from the bound above the better grade to its own.
     double from = 0;
     for (int k = 0; k < kGradeCount; ++k) {

@@ -1,10 +1,15 @@
 #include "cli/arguments.h"
 
 #include "document/messages.h"
+#include "document/workspace.h"
 #include "texts/texts.h"
 
+#include <QDir>
+
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace ped {
@@ -20,13 +25,31 @@ int reportUsageError(const UsageError &error)
     return 2;
 }
 
+Language localeLanguage()
+{
+    for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return std::string_view(value).starts_with("zh") ? Language::Chinese : Language::English;
+    }
+    return Language::English;
+}
+
 void chooseLanguageFirst(int argc, char **argv)
 {
+    setLanguage(localeLanguage());
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--")
             break;
-        if (arg == "--lang=en" || (arg == "--lang" && i + 1 < argc && std::string_view(argv[i + 1]) == "en"))
+        std::string_view value;
+        if (arg.starts_with("--lang="))
+            value = arg.substr(7);
+        else if (arg == "--lang" && i + 1 < argc)
+            value = argv[++i];
+        if (value == "zh")
+            setLanguage(Language::Chinese);
+        else if (value == "en")
             setLanguage(Language::English);
     }
 }
@@ -65,6 +88,52 @@ bool readArguments(int argc, char **argv, std::initializer_list<std::string_view
         option(name, *value);
     }
     return true;
+}
+
+std::string programFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
+DataFolders dataFolders()
+{
+    DataFolders folders;
+    folders.working = QString::fromStdString(std::filesystem::current_path().string());
+    folders.program = QString::fromStdString(programFolder());
+    // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
+    folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
+                                                  : QDir::cleanPath(folders.program + "/../share/pedestrian");
+    return folders;
+}
+
+std::optional<Thresholds> loadThresholds(const std::string &levels, const std::function<void(const std::string &)> &say)
+{
+    std::string path = levels;
+    if (path.empty()) {
+        path = findDataFile(dataFolders(), "PFFflowlevel.ini").toStdString();
+        if (path.empty()) {
+            say(text("Calc.error.levelsNotFound"));
+            return std::nullopt;
+        }
+    }
+    const LevelTablesLoad load = loadLevelTables(path);
+    switch (load.status) {
+    case LevelTablesStatus::Ok:
+        return Thresholds { load.tables, path };
+    case LevelTablesStatus::NotIncreasing:
+        say(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
+        return Thresholds { load.tables, path };
+    case LevelTablesStatus::Missing:
+        say(load.error.empty() ? fillMessage(text("Calc.error.levelsMissing"), { path })
+                               : fillMessage(text("Calc.error.levelsUnreadable"), { path, load.error }));
+        return std::nullopt;
+    case LevelTablesStatus::Incomplete:
+        say(fillMessage(text("Calc.error.levelsIncomplete"), { path, std::to_string(load.numbersRead) }));
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace ped

@@ -1,10 +1,14 @@
 #pragma once
 // The command line of pedestrian-calc, read the same way by each of its uses.
 
+#include "core/levels.h"
 #include "document/cases.h"
+#include "document/workspace.h"
+#include "texts/texts.h"
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +26,13 @@ UsageError badValue(const std::string &name, const std::string &value);
 // Says the mistake on the error output and returns the exit status for it.
 int reportUsageError(const UsageError &error);
 
-// The messages speak the language the command line asks for ("--lang en" or "--lang=en"
-// before any "--"), so that even a mistake in the arguments is said in it.
+// The language of the user's locale, as the C library picks the messages' locale (LC_ALL, then
+// LC_MESSAGES, then LANG): Chinese for a "zh" locale, English for any other or none.
+Language localeLanguage();
+
+// The help and the messages speak the language the command line asks for ("--lang zh|en" or
+// "--lang=zh|en" before any "--"), else the locale's, so that even a mistake in the arguments is
+// said in it. The reports' language is each use's own choice.
 void chooseLanguageFirst(int argc, char **argv);
 
 // Reads the arguments in order. Plain arguments, "-" and everything after "--" are files. Any
@@ -35,5 +44,23 @@ bool readArguments(int argc, char **argv, std::initializer_list<std::string_view
     const std::function<bool(const std::string &arg)> &finish,
     const std::function<void(const std::string &name, const std::string &value)> &option,
     std::vector<std::string> &files);
+
+// The folder the running program lies in; empty when it cannot be told.
+std::string programFolder();
+
+// Where the data files are looked for, as the desktop programs look for them: the working
+// folder, the program's folder, <prefix>/share/pedestrian of the prefix it is installed in.
+DataFolders dataFolders();
+
+// The threshold table in use and the file it was read from.
+struct Thresholds {
+    LevelTables tables;
+    std::string path;
+};
+
+// The threshold file `levels`, or when empty the one found among the data files; each problem
+// is said through `say`. Nullopt when there is no usable table (a table that does not increase
+// is used, with a warning).
+std::optional<Thresholds> loadThresholds(const std::string &levels, const std::function<void(const std::string &)> &say);
 
 } // namespace ped

@@ -46,9 +46,9 @@ struct Options {
     std::string resaveDir;
     std::string pdfDir;
     std::string chartDir;
-    Language language = Language::Chinese;
-    std::string logo;
-    std::string smallLogo;
+    Language language = Language::Chinese; // of the reports; the messages follow the locale
+    std::optional<std::string> logo; // not given: the delivered picture
+    std::optional<std::string> smallLogo;
     bool recursive = false;
     std::optional<std::string> standards; // --standard: names or "all"
     bool listStandards = false;
@@ -252,11 +252,38 @@ std::string table(const std::vector<Row> &rows, const std::vector<std::string> &
 
 // ---------------------------------------------------------------- the run
 
-std::string programFolder()
+// A picture of the reports: the one given on the command line (empty leaves the place empty),
+// else the delivered one, found as the data files are, or in the build folder of a program
+// that is not installed; empty when there is none.
+std::string reportPicture(const std::optional<std::string> &given, const QString &name)
 {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
+    if (given)
+        return *given;
+    const QString delivered = findDataFile(dataFolders(), name);
+    if (!delivered.isEmpty())
+        return delivered.toStdString();
+    const std::filesystem::path built = std::filesystem::path(PED_MODULE_DIR) / name.toStdString();
+    return std::filesystem::is_regular_file(built) ? built.string() : std::string();
+}
+
+// Reads and recomputes one project. What the project holds (a result that cannot be given says
+// why) is in the reports' language: it goes into the report and the resaved file. What is said
+// about the file is in the messages' language; when the two differ and there is something to
+// say, the file is read once more for it.
+ReadResult openInLanguages(const std::string &file, const LevelTables &tables, const CalendarDate &date, Language reports)
+{
+    const Language messages = language();
+    setLanguage(reports);
+    ReadResult opened = openProject(file, &tables, date);
+    setLanguage(messages);
+    if (reports == messages || (opened.ok() && opened.warnings.empty()))
+        return opened;
+    ReadResult said = openProject(file, &tables, date);
+    if (said.status != opened.status)
+        return opened; // changed in between: the messages of the read that counts
+    said.project = std::move(opened.project);
+    said.notRecomputed = opened.notRecomputed;
+    return said;
 }
 
 // Standard error: one line per problem; a progress line on a terminal for long runs.
@@ -302,50 +329,6 @@ private:
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_ {};
 };
-
-DataFolders dataFolders()
-{
-    DataFolders folders;
-    folders.working = QString::fromStdString(std::filesystem::current_path().string());
-    folders.program = QString::fromStdString(programFolder());
-    // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
-    folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
-                                                  : QDir::cleanPath(folders.program + "/../share/pedestrian");
-    return folders;
-}
-
-struct Thresholds {
-    LevelTables tables;
-    std::string path; // the threshold file in use
-};
-
-std::optional<Thresholds> loadThresholds(const Options &o, Messages &messages)
-{
-    std::string path = o.levels;
-    if (path.empty()) {
-        path = findDataFile(dataFolders(), "PFFflowlevel.ini").toStdString();
-        if (path.empty()) {
-            messages.line(text("Calc.error.levelsNotFound"));
-            return std::nullopt;
-        }
-    }
-    const LevelTablesLoad load = loadLevelTables(path);
-    switch (load.status) {
-    case LevelTablesStatus::Ok:
-        return Thresholds { load.tables, path };
-    case LevelTablesStatus::NotIncreasing:
-        messages.line(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
-        return Thresholds { load.tables, path };
-    case LevelTablesStatus::Missing:
-        messages.line(load.error.empty() ? fillMessage(text("Calc.error.levelsMissing"), { path })
-                                         : fillMessage(text("Calc.error.levelsUnreadable"), { path, load.error }));
-        return std::nullopt;
-    case LevelTablesStatus::Incomplete:
-        messages.line(fillMessage(text("Calc.error.levelsIncomplete"), { path, std::to_string(load.numbersRead) }));
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 // The same file named twice ("a.PFF", "./a.PFF") is graded once: same file, same file name,
 // hence the same row and the same outputs. A file that cannot be looked at counts by its name.
@@ -445,7 +428,7 @@ int run(Options o)
     bool failed = false;
     o.files = projectFiles(o.files, o.recursive, failed);
     Messages messages(o.files.size());
-    const std::optional<Thresholds> thresholds = loadThresholds(o, messages);
+    const std::optional<Thresholds> thresholds = loadThresholds(o.levels, [&messages](const std::string &line) { messages.line(line); });
     if (!thresholds)
         return 1;
     const LevelTables *tables = &thresholds->tables;
@@ -487,6 +470,9 @@ int run(Options o)
         }
     }
 
+    const std::string logo = reportPicture(o.logo, "Orq.gif");
+    const std::string smallLogo = reportPicture(o.smallLogo, "orq_logo_s.gif");
+
     // The charts draw the standards of --standard, by default every one (those that do not apply
     // to a project's facility are left out of its chart).
     std::unique_ptr<ChartPainting> chartPainting;
@@ -517,7 +503,7 @@ int run(Options o)
             messages.graded(++done);
             continue;
         }
-        const ReadResult opened = openProject(file, tables, date);
+        const ReadResult opened = openInLanguages(file, *tables, date, o.language);
         messages.graded(++done);
         if (!opened.ok()) {
             messages.line(file + ": " + opened.message());
@@ -532,12 +518,12 @@ int run(Options o)
         const Project &project = *opened.project;
         const std::filesystem::path name = std::filesystem::path(file).filename();
         if (!o.reportDir.empty()) {
-            const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
+            const std::string report = projectReport(project, logo, smallLogo, o.language);
             failed |= !writeOutput(
                 o.reportDir, name.stem().string() + ".htm", report, file, reportsTaken, inputs, messages);
         }
         if (pdfWriter) {
-            const std::string report = projectReport(project, o.logo, o.smallLogo, o.language);
+            const std::string report = projectReport(project, logo, smallLogo, o.language);
             const std::string pdfName = name.stem().string() + ".pdf";
             std::string error;
             if (const std::optional<std::string> pdf = pdfWriter->render(report, &error)) {
@@ -608,7 +594,6 @@ int runCalc(int argc, char **argv)
     }
     if (!options)
         return 0;
-    setLanguage(options->language);
     return run(*options);
 }
 

@@ -108,7 +108,7 @@ int run(const CompareOptions &o)
 {
     // The files fill the slots 1, 2, 3 in order, read as the comparison window reads them:
     // the stored values, nothing recomputed.
-    ComparisonSlots slots;
+    ComparisonSlots filled;
     bool failed = false;
     // The page never replaces one of the projects it compares.
     const RunInputs inputs(o.files);
@@ -123,17 +123,17 @@ int run(const CompareOptions &o)
             failed = true;
             continue;
         }
-        readIntoSlot(slots[n], read);
-        slots[n].present = true;
+        readIntoSlot(filled[n], read);
+        filled[n].present = true;
     }
     if (failed)
         return 1;
-    if (const std::optional<std::pair<int, int>> mixed = mixedTypePair(slots)) {
+    if (const std::optional<std::pair<int, int>> mixed = mixedTypePair(filled)) {
         line(fillMessage(text("Calc.compare.mixedTypes"), { o.files[std::size_t(mixed->first)], o.files[std::size_t(mixed->second)] }));
         return 1;
     }
 
-    const int type = slots[0].analysisType;
+    const int type = filled[0].analysisType;
     const ComparisonKind kind = type == 0 ? ComparisonKind::Operational : ComparisonKind::Planning;
     const std::vector<std::string_view> &boxes = comparisonBoxes(kind);
     std::vector<bool> ticked(boxes.size(), !o.rows.has_value());
@@ -151,7 +151,7 @@ int run(const CompareOptions &o)
             ticked[std::size_t(at - boxes.begin())] = true;
         }
     }
-    const std::string page = comparisonReport(kind, slots, ticked, o.logo, o.smallLogo);
+    const std::string page = comparisonReport(kind, filled, ticked, o.logo, o.smallLogo);
     if (std::optional<std::string> error = writeOutputFile(o.output, page)) {
         line(fillMessage(text("Calc.error.writeFile"), { o.output, *error }));
         return 1;

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include <cstdio>
@@ -28,6 +30,18 @@ public:
     {
         profile_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         page_ = std::make_unique<QWebEnginePage>(profile_.get());
+        // A picture that cannot be shown (an empty or a wrong path) leaves its place empty
+        // instead of the engine's box for a missing picture. The page's load, after which the
+        // PDF is printed, waits for every picture's load or error.
+        QWebEngineScript hideMissing;
+        hideMissing.setName("hide-missing-pictures");
+        hideMissing.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        hideMissing.setWorldId(QWebEngineScript::ApplicationWorld);
+        hideMissing.setSourceCode(QStringLiteral(
+            "window.addEventListener('error', function (event) {"
+            " if (event.target instanceof HTMLImageElement) event.target.style.visibility = 'hidden';"
+            "}, true);"));
+        page_->scripts().insert(hideMissing);
     }
     ~EnginePdfWriter() override
     {

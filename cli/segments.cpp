@@ -111,62 +111,11 @@ std::optional<Options> parseArguments(int argc, char **argv)
 
 // ---------------------------------------------------------------- thresholds
 
-std::string programFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
 void say(const std::string &line)
 {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-DataFolders dataFolders()
-{
-    DataFolders folders;
-    folders.working = QString::fromStdString(std::filesystem::current_path().string());
-    folders.program = QString::fromStdString(programFolder());
-    // <prefix>/share/pedestrian of the prefix the program is installed in, wherever that is.
-    folders.installed = folders.program.isEmpty() ? QString::fromUtf8(PED_INSTALLED_DATA)
-                                                  : QDir::cleanPath(folders.program + "/../share/pedestrian");
-    return folders;
-}
-
-struct Thresholds {
-    LevelTables tables;
-    std::string path;
-};
-
-// The threshold file as grading stored projects finds and reads it.
-std::optional<Thresholds> loadThresholds(const std::string &levels)
-{
-    std::string path = levels;
-    if (path.empty()) {
-        path = findDataFile(dataFolders(), "PFFflowlevel.ini").toStdString();
-        if (path.empty()) {
-            say(text("Calc.error.levelsNotFound"));
-            return std::nullopt;
-        }
-    }
-    const LevelTablesLoad load = loadLevelTables(path);
-    switch (load.status) {
-    case LevelTablesStatus::Ok:
-        return Thresholds { load.tables, path };
-    case LevelTablesStatus::NotIncreasing:
-        say(fillMessage(text("Calc.warning.levelsNotIncreasing"), { path }));
-        return Thresholds { load.tables, path };
-    case LevelTablesStatus::Missing:
-        say(load.error.empty() ? fillMessage(text("Calc.error.levelsMissing"), { path })
-                               : fillMessage(text("Calc.error.levelsUnreadable"), { path, load.error }));
-        return std::nullopt;
-    case LevelTablesStatus::Incomplete:
-        say(fillMessage(text("Calc.error.levelsIncomplete"), { path, std::to_string(load.numbersRead) }));
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 // ---------------------------------------------------------------- where the results go
 
@@ -871,7 +820,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
 
 int run(const Options &o)
 {
-    const std::optional<Thresholds> tables = loadThresholds(o.levels);
+    const std::optional<Thresholds> tables = loadThresholds(o.levels, say);
     if (!tables)
         return 1;
     // The standard files only when grades under them are asked for.

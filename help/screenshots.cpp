@@ -1,7 +1,8 @@
 // Takes the pictures of the help books from the real program: the main window with an operational
-// and a planning window filled as the help pages describe them, and the obstruction group.
+// and a planning window filled as the help pages describe them, and the obstruction group; with a
+// fourth folder also the software centre's screenshots, the same main window at full size.
 // Run by scripts/make-help-screenshots under a 1024x768 X display:
-//   help_screenshots zh|en DATA_FOLDER OUTPUT_FOLDER
+//   help_screenshots zh|en DATA_FOLDER OUTPUT_FOLDER [SCREENSHOT_FOLDER]
 #include "platform/scripted_platform.h"
 #include "platform/webview.h"
 #include "shell/mainwindow.h"
@@ -11,6 +12,7 @@
 #include "windows/basicdata.h"
 #include "windows/fieldedit.h"
 #include "windows/obstacleeditor.h"
+#include "windows/reportpane.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,7 +63,8 @@ void settle(AnalysisWindow *window, QWidget *results)
     timer.start();
     // The report pane shows the report file once its page has loaded.
     while (timer.elapsed() < 8000
-        && !(window->reportView() && window->reportView()->url() == QUrl::fromLocalFile(window->reportPath())))
+        && !(window->reportPane()->view()
+            && window->reportPane()->view()->url() == QUrl::fromLocalFile(window->reportPane()->path())))
         QTest::qWait(50);
     QTest::qWait(800);
 }
@@ -89,8 +92,8 @@ void fillBasicData(BasicDataPanel *panel, bool english)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: help_screenshots zh|en DATA_FOLDER OUTPUT_FOLDER\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: help_screenshots zh|en DATA_FOLDER OUTPUT_FOLDER [SCREENSHOT_FOLDER]\n");
         return 2;
     }
     const bool english = QByteArray(argv[1]) == "en";
@@ -102,6 +105,14 @@ int main(int argc, char *argv[])
     const QString data = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     const QDir out(QString::fromLocal8Bit(argv[3]));
     QDir().mkpath(out.path());
+    // The software centre's screenshots: <name>.png of the English program, <name>-zh.png of the Chinese.
+    const auto listed = [&](const QPixmap &picture, const QString &name) {
+        if (argc < 5)
+            return true;
+        const QDir listing(QString::fromLocal8Bit(argv[4]));
+        QDir().mkpath(listing.path());
+        return save(picture, listing.filePath(name + (english ? "" : "-zh") + ".png"), picture.width());
+    };
 
     MainWindow::Options options;
     options.folders.working = data;
@@ -112,7 +123,7 @@ int main(int argc, char *argv[])
 
     // The walk-through of the getting-started page: a CBD sidewalk, 50 m by 3.0 m, 70 p/min,
     // light poles and waste baskets.
-    auto *operational = static_cast<OperationalWindow *>(form.createAnalysisWindow(0, false));
+    auto *operational = static_cast<OperationalWindow *>(form.createAnalysisWindow(AnalysisType::Operational, false));
     operational->setWindowTitle(tx("Document.newName") + "1");
     fillBasicData(operational->panel_basdata, english);
     enter(operational->edt_length, "50");
@@ -123,11 +134,13 @@ int main(int argc, char *argv[])
     // The basic data folded away, so that the results show beside the inputs.
     QTest::mouseClick(operational->panel_basdata->btn_hide, Qt::LeftButton);
     settle(operational, operational->gbox_result);
-    bool ok = save(form.screen()->grabWindow(form.winId()), out.filePath("operational.png"), 620);
+    const QPixmap operationalShot = form.screen()->grabWindow(form.winId());
+    bool ok = save(operationalShot, out.filePath("operational.png"), 620);
+    ok = listed(operationalShot, "operational") && ok;
     ok = save(operational->gbox_obs->grab(), out.filePath("obstacles.png"), 620) && ok;
 
     // A planning design: grade B, 120 p/min.
-    auto *planning = static_cast<PlanningWindow *>(form.createAnalysisWindow(1, false));
+    auto *planning = static_cast<PlanningWindow *>(form.createAnalysisWindow(AnalysisType::Planning, false));
     planning->setWindowTitle(tx("Document.newName") + "2");
     fillBasicData(planning->panel_basdata, english);
     planning->cbo_designlev->setCurrentIndex(1);
@@ -135,6 +148,8 @@ int main(int argc, char *argv[])
     tick(planning->gbox_obs, 0, 0);
     QTest::mouseClick(planning->panel_basdata->btn_hide, Qt::LeftButton);
     settle(planning, planning->gbox_result);
-    ok = save(form.screen()->grabWindow(form.winId()), out.filePath("planning.png"), 620) && ok;
+    const QPixmap planningShot = form.screen()->grabWindow(form.winId());
+    ok = save(planningShot, out.filePath("planning.png"), 620) && ok;
+    ok = listed(planningShot, "planning") && ok;
     return ok ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 #include "shell/browserstrip.h"
 
-#include "windows/browserwindow.h"
 #include "shell/documentfiles.h"
 #include "shell/mainwindow.h"
+#include "windows/browserwindow.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -79,7 +79,8 @@ BrowserWindow *BrowserStrip::ViewBrowserClick()
     });
     connect(browser, &ChildWindow::closed, this, &BrowserStrip::browserClosed);
     // A project file goes the way of File > Open: its window, the recent list, the messages.
-    connect(browser, &BrowserWindow::projectRequested, this, [this](const QString &path) { form_.documents().openFile(path); });
+    connect(browser, &BrowserWindow::projectRequested, this,
+        [this](const QString &path) { form_.documents().openFile(path); });
     form_.addChildWindow(browser);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(browser->parentWidget()))
         sub->showMaximized();

@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 using namespace ped;
 using pedtest::calc;
@@ -27,6 +29,62 @@ namespace {
 const std::string kLevels = fixture("levels/PFFflowlevel.ini");
 const std::string kOperational = fixture("pff/operational_edited.PFF");
 const std::string kPlanning = fixture("pff/planning_edited.PFF");
+
+// The locale variables of this process, which the program inherits, for one scope: the named
+// ones set, the others unset.
+class Locale {
+public:
+    explicit Locale(const std::vector<std::pair<const char *, const char *>> &values)
+    {
+        for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+            const char *value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        for (const auto &[name, value] : values)
+            ::setenv(name, value, 1);
+    }
+    Locale(const char *name, const char *value)
+        : Locale(std::vector<std::pair<const char *, const char *>> { { name, value } })
+    {
+    }
+    ~Locale()
+    {
+        for (const auto &[name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A project whose obstacles take its whole width: no grade can be given, and the reason is both
+// a message and the project's grade description.
+std::string narrowProject(const fs::path &dir)
+{
+    std::string bytes = readBytes(kOperational);
+    const std::size_t at = bytes.find("\r\n80  3.5\r\n");
+    EXPECT_NE(at, std::string::npos);
+    bytes.replace(at, 11, "\r\n80  1.0\r\n");
+    const std::string file = (dir / "narrow.PFF").string();
+    pedtest::writeBytes(file, bytes);
+    return file;
+}
+
+// The project as the library opens it in `language`.
+Project openedIn(const std::string &file, Language language)
+{
+    const LevelTablesLoad levels = loadLevelTables(kLevels);
+    setLanguage(language);
+    const ReadResult opened = openProject(file, &levels.tables, { 2026, 1, 5 });
+    setLanguage(Language::Chinese);
+    EXPECT_TRUE(opened.ok()) << file;
+    return opened.ok() ? *opened.project : Project {};
+}
 
 TEST(CalcOutput, CsvHasAHeaderAndOneRowPerProject)
 {
@@ -279,6 +337,7 @@ TEST(CalcErrors, BadUsageExitsWithTwoAndGradesNothing)
 // Grading and comparing read their command lines alike and say which argument is wrong.
 TEST(CalcErrors, UsageMistakesAreNamedInTheChosenLanguage)
 {
+    const Locale chinese("LC_ALL", "zh_TW.UTF-8");
     const struct {
         std::vector<std::string> args;
         const char *message;
@@ -434,7 +493,8 @@ TEST(CalcFiles, NoOutputReplacesAnInputOfTheSameRun)
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CalcRun run = calc(args, dir);
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find(std::string(": 輸出檔") + c.refused + "是本次的輸入檔" + c.input + "，未覆蓋\n"),
+        EXPECT_NE(run.err.find(std::string(": the output file ") + c.refused + " is the input file " + c.input
+                      + " of this run; not replaced\n"),
             std::string::npos)
             << run.err;
         EXPECT_EQ(readBytes((dir / "d1" / "x.PFF").string()), before[0]);
@@ -542,6 +602,121 @@ TEST(CalcErrors, HostileInputFilesAreRefusedAndTheOthersGraded)
             + (dir / "pipe.PFF").string()
             + ": The file cannot be opened: not a regular file (a pipe, a device or a folder); not read\n"
             + "/dev/zero: The file cannot be opened: not a regular file (a pipe, a device or a folder); not read\n");
+}
+
+TEST(CalcLanguage, HelpAndMessagesFollowTheLocaleUnlessLangIsGiven)
+{
+    const fs::path dir = pedtest::scratchDir("locale");
+    const std::string page = (dir / "page.htm").string();
+    const struct {
+        std::vector<std::pair<const char *, const char *>> locale;
+        std::vector<std::string> lang;
+        bool chinese;
+    } cases[] = {
+        { { { "LC_ALL", "zh_TW.UTF-8" } }, {}, true },
+        { { { "LC_ALL", "C.UTF-8" } }, {}, false },
+        { {}, {}, false },
+        { { { "LANG", "zh_CN.UTF-8" } }, {}, true },
+        { { { "LC_MESSAGES", "zh_TW.UTF-8" }, { "LANG", "en_US.UTF-8" } }, {}, true },
+        { { { "LC_ALL", "en_US.UTF-8" }, { "LANG", "zh_TW.UTF-8" } }, {}, false },
+        { { { "LC_ALL", "" }, { "LANG", "zh_HK.UTF-8" } }, {}, true },
+        { { { "LC_ALL", "zh_TW.UTF-8" } }, { "--lang", "en" }, false },
+        { { { "LC_ALL", "C" } }, { "--lang=zh" }, true },
+    };
+    for (const auto &c : cases) {
+        const Locale locale(c.locale);
+        std::string trace;
+        for (const auto &[name, value] : c.locale)
+            trace += std::string(name) + "=" + value + " ";
+        for (const std::string &arg : c.lang)
+            trace += arg + " ";
+        SCOPED_TRACE(trace);
+        const auto with = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), c.lang.begin(), c.lang.end());
+            return calc(args, dir);
+        };
+        const CalcRun help = with({ "--help" });
+        EXPECT_TRUE(help.out.starts_with(c.chinese ? "用法：pedestrian-calc" : "Usage: pedestrian-calc")) << help.out;
+        const CalcRun mistake = with({ "--bogus", kOperational });
+        EXPECT_NE(mistake.err.find(c.chinese ? "未知的選項：--bogus" : "unknown option: --bogus"), std::string::npos)
+            << mistake.err;
+        const CalcRun narrow = with({ "--levels", kLevels, narrowProject(dir) });
+        EXPECT_NE(narrow.err.find(c.chinese ? "有效寬度不大於0" : "The effective width is not above 0"),
+            std::string::npos)
+            << narrow.err;
+        const CalcRun mixed = with({ "--compare", page, kOperational, kPlanning });
+        EXPECT_NE(mixed.err.find(c.chinese ? "請選擇相同分析型態" : "same analysis type"), std::string::npos) << mixed.err;
+    }
+}
+
+// What a project holds goes into its report and resaved file in the reports' language, Chinese
+// unless --lang en, whatever the locale says to the messages.
+TEST(CalcLanguage, ReportsAreChineseUnlessLangEn)
+{
+    const fs::path dir = pedtest::scratchDir("report_language");
+    const std::string narrow = narrowProject(dir);
+    const struct {
+        const char *locale;
+        std::vector<std::string> lang;
+        Language reports;
+        const char *message;
+    } cases[] = {
+        { "en_US.UTF-8", {}, Language::Chinese, "narrow.PFF: The effective width is not above 0" },
+        { "zh_TW.UTF-8", {}, Language::Chinese, "narrow.PFF: 有效寬度不大於0" },
+        { "en_US.UTF-8", { "--lang", "en" }, Language::English, "narrow.PFF: The effective width is not above 0" },
+        { "zh_TW.UTF-8", { "--lang", "en" }, Language::English, "narrow.PFF: The effective width is not above 0" },
+        { "en_US.UTF-8", { "--lang", "zh" }, Language::Chinese, "narrow.PFF: 有效寬度不大於0" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.lang.empty() ? "" : " --lang " + c.lang[1]));
+        const Locale locale("LC_ALL", c.locale);
+        fs::remove_all(dir / "out");
+        std::vector<std::string> args = { "--levels", kLevels, "--report", (dir / "out").string(), "--resave",
+            (dir / "out").string(), "--logo", "", "--small-logo", "", narrow, kPlanning };
+        args.insert(args.begin(), c.lang.begin(), c.lang.end());
+        const CalcRun run = calc(args, dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        for (const std::string &file : { narrow, kPlanning }) {
+            const Project expected = openedIn(file, c.reports);
+            const std::string stem = fs::path(file).stem().string();
+            EXPECT_EQ(readBytes((dir / "out" / (stem + ".htm")).string()), projectReport(expected, "", "", c.reports))
+                << stem;
+            EXPECT_EQ(readBytes((dir / "out" / (stem + ".PFF")).string()), encodeProject(expected).bytes) << stem;
+        }
+    }
+}
+
+// Without --logo and --small-logo the reports name the delivered pictures (here those the build
+// put where an installed program's data files are); an empty path leaves the place empty.
+TEST(CalcFiles, ReportsNameTheDeliveredPicturesUnlessGiven)
+{
+    const fs::path dir = pedtest::scratchDir("pictures");
+    const std::string logo = std::string(PED_BINARY_DIR) + "/share/pedestrian/Orq.gif";
+    const std::string smallLogo = std::string(PED_BINARY_DIR) + "/share/pedestrian/orq_logo_s.gif";
+    ASSERT_EQ(readBytes(logo), readBytes(std::string(PED_DATA_DIR) + "/Orq.gif"));
+    ASSERT_EQ(readBytes(smallLogo), readBytes(std::string(PED_DATA_DIR) + "/orq_logo_s.gif"));
+    const Project expected = openedIn(kOperational, Language::Chinese);
+    const struct {
+        std::vector<std::string> pictures;
+        std::string logo, smallLogo;
+    } cases[] = {
+        { {}, logo, smallLogo },
+        { { "--logo", "" }, "", smallLogo },
+        { { "--small-logo=" }, logo, "" },
+        { { "--logo", "", "--small-logo", "" }, "", "" },
+        { { "--logo", "/pics/mine.gif" }, "/pics/mine.gif", smallLogo },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.pictures));
+        fs::remove_all(dir / "out");
+        std::vector<std::string> args = { "--levels", kLevels, "--report", (dir / "out").string(), kOperational };
+        args.insert(args.begin(), c.pictures.begin(), c.pictures.end());
+        const CalcRun run = calc(args, dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readBytes((dir / "out" / "operational_edited.htm").string()),
+            projectReport(expected, c.logo, c.smallLogo, Language::Chinese));
+    }
 }
 
 TEST(CalcUsage, HelpAndVersion)

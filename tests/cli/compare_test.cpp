@@ -91,9 +91,9 @@ TEST(CalcCompare, RefusalsWriteNothing)
         int status;
         const char *message; // part of the message on standard error
     } cases[] = {
-        { "mixed types", { "--compare", out, kOperational, kPlanning }, 1, "請選擇相同分析型態" },
-        { "mixed types with case 2 agreeing with 1", { "--compare", out, kPlanning, kPlanningNew, kOperational }, 1,
-            "請選擇相同分析型態" },
+        { "mixed types", { "--lang", "zh", "--compare", out, kOperational, kPlanning }, 1, "請選擇相同分析型態" },
+        { "mixed types with case 2 agreeing with 1",
+            { "--lang", "zh", "--compare", out, kPlanning, kPlanningNew, kOperational }, 1, "請選擇相同分析型態" },
         { "mixed types, English", { "--lang", "en", "--compare", out, kOperational, kPlanningNew }, 1,
             "same analysis type" },
         { "missing file", { "--compare", out, kOperational, (dir / "none.PFF").string() }, 1, "none.PFF: " },
@@ -104,7 +104,8 @@ TEST(CalcCompare, RefusalsWriteNothing)
         { "no output", { "--compare" }, 2, "" },
         { "a grading option", { "--lang", "en", "--compare", out, "--levels", kLevels, kOperational }, 2,
             "option --levels does not apply to a comparison" },
-        { "a grading switch", { "--compare", out, "--recursive", kOperational }, 2, "選項--recursive不適用於案例比較" },
+        { "a grading switch", { "--lang", "zh", "--compare", out, "--recursive", kOperational }, 2,
+            "選項--recursive不適用於案例比較" },
         { "charts", { "--lang", "en", "--compare", out, "--chart", dir.string(), kOperational }, 2,
             "option --chart does not apply to a comparison" },
         { "segments", { "--lang", "en", "--compare", out, "--segments", kOperational, kOperational }, 2,

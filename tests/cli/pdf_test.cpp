@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <sys/wait.h>
 
 using pedtest::fixture;
@@ -84,6 +86,60 @@ TEST(CalcPdf, AFileThatCannotBeReadIsReportedAndTheOthersAreWritten)
     EXPECT_NE(run.err.find(broken.string() + ": "), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out / "broken.pdf"));
     EXPECT_NE(pdfText(out / "planning_edited.pdf").find("4.46"), std::string::npos);
+}
+
+// The pixel sizes of the pictures in a PDF ("WxH"), from pdfimages; their masks are not counted.
+std::multiset<std::string> pdfPictures(const fs::path &pdf)
+{
+    std::multiset<std::string> sizes;
+    std::istringstream lines(shell("pdfimages -list '" + pdf.string() + "'"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string page, number, type, width, height;
+        if (fields >> page >> number >> type >> width >> height && type == "image")
+            sizes.insert(width + "x" + height);
+    }
+    return sizes;
+}
+
+// The pixel size of a GIF file ("WxH"), from its header.
+std::string gifSize(const std::string &path)
+{
+    const std::string bytes = readBytes(path);
+    const auto word = [&](std::size_t at) {
+        return std::to_string(static_cast<unsigned char>(bytes.at(at)) | static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+    };
+    return word(6) + "x" + word(8);
+}
+
+// Without --logo and --small-logo the PDF shows the delivered pictures, each once at its own
+// size. A picture given as an empty path, or one that cannot be loaded, leaves its place empty:
+// no box for a missing picture.
+TEST(CalcPdf, TheDeliveredPicturesAreShownAndMissingOnesLeaveTheirPlaceEmpty)
+{
+    const std::string logo = gifSize(std::string(PED_DATA_DIR) + "/Orq.gif");
+    const std::string smallLogo = gifSize(std::string(PED_DATA_DIR) + "/orq_logo_s.gif");
+    ASSERT_EQ(logo, "240x180");
+    ASSERT_EQ(smallLogo, "29x25");
+    const fs::path out = pedtest::scratchDir("pdf_pictures");
+    const struct {
+        const char *name;
+        std::string pictures;
+        std::multiset<std::string> shown;
+    } cases[] = {
+        { "default", "", { logo, smallLogo } },
+        { "empty", "--logo '' --small-logo ''", {} },
+        { "missing", "--logo '" + (out / "nowhere.gif").string() + "'", { smallLogo } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = out / c.name;
+        const CalcRun run = calc("--levels '" + kLevels + "' " + c.pictures + " --pdf '" + folder.string() + "' '"
+            + fixture("pff/operational_edited.PFF") + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(pdfPictures(folder / "operational_edited.pdf"), c.shown);
+    }
 }
 
 } // namespace

@@ -90,13 +90,16 @@ TEST_F(Browser, OpensAtTheRootMaximisedWithTheStripAndTheDocumentStatePreviewAsI
     EXPECT_TRUE(browser->findChild<QWidget *>("CWebbrow")->inherits("QWebEngineView"));
 
     for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
-             form->commands().print.item(), child<QMenu>(*form, "EditMenu")->menuAction(),
-             child<QMenu>(*form, "WindowMenu")->menuAction(), form->commands().paste.item() })
+             child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction(),
+             form->commands().paste.item() })
         EXPECT_TRUE(available(a)) << a->objectName().toStdString();
-    for (QAction *a :
-        { form->commands().save.button(), form->commands().print.button(), form->commands().tileVertical.button(),
-            form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
+    for (QAction *a : { form->commands().save.button(), form->commands().tileVertical.button(),
+             form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // A browser window has no report: Print goes as Preview does, hidden while no analysis
+    // window is open.
+    EXPECT_FALSE(available(form->commands().print.item()));
+    EXPECT_FALSE(form->commands().print.button()->isEnabled());
     for (QAction *a : { form->commands().undo.item(), form->commands().cut.item(), form->commands().copy.item(),
              form->commands().undo.button(), form->commands().cut.button(), form->commands().copy.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();

@@ -25,7 +25,9 @@ for f in bin/pedestrian bin/pedestrian_en bin/pedestrian-calc lib/pedestrian/lib
     share/pedestrian/standards/khcm-stairway.ini \
     share/pedestrian/pedestrian-zh.qch share/pedestrian/pedestrian-en.qch \
     share/applications/pedestrian.desktop share/applications/pedestrian_en.desktop \
-    share/mime/packages/pedestrian-project.xml share/man/man1/pedestrian-calc.1 \
+    share/mime/packages/pedestrian-project.xml share/man/man1/pedestrian-calc.1.gz \
+    share/man/man1/pedestrian.1.gz share/man/man1/pedestrian_en.1.gz share/doc/pedestrian/copyright \
+    share/doc/pedestrian/changelog.gz share/metainfo/io.github.pedestrian_los.pedestrian.metainfo.xml \
     share/icons/hicolor/scalable/apps/pedestrian.svg; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done

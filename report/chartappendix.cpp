@@ -1,6 +1,7 @@
 #include "report/chartappendix.h"
 
 #include "core/numbers.h"
+#include "report/report.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -9,30 +10,6 @@
 namespace ped {
 
 namespace {
-
-std::string escaped(std::string_view s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string lower(std::string s)
 {
@@ -66,16 +43,16 @@ std::string reportWithCharts(std::string html, const std::string &chartImage,
         html.replace(meta, 14, "charset=\"utf-8\"");
 
     std::string part = "\n<div style=\"page-break-before: always; break-before: page; font-family: sans-serif;\">\n";
-    part += "<h2 style=\"font-size: 14pt;\">" + escaped(t("Chart.pdf.charts")) + "</h2>\n";
-    part += "<img alt=\"" + escaped(t("Chart.pdf.charts")) + "\" style=\"width: 100%; height: auto;\" src=\""
+    part += "<h2 style=\"font-size: 14pt;\">" + htmlEscape(t("Chart.pdf.charts")) + "</h2>\n";
+    part += "<img alt=\"" + htmlEscape(t("Chart.pdf.charts")) + "\" style=\"width: 100%; height: auto;\" src=\""
         + chartImage + "\">\n";
-    part += "<h2 style=\"font-size: 14pt;\">" + escaped(t("Chart.pdf.standards")) + "</h2>\n";
+    part += "<h2 style=\"font-size: 14pt;\">" + htmlEscape(t("Chart.pdf.standards")) + "</h2>\n";
     part += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse: collapse; font-size: "
             "9pt; width: 100%;\">\n<tr><th>"
-        + escaped(t("Chart.pdf.standard")) + "</th><th>" + escaped(t("Chart.pdf.measure")) + "</th>";
+        + htmlEscape(t("Chart.pdf.standard")) + "</th><th>" + htmlEscape(t("Chart.pdf.measure")) + "</th>";
     for (int g = 0; g < kGradeCount; ++g)
         part += "<th>" + gradeLetter(g) + "</th>";
-    part += "<th>" + escaped(t("Chart.pdf.citation")) + "</th></tr>\n";
+    part += "<th>" + htmlEscape(t("Chart.pdf.citation")) + "</th></tr>\n";
     for (const Standard *s : standards) {
         const StandardTable *table = s->tableFor(facilityClass);
         if (!table)
@@ -83,17 +60,17 @@ std::string reportWithCharts(std::string html, const std::string &chartImage,
         const BoundColumn *column = s->measure == Measure::Flow && table->flow ? &*table->flow
             : table->space                                                     ? &*table->space
                                                                                : &*table->flow;
-        part += "<tr><td><b>" + escaped(s->label) + "</b><br>"
-            + escaped(lang == Language::English ? s->titleEn : s->titleZh) + "</td><td>"
-            + escaped(t(column->measure == Measure::Flow ? "Chart.pdf.flow" : "Chart.pdf.space")) + "<br>("
-            + escaped(std::string(unitDisplayName(column->unit))) + ")";
+        part += "<tr><td><b>" + htmlEscape(s->label) + "</b><br>"
+            + htmlEscape(lang == Language::English ? s->titleEn : s->titleZh) + "</td><td>"
+            + htmlEscape(t(column->measure == Measure::Flow ? "Chart.pdf.flow" : "Chart.pdf.space")) + "<br>("
+            + htmlEscape(std::string(unitDisplayName(column->unit))) + ")";
         if (s->speed && column->measure == Measure::Space)
-            part += "<br>" + escaped(formatG(s->speed->value, 6)) + " "
-                + escaped(std::string(unitDisplayName(s->speed->unit)));
+            part += "<br>" + htmlEscape(formatG(s->speed->value, 6)) + " "
+                + htmlEscape(std::string(unitDisplayName(s->speed->unit)));
         part += "</td>";
         for (int g = 0; g < kGradeCount; ++g)
-            part += "<td style=\"white-space: nowrap;\">" + escaped(range(*column, g)) + "</td>";
-        part += "<td>" + escaped(s->citation) + "</td></tr>\n";
+            part += "<td style=\"white-space: nowrap;\">" + htmlEscape(range(*column, g)) + "</td>";
+        part += "<td>" + htmlEscape(s->citation) + "</td></tr>\n";
     }
     part += "</table>\n</div>\n";
 

@@ -87,7 +87,8 @@ TEST_F(Browser, OpensAtTheRootMaximisedWithTheStripAndTheDocumentStatePreviewAsI
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(sub->isMaximized());
     ASSERT_NE(browser->CWebbrow(), nullptr);
-    EXPECT_TRUE(browser->findChild<QWidget *>("CWebbrow")->inherits("QWebEngineView"));
+    EXPECT_EQ(browser->findChild<QWidget *>("CWebbrow"), browser->CWebbrow()->widget());
+    EXPECT_TRUE(browser->CWebbrow()->engineView()->inherits("QWebEngineView"));
 
     for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
              child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction(),

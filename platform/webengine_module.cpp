@@ -203,11 +203,17 @@ protected:
             }
             break;
         case QEvent::Show:
-            embed();
+            embedSoon();
             break;
         case QEvent::Resize:
-            if (container_)
+            if (container_) {
+                // The host first, at once: its page is drawn at the new size before its window
+                // grows (grown first, the window would show black until the next frame).
+                host_->resize(size());
                 container_->setGeometry(rect());
+            } else {
+                embedSoon();
+            }
             break;
         default:
             break;
@@ -220,7 +226,7 @@ protected:
         if (watched == view_) {
             // The engine's drawing widget has joined the view: the host's window can be made.
             if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(e)->child()->isWidgetType())
-                QMetaObject::invokeMethod(this, [this] { embed(); }, Qt::QueuedConnection);
+                embedSoon();
         } else if (e->type() == QEvent::MouseButtonPress && !hasFocus() && isEnabled()) {
             // A click into the page: the focus comes here, as it would to a view in this window.
             if (!isActiveWindow())
@@ -240,6 +246,22 @@ private:
         return drawing ? drawing : view_.data();
     }
 
+    // Embeds the host's window once the frame has its size: after the turn of the event loop in
+    // which it was shown or last resized (the layouts of a new window settle over a few).
+    void embedSoon()
+    {
+        if (container_)
+            return;
+        const int call = ++embedCalls_;
+        QMetaObject::invokeMethod(
+            this,
+            [this, call] {
+                if (call == embedCalls_)
+                    embed();
+            },
+            Qt::QueuedConnection);
+    }
+
     // Embeds the host's native window, once. It is made when the frame is shown (a view that is
     // never shown, such as one that only prints, makes no window) and the engine's drawing widget
     // is in the view: made before, Qt would make it again for OpenGL when that widget comes, and
@@ -248,6 +270,9 @@ private:
     {
         if (container_ || !isVisible() || !drawingWidget())
             return;
+        // At the frame's size from the start: shown unsized, a window takes a size of its own
+        // first, and the frame's area around it is black until it is resized.
+        host_->resize(size());
         host_->winId();
         QWindow *window = host_->windowHandle();
         if (!window)
@@ -262,6 +287,7 @@ private:
     ViewHost *host_;
     QPointer<QWidget> view_;
     QPointer<QWidget> container_;
+    int embedCalls_ = 0;
 };
 
 class EngineView final : public QWebEngineView, public ped::WebView {

@@ -127,6 +127,19 @@ protected:
         const QPoint at = pane->mapToGlobal(QPoint(0, 0));
         return form->screen()->grabWindow(0, at.x(), at.y(), pane->width(), pane->height()).toImage();
     }
+    // The pane once its drawing has settled (the same twice in a row, 200 ms apart).
+    QImage settledPane() const
+    {
+        QImage last = paneOnScreen();
+        for (int n = 0; n < 25; ++n) {
+            QTest::qWait(200);
+            QImage now = paneOnScreen();
+            if (now == last)
+                break;
+            last = now;
+        }
+        return last;
+    }
     bool inReport(QWidget *widget) const { return widget && (widget == w->CppWeb || w->CppWeb->isAncestorOf(widget)); }
     static std::string focusName()
     {
@@ -146,7 +159,7 @@ protected:
 TEST_F(ReportKeys, EndAndHomeScrollThePage)
 {
     // The band of the title, at the top of the page, changes when the page scrolls.
-    const int top = titlePixels(paneOnScreen());
+    const int top = titlePixels(settledPane());
     press(Qt::Key_End);
     EXPECT_TRUE(waitFor([&] { return titlePixels(paneOnScreen()) != top; }, 3000)) << "End did not scroll the page";
     press(Qt::Key_Home);
@@ -193,7 +206,7 @@ TEST_F(ReportTab, ShiftTabIntoThePageAndItsKeysWork)
     for (int n = 0; n < 40 && !inReport(QApplication::focusWidget()); ++n)
         press(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_TRUE(inReport(QApplication::focusWidget())) << "Shift+Tab never reached the report";
-    const int top = titlePixels(paneOnScreen());
+    const int top = titlePixels(settledPane());
     press(Qt::Key_End);
     EXPECT_TRUE(waitFor([&] { return titlePixels(paneOnScreen()) != top; }, 3000)) << "End did not scroll the page";
 }

@@ -79,6 +79,10 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
         return Status::Failed;
     if (!started_)
         start();
+    // Bytes that end a run of plain text: in a quoted field the quote and line breaks (taken one
+    // at a time so the line count follows them), outside quotes the separator and line breaks.
+    const auto quotedStop = [](char c) { return c == '"' || c == '\n' || c == '\r'; };
+    const auto plainStop = [this](char c) { return c == separator_ || c == '\n' || c == '\r'; };
     for (;;) {
         record.line = in_.line();
         record.undecodable = -1;
@@ -90,6 +94,20 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
             std::string &f = record.fields[count++];
             f.clear();
             return f;
+        };
+        // Appends the plain run at the start of what is buffered; false once the record is too long.
+        const auto takeRun = [&](std::string &f, const auto &stop) {
+            const std::string_view ahead = in_.buffered();
+            std::size_t n = 0;
+            while (n < ahead.size() && !stop(ahead[n]))
+                ++n;
+            f.append(ahead.data(), n);
+            in_.skipWithinLine(n);
+            bytes += n;
+            return bytes <= maxRecordBytes_;
+        };
+        const auto tooLong = [&] {
+            return fail(fillMessage(text("Segments.csv.tooLong"), { std::to_string(maxRecordBytes_) }), record.line);
         };
         if (in_.peek() == ByteStream::kEnd) {
             if (in_.failed())
@@ -104,6 +122,8 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
                 in_.get();
                 const long opened = in_.line();
                 for (;;) {
+                    if (!takeRun(f, quotedStop))
+                        return tooLong();
                     c = in_.get();
                     if (c == ByteStream::kEnd) {
                         if (in_.failed())
@@ -117,13 +137,14 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
                     }
                     f += static_cast<char>(c);
                     if (++bytes > maxRecordBytes_)
-                        return fail(fillMessage(text("Segments.csv.tooLong"), { std::to_string(maxRecordBytes_) }),
-                            record.line);
+                        return tooLong();
                 }
             }
             // Unquoted text, or what follows a closing quote up to the separator, is taken as it
             // stands.
             for (;;) {
+                if (!takeRun(f, plainStop))
+                    return tooLong();
                 c = in_.peek();
                 if (c == ByteStream::kEnd) {
                     endOfRecord = true;
@@ -140,8 +161,7 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
                 }
                 f += static_cast<char>(c);
                 if (++bytes > maxRecordBytes_)
-                    return fail(fillMessage(text("Segments.csv.tooLong"), { std::to_string(maxRecordBytes_) }),
-                        record.line);
+                    return tooLong();
             }
         }
         if (in_.failed())

@@ -13,7 +13,9 @@ Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables
     static const std::string kNoValue = "-";
     Recomputation outcome;
     const OperationalInputs in { c.facilityClass, c.flow, c.length, c.width, c.lostWidth };
-    const OperationalResult r = computeOperational(in, tables, c.losIndex);
+    // Both computations read the same texts: each is read once.
+    const OperationalNumbers numbers = readOperationalNumbers(in);
+    const OperationalResult r = computeOperational(in, numbers, tables, c.losIndex);
     if (r.status == ComputeStatus::NotANumber) {
         outcome.stopped = true;
         outcome.offendingText = r.offendingText;
@@ -21,7 +23,7 @@ Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables
     }
     // The length is read only by the density: a length that is not a number stops the
     // computation like any other input, keeping the stored results.
-    const DensityResult d = computeDensity(in);
+    const DensityResult d = computeDensity(in, numbers);
     if (d.status == ComputeStatus::NotANumber) {
         outcome.stopped = true;
         outcome.offendingText = d.offendingText;

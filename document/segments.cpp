@@ -8,6 +8,7 @@
 #include "texts/texts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 namespace ped {
@@ -205,6 +206,19 @@ GradedSegment gradeSegment(
     const SegmentValues &values, const SegmentColumns &columns, const LevelTables &tables, bool decimalComma)
 {
     GradedSegment s;
+    gradeSegmentInto(values, columns, tables, decimalComma, s);
+    return s;
+}
+
+void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns, const LevelTables &tables,
+    bool decimalComma, GradedSegment &s)
+{
+    // A fresh segment, in the storage of the last one: long tables reuse it row after row.
+    static const OperationalCase kFresh;
+    s.error.clear();
+    s.usesObstacles = false;
+    s.project = kFresh;
+
     const auto cell = [&](int column) -> std::string_view {
         if (column < 0 || static_cast<std::size_t>(column) >= values.cells.size())
             return {};
@@ -222,41 +236,44 @@ GradedSegment gradeSegment(
         s.error += field + ": " + what;
     };
     enum class Range { AtLeastZero, AboveZero };
-    // A number as the project stores it, or nullopt after saying what is wrong.
-    const auto number = [&](std::string_view raw, const std::string &field, Range range) -> std::optional<std::string> {
-        std::string textValue(raw);
+    // A number: `textValue` takes it as the project stores it; nullopt after saying what is wrong.
+    const auto number = [&](std::string_view raw, SegmentField field, Range range,
+                            std::string &textValue) -> std::optional<long double> {
+        textValue.assign(raw);
         if (decimalComma && textValue.find('.') == std::string::npos)
             std::replace(textValue.begin(), textValue.end(), ',', '.');
         const std::optional<long double> v = parseExtended(textValue);
         if (!v) {
-            problem(field, fillMessage(text("Segments.value.notANumber"), { raw }));
+            problem(nameOf(field), fillMessage(text("Segments.value.notANumber"), { raw }));
             return std::nullopt;
         }
         if (range == Range::AboveZero && !(*v > 0)) {
-            problem(field, fillMessage(text("Segments.value.notPositive"), { raw }));
+            problem(nameOf(field), fillMessage(text("Segments.value.notPositive"), { raw }));
             return std::nullopt;
         }
         if (!(*v >= 0)) {
-            problem(field, fillMessage(text("Segments.value.negative"), { raw }));
+            problem(nameOf(field), fillMessage(text("Segments.value.negative"), { raw }));
             return std::nullopt;
         }
-        return textValue;
+        return v;
     };
-    const auto required = [&](SegmentField f, Range range) -> std::optional<std::string> {
+    const auto required = [&](SegmentField f, Range range, std::string &textValue) -> std::optional<long double> {
         const std::string_view raw = cell(columns.at(f));
         if (raw.empty()) {
             problem(nameOf(f), text("Segments.value.missing"));
             return std::nullopt;
         }
-        return number(raw, nameOf(f), range);
+        return number(raw, f, range, textValue);
     };
 
     OperationalCase &c = s.project;
-    s.id = std::string(cell(columns.at(SegmentField::Id)));
+    s.id.assign(cell(columns.at(SegmentField::Id)));
 
     const std::string_view classText = cell(columns.at(SegmentField::Class));
     if (classText.empty()) {
         problem(nameOf(SegmentField::Class), text("Segments.value.missing"));
+    } else if (classText.size() == 1 && classText[0] >= '0' && classText[0] < '0' + kClassCount) {
+        c.facilityClass = classText[0] - '0'; // the class by its number, as most tables give it
     } else {
         const auto &classes = nameTables().classes;
         if (const auto found = classes.find(normalValue(classText)); found != classes.end())
@@ -264,14 +281,16 @@ GradedSegment gradeSegment(
         else
             problem(nameOf(SegmentField::Class), fillMessage(text("Segments.value.badClass"), { classText }));
     }
-    const std::optional<std::string> length = required(SegmentField::Length, Range::AboveZero);
-    const std::optional<std::string> width = required(SegmentField::Width, Range::AboveZero);
+    std::string lengthText, widthText;
+    const bool length = required(SegmentField::Length, Range::AboveZero, lengthText).has_value();
+    const bool width = required(SegmentField::Width, Range::AboveZero, widthText).has_value();
 
     // A lost width given stands, as one typed over the estimate does in the window.
-    std::optional<std::string> lostWidth = std::string("0");
+    std::string lostWidthText = "0";
+    bool lostWidth = true;
     const std::string_view lostRaw = cell(columns.at(SegmentField::LostWidth));
     if (!lostRaw.empty())
-        lostWidth = number(lostRaw, nameOf(SegmentField::LostWidth), Range::AtLeastZero);
+        lostWidth = number(lostRaw, SegmentField::LostWidth, Range::AtLeastZero, lostWidthText).has_value();
     s.usesObstacles = !columns.obstacles.empty();
 
     // Obstacle counts tick the catalogue's entries; the lost width follows from them as the
@@ -291,42 +310,52 @@ GradedSegment gradeSegment(
 
     // The flow: p/min as given, else from an hourly count and its peak hour factor, else from a
     // 15-minute count.
-    std::optional<std::string> flow;
+    std::string flowText;
+    bool flow = false;
     const std::string_view flowRaw = cell(columns.at(SegmentField::Flow));
     const std::string_view hourlyRaw = cell(columns.at(SegmentField::Hourly));
     const std::string_view count15Raw = cell(columns.at(SegmentField::Count15));
+    std::string scratch;
     if (!flowRaw.empty()) {
-        flow = number(flowRaw, nameOf(SegmentField::Flow), Range::AtLeastZero);
+        flow = number(flowRaw, SegmentField::Flow, Range::AtLeastZero, flowText).has_value();
     } else if (!hourlyRaw.empty()) {
-        const std::optional<std::string> hourly = number(hourlyRaw, nameOf(SegmentField::Hourly), Range::AtLeastZero);
-        std::optional<std::string> phf = flowValueText(kDefaultPeakHourFactor);
+        const std::optional<long double> hourly = number(hourlyRaw, SegmentField::Hourly, Range::AtLeastZero, scratch);
+        // The default factor as its text reads back, as a factor given in the table is read.
+        static const long double kDefaultFactor = *parseExtended(flowValueText(kDefaultPeakHourFactor));
+        std::optional<long double> phf = kDefaultFactor;
         if (const std::string_view raw = cell(columns.at(SegmentField::Phf)); !raw.empty()) {
-            phf = number(raw, nameOf(SegmentField::Phf), Range::AboveZero);
-            if (phf) {
-                const long double v = *parseExtended(*phf);
-                if (v < kLowestPeakHourFactor || v > kHighestPeakHourFactor) {
-                    problem(nameOf(SegmentField::Phf), fillMessage(text("Segments.value.phfRange"), { raw }));
-                    phf.reset();
-                }
+            phf = number(raw, SegmentField::Phf, Range::AboveZero, scratch);
+            if (phf && (*phf < kLowestPeakHourFactor || *phf > kHighestPeakHourFactor)) {
+                problem(nameOf(SegmentField::Phf), fillMessage(text("Segments.value.phfRange"), { raw }));
+                phf.reset();
             }
         }
         if (hourly && phf) {
-            if (const auto v = flowFromHourlyCount(*parseExtended(*hourly), *parseExtended(*phf)))
-                flow = flowValueText(*v);
+            if (const auto v = flowFromHourlyCount(*hourly, *phf)) {
+                flowText = flowValueText(*v);
+                flow = true;
+            }
         }
     } else if (!count15Raw.empty()) {
-        if (const auto count = number(count15Raw, nameOf(SegmentField::Count15), Range::AtLeastZero))
-            if (const auto v = flowFromQuarterHourCount(*parseExtended(*count)))
-                flow = flowValueText(*v);
+        if (const auto count = number(count15Raw, SegmentField::Count15, Range::AtLeastZero, scratch)) {
+            if (const auto v = flowFromQuarterHourCount(*count)) {
+                flowText = flowValueText(*v);
+                flow = true;
+            }
+        }
     } else {
         problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
     }
 
-    if (!s.error.empty())
-        return s;
-    c.flow = *flow;
-    c.length = *length;
-    c.width = *width;
+    // Counts the conversion refuses are refused above already; should one slip through, the row
+    // still says that it has no flow rather than grade without one.
+    if (s.error.empty() && !flow)
+        problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
+    if (!s.error.empty() || !length || !width || !lostWidth)
+        return;
+    c.flow = flowText;
+    c.length = lengthText;
+    c.width = widthText;
     if (s.usesObstacles) {
         static_cast<ObstacleCatalogue &>(c) = defaultCatalogue();
         for (const auto &[category, entry] : ticked)
@@ -339,7 +368,7 @@ GradedSegment gradeSegment(
                     toggleObstacle(c, category);
     }
     if (!s.usesObstacles || !lostRaw.empty())
-        c.lostWidth = *lostWidth;
+        c.lostWidth = lostWidthText;
 
     // The computation of an opened project, on the same inputs.
     const Recomputation r = recomputeOperational(c, &tables);
@@ -348,7 +377,6 @@ GradedSegment gradeSegment(
     else if (c.losLetter == "-")
         problem(nameOf(s.usesObstacles && lostRaw.empty() ? SegmentField::Width : SegmentField::LostWidth),
             fillMessage(text("Segments.value.noEffectiveWidth"), { c.lostWidth, c.width }));
-    return s;
 }
 
 OperationalCase segmentProject(const GradedSegment &segment, const LevelTables &tables, const CalendarDate &today)
@@ -377,17 +405,28 @@ const std::vector<std::string> &segmentResultNames()
 
 void appendSegmentResults(const GradedSegment &segment, std::vector<std::string> &cells)
 {
+    std::vector<std::string_view> views;
+    std::string number;
+    appendSegmentResults(segment, views, number);
+    cells.insert(cells.end(), views.begin(), views.end());
+}
+
+void appendSegmentResults(const GradedSegment &segment, std::vector<std::string_view> &cells, std::string &number)
+{
     if (!segment.ok()) {
-        cells.insert(cells.end(), kResultNames.size(), std::string());
+        cells.insert(cells.end(), kResultNames.size(), std::string_view());
         return;
     }
     const OperationalCase &c = segment.project;
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, c.losDescIndex);
+    number.assign(digits, end);
     cells.push_back(c.flow);
     cells.push_back(c.effWidth);
     cells.push_back(c.flowPerWidth);
     cells.push_back(c.density);
     cells.push_back(c.losLetter);
-    cells.push_back(std::to_string(c.losDescIndex));
+    cells.push_back(number);
 }
 
 std::string safeProjectStem(std::string_view id, long line)

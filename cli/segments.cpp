@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +138,20 @@ public:
             flush();
     }
     std::string &buffer() { return buffer_; }
+    // Room for `count` more bytes at the end of the buffer, written through the pointer; keep()
+    // then ends the buffer where the writing ended.
+    char *extend(std::size_t count)
+    {
+        const std::size_t size = buffer_.size();
+        buffer_.resize(size + count);
+        return buffer_.data() + size;
+    }
+    void keep(const char *end)
+    {
+        buffer_.resize(static_cast<std::size_t>(end - buffer_.data()));
+        if (buffer_.size() >= (1 << 16))
+            flush();
+    }
     void flush()
     {
         if (!error_ && !buffer_.empty()) {
@@ -172,6 +187,21 @@ private:
     std::optional<std::string> error_;
 };
 
+// One segment as every writer sees it: the input's columns that are carried, the results. The
+// cells are views into the record read and the segment graded (and the row's own texts), which
+// stay as they are until the writer has taken the row.
+struct Row {
+    const std::vector<std::string> *names = nullptr; // the carried input names
+    std::vector<std::string_view> cells; // the carried input values, then the results
+    // GeoJSON input: the feature's members other than its properties, and each carried
+    // property's JSON text (parallel to names), written back as they stand.
+    const std::vector<JsonMember> *members = nullptr;
+    std::vector<std::string_view> json;
+    // Result texts the segment does not hold: the description index, the standards' grades.
+    std::string number;
+    std::vector<std::string> grades;
+};
+
 // ---------------------------------------------------------------- the columns of a result
 
 // The result columns of each segment, in output order: the program's own, then the grade under
@@ -185,29 +215,34 @@ public:
         names_ = segmentResultNames();
         for (const std::string &name : standards_.names())
             names_.push_back(name);
+        standardCount_ = names_.size() - segmentResultNames().size();
         names_.push_back("los_colour");
         names_.push_back("error");
     }
     const std::vector<std::string> &names() const { return names_; }
-    void append(const GradedSegment &segment, std::vector<std::string> &cells) const
+    // Appends the segment's results to the row's cells (views into the segment and the row).
+    void append(const GradedSegment &segment, Row &row) const
     {
-        appendSegmentResults(segment, cells);
+        appendSegmentResults(segment, row.cells, row.number);
         if (!standards_.empty()) {
+            row.grades.clear();
             if (segment.ok()) {
                 // Graded as the project of the segment is graded under each standard.
                 for (const std::optional<std::string> &grade : standards_.cells(standardCaseOf(Project(segment.project))))
-                    cells.push_back(grade.value_or(std::string()));
+                    row.grades.push_back(grade.value_or(std::string()));
             } else {
-                cells.insert(cells.end(), standards_.names().size(), std::string());
+                row.grades.assign(standardCount_, std::string());
             }
+            row.cells.insert(row.cells.end(), row.grades.begin(), row.grades.end());
         }
-        cells.push_back(segment.ok() ? std::string(gradeColour(segment.project.losIndex).hex) : std::string());
-        cells.push_back(segment.error);
+        row.cells.push_back(segment.ok() ? gradeColour(segment.project.losIndex).hex : std::string_view());
+        row.cells.push_back(segment.error);
     }
 
 private:
     StandardColumns standards_;
     std::vector<std::string> names_;
+    std::size_t standardCount_ = 0;
 };
 
 // Results that are numbers in JSON; an empty cell is null.
@@ -215,23 +250,6 @@ bool isNumericResult(std::string_view name)
 {
     return name == "flow_used" || name == "eff_width" || name == "flow_per_width" || name == "density"
         || name == "los_desc_index";
-}
-
-void appendCsvField(std::string &out, std::string_view value, char separator)
-{
-    const bool plain = std::none_of(
-        value.begin(), value.end(), [separator](char c) { return c == '"' || c == '\r' || c == '\n' || c == separator; });
-    if (plain) {
-        out += value;
-        return;
-    }
-    out += '"';
-    for (char c : value) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 // A result as JSON: empty is null; a number stays a number where JSON can hold it as written.
@@ -247,16 +265,6 @@ void appendJsonValue(std::string &out, std::string_view value, bool numeric)
 
 // ---------------------------------------------------------------- writers
 
-// One segment as every writer sees it: the input's columns that are carried, the results.
-struct Row {
-    const std::vector<std::string> *names = nullptr; // the carried input names
-    std::vector<std::string> cells; // the carried input values, then the results
-    // GeoJSON input: the feature's members other than its properties, and each carried
-    // property's JSON text (parallel to names), written back as they stand.
-    const std::vector<JsonMember> *members = nullptr;
-    std::vector<std::string> json;
-};
-
 class Writer {
 public:
     virtual ~Writer() = default;
@@ -271,32 +279,55 @@ public:
         : out_(out)
         , separator_(separator)
     {
+        for (const char c : { '"', '\r', '\n', separator })
+            quoted_[static_cast<unsigned char>(c)] = true;
         std::string &b = out_.buffer();
         if (byteOrderMark)
             b += "\xEF\xBB\xBF";
-        std::vector<std::string> header = inputNames;
-        for (const std::string &n : results.names())
-            header.push_back(n);
+        std::vector<std::string_view> header(inputNames.begin(), inputNames.end());
+        header.insert(header.end(), results.names().begin(), results.names().end());
         line(header);
     }
     void row(const Row &row) override { line(row.cells); }
     void end() override { }
 
 private:
-    void line(const std::vector<std::string> &cells)
+    // A field holding a quote, a line break or the separator is quoted, its quotes doubled.
+    void line(const std::vector<std::string_view> &cells)
     {
-        std::string &b = out_.buffer();
+        // Written straight into the output's buffer, with room for every field quoted.
+        std::size_t most = 2;
+        for (const std::string_view v : cells)
+            most += 2 * v.size() + 3;
+        char *p = out_.extend(most);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i)
-                b += separator_;
-            appendCsvField(b, cells[i], separator_);
+                *p++ = separator_;
+            const std::string_view v = cells[i];
+            char *const start = p;
+            bool quote = false;
+            for (const char c : v) {
+                quote |= quoted_[static_cast<unsigned char>(c)];
+                *p++ = c;
+            }
+            if (quote) {
+                p = start;
+                *p++ = '"';
+                for (const char c : v) {
+                    if (c == '"')
+                        *p++ = '"';
+                    *p++ = c;
+                }
+                *p++ = '"';
+            }
         }
-        b += "\r\n";
-        if (b.size() >= (1 << 16))
-            out_.flush();
+        *p++ = '\r';
+        *p++ = '\n';
+        out_.keep(p);
     }
     Output &out_;
     char separator_;
+    std::array<bool, 256> quoted_ {};
 };
 
 class JsonWriter : public Writer {
@@ -450,7 +481,7 @@ public:
     void row(const Row &row) override
     {
         if (widths_.empty()) {
-            held_.push_back(row.cells);
+            held_.emplace_back(row.cells.begin(), row.cells.end());
             if (held_.size() == kHeld)
                 release();
             return;
@@ -480,11 +511,11 @@ private:
             line(cells);
         held_.clear();
     }
-    void line(const std::vector<std::string> &cells)
+    template <typename Cells> void line(const Cells &cells)
     {
         std::string text;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string &v = cells[i];
+            const std::string_view v = cells[i];
             const std::size_t width = i < widths_.size() ? widths_[i] : 0;
             const std::size_t shown = displayWidth(v);
             const std::size_t pad = width > shown ? width - shown : 0;
@@ -646,24 +677,23 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
     Row row;
     row.names = &carriedNames;
     std::vector<std::string_view> cells;
+    GradedSegment segment; // one for every row, so that its storage is reused
     while ((status = reader.next(record)) == CsvReader::Status::Record) {
         cells.assign(record.fields.begin(), record.fields.end());
-        const GradedSegment segment = [&] {
-            GradedSegment refused;
-            if (record.fields.size() > names.size())
-                refused.error = fillMessage(text("Segments.row.extraFields"),
-                    { std::to_string(record.fields.size()), std::to_string(names.size()) });
-            else if (record.undecodable >= 0)
-                refused.error
-                    = names[static_cast<std::size_t>(record.undecodable)] + ": " + text("Segments.value.undecodable");
-            else
-                return gradeSegment({ cells, names }, columns, tables, decimalComma);
-            return refused;
-        }();
+        if (record.fields.size() > names.size()) {
+            segment = GradedSegment {};
+            segment.error = fillMessage(
+                text("Segments.row.extraFields"), { std::to_string(record.fields.size()), std::to_string(names.size()) });
+        } else if (record.undecodable >= 0) {
+            segment = GradedSegment {};
+            segment.error = names[static_cast<std::size_t>(record.undecodable)] + ": " + text("Segments.value.undecodable");
+        } else {
+            gradeSegmentInto({ cells, names }, columns, tables, decimalComma, segment);
+        }
         row.cells.clear();
         for (std::size_t i : carried)
-            row.cells.push_back(i < record.fields.size() ? record.fields[i] : std::string());
-        results.append(segment, row.cells);
+            row.cells.push_back(i < cells.size() ? cells[i] : std::string_view());
+        results.append(segment, row);
         writer->row(row);
         ++tally.graded;
         if (!segment.ok()) {
@@ -708,27 +738,28 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     std::vector<std::string> names, lastNames;
     SegmentColumns columns;
     std::vector<std::string> carriedNames;
-    std::vector<std::string> texts;
-    std::vector<std::string_view> cells;
+    std::vector<std::string_view> cells; // the property texts, by property
     Row row;
+    GradedSegment segment; // one for every feature, so that its storage is reused
+    std::string problem;
 
     for (; status == GeoJsonReader::Status::Feature; status = reader.next(featureText)) {
         GeoJsonFeature feature = parseGeoJsonFeature(featureText.json);
-        GradedSegment segment;
         names.clear();
-        texts.clear();
+        cells.clear();
         for (const FeatureProperty &p : feature.properties) {
             names.push_back(p.name);
-            texts.push_back(p.text);
+            cells.push_back(p.text);
         }
         if (names != lastNames || lastNames.empty()) {
             columns = mapSegmentColumns(names);
             lastNames = names;
         }
+        problem.clear();
         if (!feature.error.empty()) {
-            segment.error = feature.error;
+            problem = feature.error;
         } else if (!columns.error.empty()) {
-            segment.error = columns.error;
+            problem = columns.error;
         } else {
             for (const FeatureProperty &p : feature.properties) {
                 if (!p.isStructured)
@@ -737,12 +768,14 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                 const bool known = !one.obstacles.empty()
                     || std::any_of(one.column.begin(), one.column.end(), [](int c) { return c >= 0; });
                 if (known)
-                    segment.error += (segment.error.empty() ? "" : "; ") + p.name + ": " + text("Segments.value.structured");
+                    problem += (problem.empty() ? "" : "; ") + p.name + ": " + text("Segments.value.structured");
             }
-            if (segment.error.empty()) {
-                cells.assign(texts.begin(), texts.end());
-                segment = gradeSegment({ cells, names }, columns, tables, false);
-            }
+        }
+        if (problem.empty()) {
+            gradeSegmentInto({ cells, names }, columns, tables, false, segment);
+        } else {
+            segment = GradedSegment {};
+            segment.error = problem;
         }
 
         if (!haveTableNames) {
@@ -775,7 +808,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
         } else {
             for (const std::string &name : tableNames) {
                 const auto at = std::find(names.begin(), names.end(), name);
-                row.cells.push_back(at == names.end() ? std::string() : texts[static_cast<std::size_t>(at - names.begin())]);
+                row.cells.push_back(at == names.end() ? std::string_view() : cells[static_cast<std::size_t>(at - names.begin())]);
             }
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if ((columns.carried.size() > i && !columns.carried[i])
@@ -787,7 +820,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
             }
             row.names = &tableNames;
         }
-        results.append(segment, row.cells);
+        results.append(segment, row);
         writer->row(row);
         ++tally.graded;
         if (!segment.ok()) {

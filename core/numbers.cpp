@@ -64,6 +64,24 @@ struct Scaled {
 
 std::optional<Scaled> scaleExactly(const BinaryValue &v, int k)
 {
+    // The usual case in 64 bits: few significant bits times a small power of ten, over a power
+    // of two.
+    if (k >= 0 && k <= 19 && v.exponent < 0 && v.exponent > -64) {
+        static constexpr auto kPowerBits = [] {
+            std::array<int, 20> bits {};
+            std::uint64_t p = 1;
+            for (std::size_t i = 0; i < bits.size(); ++i, p *= 10)
+                bits[i] = 64 - std::countl_zero(p);
+            return bits;
+        }();
+        if (64 - std::countl_zero(v.mantissa) + kPowerBits[static_cast<std::size_t>(k)] <= 64) {
+            const std::uint64_t n = v.mantissa * static_cast<std::uint64_t>(powerOfTen(k));
+            const int shift = -v.exponent;
+            const std::uint64_t rest = n & ((std::uint64_t { 1 } << shift) - 1);
+            const std::uint64_t halfWay = std::uint64_t { 1 } << (shift - 1);
+            return Scaled { n >> shift, rest < halfWay ? -1 : rest > halfWay ? 1 : 0 };
+        }
+    }
     if (k > 38 || k < -38)
         return std::nullopt;
     u128 numerator = v.mantissa;
@@ -123,16 +141,17 @@ char *writeDigits(char *out, std::uint64_t value, int count)
 }
 
 // printf's "%.Pg" for the usual magnitudes, from the exact binary value rather than through
-// the general conversion; nullopt leaves the rest to it. Same text by construction: the digits
+// the general conversion, into `text` (room for 32 bytes); the end of what was written, or null
+// to leave the value to the general conversion. Same text by construction: the digits
 // are the exact value rounded to P significant digits (ties to even), the exponent is that of
 // the rounded value, and the form and the trailing zeros follow %g's rules.
-std::optional<std::string> formatGQuick(double value, int precision)
+char *formatGQuick(char *text, double value, int precision)
 {
     if (precision > 17)
-        return std::nullopt;
+        return nullptr;
     const std::optional<BinaryValue> v = binaryValue(value);
     if (!v)
-        return std::nullopt;
+        return nullptr;
     const int p = precision == 0 ? 1 : precision;
     // floor(log10 |value|), first from the binary exponent (floor(log2 x log10 2), which is at
     // most one too small), then set right by the digits.
@@ -142,7 +161,7 @@ std::optional<std::string> formatGQuick(double value, int precision)
     for (int attempt = 0; attempt < 3; ++attempt) {
         s = scaleExactly(*v, p - 1 - exponent);
         if (!s)
-            return std::nullopt;
+            return nullptr;
         if (s->whole >= static_cast<std::uint64_t>(powerOfTen(p)))
             ++exponent;
         else if (s->whole < static_cast<std::uint64_t>(powerOfTen(p - 1)))
@@ -152,13 +171,12 @@ std::optional<std::string> formatGQuick(double value, int precision)
         s.reset();
     }
     if (!s)
-        return std::nullopt;
+        return nullptr;
     std::uint64_t digits = rounded(*s);
     if (digits == static_cast<std::uint64_t>(powerOfTen(p))) {
         digits /= 10;
         ++exponent;
     }
-    char text[64];
     char *out = text;
     if (value < 0)
         *out++ = '-';
@@ -198,7 +216,7 @@ std::optional<std::string> formatGQuick(double value, int precision)
         const int magnitude = exponent < 0 ? -exponent : exponent;
         out = writeDigits(out, static_cast<std::uint64_t>(magnitude), magnitude >= 100 ? 3 : 2);
     }
-    return std::string(text, out);
+    return out;
 }
 
 } // namespace
@@ -208,8 +226,9 @@ std::string formatG(double value, int significantDigits)
     // printf treats a negative precision as absent (6); to_chars follows printf otherwise,
     // including precision 0 counting as 1, and never consults the locale.
     const int precision = significantDigits < 0 ? 6 : significantDigits;
-    if (std::optional<std::string> quick = formatGQuick(value, precision))
-        return std::move(*quick);
+    char text[32];
+    if (char *end = formatGQuick(text, value, precision))
+        return std::string(text, end);
     // The usual few digits are written on the stack; only a long text needs the heap.
     char small[64];
     std::string large;

@@ -118,6 +118,39 @@ const NameTables &nameTables()
     return tables;
 }
 
+const OperationalCase &freshCase()
+{
+    static const OperationalCase fresh;
+    return fresh;
+}
+
+// The inputs and results of a fresh case, put back where a row that could not be graded would
+// otherwise keep another row's values.
+void freshInputs(OperationalCase &c)
+{
+    const OperationalCase &fresh = freshCase();
+    c.flow = fresh.flow;
+    c.length = fresh.length;
+    c.width = fresh.width;
+    static_cast<ObstacleCatalogue &>(c) = fresh;
+}
+void freshResults(OperationalCase &c)
+{
+    const OperationalCase &fresh = freshCase();
+    c.effWidth = fresh.effWidth;
+    c.density = fresh.density;
+    c.flowPerWidth = fresh.flowPerWidth;
+    c.losLetter = fresh.losLetter;
+    c.losText = fresh.losText;
+}
+
+bool isFreshCatalogue(const ObstacleCatalogue &c)
+{
+    const ObstacleCatalogue &fresh = freshCase();
+    return c.noObstacles == fresh.noObstacles && c.categoryTotals == fresh.categoryTotals
+        && std::all_of(c.obstacles.begin(), c.obstacles.end(), [](const auto &entries) { return entries.empty(); });
+}
+
 const std::vector<std::string> kResultNames
     = { "flow_used", "eff_width", "flow_per_width", "density", "los", "los_desc_index" };
 
@@ -213,11 +246,18 @@ GradedSegment gradeSegment(
 void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns, const LevelTables &tables,
     bool decimalComma, GradedSegment &s)
 {
-    // A fresh segment, in the storage of the last one: long tables reuse it row after row.
-    static const OperationalCase kFresh;
+    // A long table grades every row into the same segment, reusing its storage. Each path below
+    // leaves it as a fresh segment graded alone would be: the title and the basic data, which
+    // grading never writes, are put back only when they differ; the rest is written over or put
+    // back where a path does not write it.
+    s.id.clear();
     s.error.clear();
     s.usesObstacles = false;
-    s.project = kFresh;
+    if (!s.project.title.empty() || !(s.project.basic == freshCase().basic))
+        s.project = freshCase();
+    s.project.facilityClass = freshCase().facilityClass;
+    s.project.losIndex = freshCase().losIndex;
+    s.project.losDescIndex = freshCase().losDescIndex;
 
     const auto cell = [&](int column) -> std::string_view {
         if (column < 0 || static_cast<std::size_t>(column) >= values.cells.size())
@@ -281,16 +321,18 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
         else
             problem(nameOf(SegmentField::Class), fillMessage(text("Segments.value.badClass"), { classText }));
     }
+    // Each value is read once: the computation below takes the numbers with the texts.
+    OperationalNumbers numbers;
     std::string lengthText, widthText;
-    const bool length = required(SegmentField::Length, Range::AboveZero, lengthText).has_value();
-    const bool width = required(SegmentField::Width, Range::AboveZero, widthText).has_value();
+    numbers.length = required(SegmentField::Length, Range::AboveZero, lengthText);
+    numbers.width = required(SegmentField::Width, Range::AboveZero, widthText);
 
     // A lost width given stands, as one typed over the estimate does in the window.
     std::string lostWidthText = "0";
-    bool lostWidth = true;
+    numbers.lostWidth = 0.0L;
     const std::string_view lostRaw = cell(columns.at(SegmentField::LostWidth));
     if (!lostRaw.empty())
-        lostWidth = number(lostRaw, SegmentField::LostWidth, Range::AtLeastZero, lostWidthText).has_value();
+        numbers.lostWidth = number(lostRaw, SegmentField::LostWidth, Range::AtLeastZero, lostWidthText);
     s.usesObstacles = !columns.obstacles.empty();
 
     // Obstacle counts tick the catalogue's entries; the lost width follows from them as the
@@ -311,13 +353,12 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     // The flow: p/min as given, else from an hourly count and its peak hour factor, else from a
     // 15-minute count.
     std::string flowText;
-    bool flow = false;
     const std::string_view flowRaw = cell(columns.at(SegmentField::Flow));
     const std::string_view hourlyRaw = cell(columns.at(SegmentField::Hourly));
     const std::string_view count15Raw = cell(columns.at(SegmentField::Count15));
     std::string scratch;
     if (!flowRaw.empty()) {
-        flow = number(flowRaw, SegmentField::Flow, Range::AtLeastZero, flowText).has_value();
+        numbers.flow = number(flowRaw, SegmentField::Flow, Range::AtLeastZero, flowText);
     } else if (!hourlyRaw.empty()) {
         const std::optional<long double> hourly = number(hourlyRaw, SegmentField::Hourly, Range::AtLeastZero, scratch);
         // The default factor as its text reads back, as a factor given in the table is read.
@@ -333,14 +374,14 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
         if (hourly && phf) {
             if (const auto v = flowFromHourlyCount(*hourly, *phf)) {
                 flowText = flowValueText(*v);
-                flow = true;
+                numbers.flow = parseExtended(flowText);
             }
         }
     } else if (!count15Raw.empty()) {
         if (const auto count = number(count15Raw, SegmentField::Count15, Range::AtLeastZero, scratch)) {
             if (const auto v = flowFromQuarterHourCount(*count)) {
                 flowText = flowValueText(*v);
-                flow = true;
+                numbers.flow = parseExtended(flowText);
             }
         }
     } else {
@@ -349,14 +390,19 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
 
     // Counts the conversion refuses are refused above already; should one slip through, the row
     // still says that it has no flow rather than grade without one.
-    if (s.error.empty() && !flow)
+    if (s.error.empty() && !numbers.flow)
         problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
-    if (!s.error.empty() || !length || !width || !lostWidth)
+    if (!s.error.empty() || !numbers.length || !numbers.width || !numbers.lostWidth) {
+        freshInputs(c);
+        freshResults(c);
         return;
+    }
     c.flow = flowText;
     c.length = lengthText;
     c.width = widthText;
-    if (s.usesObstacles) {
+    if (!s.usesObstacles && !isFreshCatalogue(c)) {
+        static_cast<ObstacleCatalogue &>(c) = freshCase();
+    } else if (s.usesObstacles) {
         static_cast<ObstacleCatalogue &>(c) = defaultCatalogue();
         for (const auto &[category, entry] : ticked)
             c.obstacles[static_cast<std::size_t>(category)][static_cast<std::size_t>(entry)].checked = true;
@@ -369,12 +415,15 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     }
     if (!s.usesObstacles || !lostRaw.empty())
         c.lostWidth = lostWidthText;
+    else
+        numbers.lostWidth = parseExtended(c.lostWidth); // as the catalogue derived it
 
     // The computation of an opened project, on the same inputs.
-    const Recomputation r = recomputeOperational(c, &tables);
-    if (r.stopped)
+    const Recomputation r = recomputeOperational(c, numbers, &tables);
+    if (r.stopped) {
+        freshResults(c); // a computation that stopped leaves the results as they were
         problem(nameOf(SegmentField::Width), fillMessage(text("Segments.value.notANumber"), { r.offendingText }));
-    else if (c.losLetter == "-")
+    } else if (c.losLetter == "-")
         problem(nameOf(s.usesObstacles && lostRaw.empty() ? SegmentField::Width : SegmentField::LostWidth),
             fillMessage(text("Segments.value.noEffectiveWidth"), { c.lostWidth, c.width }));
 }

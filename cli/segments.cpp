@@ -23,16 +23,21 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -592,6 +597,101 @@ private:
     std::set<std::string> taken_;
 };
 
+// ---------------------------------------------------------------- grading on two threads
+
+// Rows are graded a batch at a time. While the program's own thread reads the next batch and
+// writes the last one, a second thread grades the batch between them, and the first joins in
+// once it is done with its part; rows are taken one at a time from the batch, so neither waits
+// long for the other. Grading a row touches nothing but the row (and tables only read), and all
+// the rest (messages, outputs, project files) stays on the program's thread, in input order.
+class BatchGrader {
+public:
+    using GradeRow = std::function<void(std::size_t row)>;
+
+    // Without `helper` every row is graded on the calling thread.
+    explicit BatchGrader(bool helper)
+    {
+        if (helper)
+            worker_ = std::thread([this] { work(); });
+    }
+    ~BatchGrader()
+    {
+        if (worker_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            changed_.notify_all();
+            worker_.join();
+        }
+    }
+    BatchGrader(const BatchGrader &) = delete;
+    BatchGrader &operator=(const BatchGrader &) = delete;
+
+    // Lets the second thread start on rows 0 to count - 1.
+    void start(std::size_t count, GradeRow grade)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            count_ = count;
+            next_.store(0, std::memory_order_relaxed);
+            grade_ = std::move(grade);
+            pending_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Grades what is left of the rows started and returns once every one is graded.
+    void finish()
+    {
+        take();
+        std::unique_lock lock(mutex_);
+        pending_ = false; // taken by no one, if the second thread never came to it
+        changed_.wait(lock, [this] { return !busy_; });
+    }
+
+private:
+    void take()
+    {
+        for (std::size_t row; (row = next_.fetch_add(1, std::memory_order_relaxed)) < count_;)
+            grade_(row);
+    }
+    void work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || pending_; });
+            if (stop_)
+                return;
+            pending_ = false;
+            busy_ = true;
+            lock.unlock();
+            take();
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    bool pending_ = false; // rows started that the second thread has not come to
+    bool busy_ = false; // the second thread is grading
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_ { 0 };
+    GradeRow grade_;
+};
+
+// Rows graded together; memory stays bounded by the batch, not the file.
+constexpr std::size_t kBatchRows = 256;
+
+// Two threads where the machine has two processors and the table more than one batch.
+bool gradeOnTwoThreads()
+{
+    return std::thread::hardware_concurrency() > 1;
+}
+
 // ---------------------------------------------------------------- the run
 
 struct Tally {
@@ -674,25 +774,40 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
     const bool byteOrderMark = reader.byteOrderMark();
     std::unique_ptr<Writer> writer = makeWriter(o.format, out, results, carriedNames, reader.separator(), byteOrderMark, nullptr);
 
-    Row row;
-    row.names = &carriedNames;
-    std::vector<std::string_view> cells;
-    GradedSegment segment; // one for every row, so that its storage is reused
-    while ((status = reader.next(record)) == CsvReader::Status::Record) {
-        cells.assign(record.fields.begin(), record.fields.end());
+    struct Graded {
+        CsvRecord record;
+        std::vector<std::string_view> cells;
+        GradedSegment segment; // reused batch after batch
+    };
+    // Reads up to a batch of rows; `status` says why it stopped short.
+    const auto read = [&](std::vector<Graded> &batch) {
+        std::size_t count = 0;
+        while (count < batch.size() && (status = reader.next(batch[count].record)) == CsvReader::Status::Record)
+            ++count;
+        return count;
+    };
+    const auto grade = [&](Graded &g) {
+        const CsvRecord &record = g.record;
+        g.cells.assign(record.fields.begin(), record.fields.end());
         if (record.fields.size() > names.size()) {
-            segment = GradedSegment {};
-            segment.error = fillMessage(
+            g.segment = GradedSegment {};
+            g.segment.error = fillMessage(
                 text("Segments.row.extraFields"), { std::to_string(record.fields.size()), std::to_string(names.size()) });
         } else if (record.undecodable >= 0) {
-            segment = GradedSegment {};
-            segment.error = names[static_cast<std::size_t>(record.undecodable)] + ": " + text("Segments.value.undecodable");
+            g.segment = GradedSegment {};
+            g.segment.error = names[static_cast<std::size_t>(record.undecodable)] + ": " + text("Segments.value.undecodable");
         } else {
-            gradeSegmentInto({ cells, names }, columns, tables, decimalComma, segment);
+            gradeSegmentInto({ g.cells, names }, columns, tables, decimalComma, g.segment);
         }
+    };
+    Row row;
+    row.names = &carriedNames;
+    const auto write = [&](const Graded &g) {
+        const CsvRecord &record = g.record;
+        const GradedSegment &segment = g.segment;
         row.cells.clear();
         for (std::size_t i : carried)
-            row.cells.push_back(i < cells.size() ? cells[i] : std::string_view());
+            row.cells.push_back(i < g.cells.size() ? g.cells[i] : std::string_view());
         results.append(segment, row);
         writer->row(row);
         ++tally.graded;
@@ -706,7 +821,28 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
                 tally.projectsFailed = true;
             }
         }
+    };
+
+    // While one batch is graded, the next is read; then the next is graded while the first is
+    // written.
+    std::array<std::vector<Graded>, 2> batches { std::vector<Graded>(kBatchRows), std::vector<Graded>(kBatchRows) };
+    std::array<std::size_t, 2> counts {};
+    const auto gradeIn = [&grade](std::vector<Graded> &batch) {
+        return [&batch, &grade](std::size_t i) { grade(batch[i]); };
+    };
+    counts[0] = read(batches[0]);
+    BatchGrader grader(counts[0] == kBatchRows && gradeOnTwoThreads());
+    grader.start(counts[0], gradeIn(batches[0]));
+    for (std::size_t now = 0; counts[now] > 0; now = 1 - now) {
+        const std::size_t after = 1 - now;
+        counts[after] = status == CsvReader::Status::Record ? read(batches[after]) : 0;
+        grader.finish();
+        if (counts[after] > 0)
+            grader.start(counts[after], gradeIn(batches[after]));
+        for (std::size_t i = 0; i < counts[now]; ++i)
+            write(batches[now][i]);
     }
+    grader.finish();
     writer->end();
     if (status == CsvReader::Status::Failed) {
         say(fillMessage(text("Segments.error.stopped"), { o.input, std::to_string(reader.errorLine()), reader.error() }));

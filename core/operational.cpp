@@ -21,7 +21,7 @@ OperationalResult computeOperational(const OperationalInputs &in, const Operatio
     const LevelTables *gradeTables, LosGrade previousGrade)
 {
     OperationalResult result;
-    const auto fail = [&](const std::string &text) {
+    const auto fail = [&](std::string_view text) {
         result.status = ComputeStatus::NotANumber;
         result.offendingText = text;
         return result;
@@ -63,7 +63,7 @@ DensityResult computeDensity(const OperationalInputs &in)
 DensityResult computeDensity(const OperationalInputs &in, const OperationalNumbers &numbers)
 {
     DensityResult result;
-    const auto fail = [&](const std::string &text) {
+    const auto fail = [&](std::string_view text) {
         result.status = ComputeStatus::NotANumber;
         result.offendingText = text;
         return result;

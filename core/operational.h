@@ -5,15 +5,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ped {
 
+// The input texts, held by the caller (a case's fields) for as long as the computation runs.
 struct OperationalInputs {
     FacilityClass facilityClass = 0;
-    std::string flow; // Q, people per minute
-    std::string length; // L, metres
-    std::string width; // W, metres
-    std::string lostWidth; // Wl, metres
+    std::string_view flow; // Q, people per minute
+    std::string_view length; // L, metres
+    std::string_view width; // W, metres
+    std::string_view lostWidth; // Wl, metres
 };
 
 enum class ComputeStatus {

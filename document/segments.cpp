@@ -321,11 +321,11 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
         else
             problem(nameOf(SegmentField::Class), fillMessage(text("Segments.value.badClass"), { classText }));
     }
-    // Each value is read once: the computation below takes the numbers with the texts.
+    // Each value is read once: the computation below takes the numbers with the texts, which go
+    // straight to the case (a row with a problem gets a fresh case's inputs back below).
     OperationalNumbers numbers;
-    std::string lengthText, widthText;
-    numbers.length = required(SegmentField::Length, Range::AboveZero, lengthText);
-    numbers.width = required(SegmentField::Width, Range::AboveZero, widthText);
+    numbers.length = required(SegmentField::Length, Range::AboveZero, c.length);
+    numbers.width = required(SegmentField::Width, Range::AboveZero, c.width);
 
     // A lost width given stands, as one typed over the estimate does in the window.
     std::string lostWidthText = "0";
@@ -352,13 +352,12 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
 
     // The flow: p/min as given, else from an hourly count and its peak hour factor, else from a
     // 15-minute count.
-    std::string flowText;
     const std::string_view flowRaw = cell(columns.at(SegmentField::Flow));
     const std::string_view hourlyRaw = cell(columns.at(SegmentField::Hourly));
     const std::string_view count15Raw = cell(columns.at(SegmentField::Count15));
     std::string scratch;
     if (!flowRaw.empty()) {
-        numbers.flow = number(flowRaw, SegmentField::Flow, Range::AtLeastZero, flowText);
+        numbers.flow = number(flowRaw, SegmentField::Flow, Range::AtLeastZero, c.flow);
     } else if (!hourlyRaw.empty()) {
         const std::optional<long double> hourly = number(hourlyRaw, SegmentField::Hourly, Range::AtLeastZero, scratch);
         // The default factor as its text reads back, as a factor given in the table is read.
@@ -373,15 +372,15 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
         }
         if (hourly && phf) {
             if (const auto v = flowFromHourlyCount(*hourly, *phf)) {
-                flowText = flowValueText(*v);
-                numbers.flow = parseExtended(flowText);
+                c.flow = flowValueText(*v);
+                numbers.flow = parseExtended(c.flow);
             }
         }
     } else if (!count15Raw.empty()) {
         if (const auto count = number(count15Raw, SegmentField::Count15, Range::AtLeastZero, scratch)) {
             if (const auto v = flowFromQuarterHourCount(*count)) {
-                flowText = flowValueText(*v);
-                numbers.flow = parseExtended(flowText);
+                c.flow = flowValueText(*v);
+                numbers.flow = parseExtended(c.flow);
             }
         }
     } else {
@@ -397,9 +396,6 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
         freshResults(c);
         return;
     }
-    c.flow = flowText;
-    c.length = lengthText;
-    c.width = widthText;
     if (!s.usesObstacles && !isFreshCatalogue(c)) {
         static_cast<ObstacleCatalogue &>(c) = freshCase();
     } else if (s.usesObstacles) {

@@ -321,7 +321,9 @@ std::size_t scanDecimal(std::string_view text)
 // an integer m below 2^64 over a power of ten below 5^27 < 2^64: both exact in extended
 // precision, so one division rounds exactly as strtold does. This spares the conversion through
 // the C locale that long tables of numbers would otherwise pay per value.
-std::optional<long double> parsePlainDecimal(std::string_view text)
+// The value goes straight into `value` (false: not this form), not through a returned copy:
+// an extended value copied right after it was stored makes the processor wait.
+bool parsePlainDecimal(std::string_view text, std::optional<long double> &value)
 {
     static constexpr int kMaxDigits = 19;
     static constexpr int kMaxDecimals = 27;
@@ -349,28 +351,33 @@ std::optional<long double> parsePlainDecimal(std::string_view text)
     };
     const char *const integral = p;
     if (!readDigits())
-        return std::nullopt;
+        return false;
     bool anyDigit = p != integral;
     int decimals = 0;
     if (p != end && *p == '.') {
         const char *const fraction = ++p;
         if (!readDigits())
-            return std::nullopt;
+            return false;
         decimals = static_cast<int>(p - fraction);
         anyDigit |= decimals > 0;
         if (decimals > kMaxDecimals)
-            return std::nullopt;
+            return false;
     }
     if (p != end || !anyDigit)
-        return std::nullopt;
-    const long double value = static_cast<long double>(mantissa) / kPowers[static_cast<std::size_t>(decimals)];
-    return negative ? -value : value;
+        return false;
+    // (A whole number needs no division: dividing by 1 is exact.)
+    const long double magnitude = decimals == 0
+        ? static_cast<long double>(mantissa)
+        : static_cast<long double>(mantissa) / kPowers[static_cast<std::size_t>(decimals)];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 } // namespace
 
 std::optional<long double> parseExtended(std::string_view text)
 {
+    std::optional<long double> value; // returned as it is (no copy)
     std::size_t begin = 0;
     while (begin < text.size() && text[begin] == ' ')
         ++begin;
@@ -379,21 +386,21 @@ std::optional<long double> parseExtended(std::string_view text)
         --end;
     std::string_view number = text.substr(begin, end - begin);
     if (number.empty())
-        return std::nullopt;
+        return value;
     const bool plus = number.front() == '+';
     if (!(plus && number.size() > 1 && number[1] == '-')) {
-        if (const std::optional<long double> quick = parsePlainDecimal(plus ? number.substr(1) : number))
-            return quick;
+        if (parsePlainDecimal(plus ? number.substr(1) : number, value))
+            return value;
     }
     if (scanDecimal(number) != number.size())
-        return std::nullopt;
+        return value;
     if (plus)
         number.remove_prefix(1);
     // from_chars is otherwise the C locale's strtold, whatever the user's locale.
-    long double value = 0;
-    auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
-    if (ec != std::errc {} || ptr != number.data() + number.size())
-        return std::nullopt;
+    long double general = 0;
+    auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), general, std::chars_format::general);
+    if (ec == std::errc {} && ptr == number.data() + number.size())
+        value = general;
     return value;
 }
 

@@ -276,34 +276,39 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
         s.error += field + ": " + what;
     };
     enum class Range { AtLeastZero, AboveZero };
-    // A number: `textValue` takes it as the project stores it; nullopt after saying what is wrong.
-    const auto number = [&](std::string_view raw, SegmentField field, Range range,
-                            std::string &textValue) -> std::optional<long double> {
+    // A number: `textValue` takes it as the project stores it and `value` its value, which stays
+    // empty after saying what is wrong. (The value is handed on as the number it is: a copy of a
+    // whole optional extended value just after it was stored makes the processor wait.)
+    const auto number = [&](std::string_view raw, SegmentField field, Range range, std::string &textValue,
+                            std::optional<long double> &value) {
+        value.reset();
         textValue.assign(raw);
         if (decimalComma && textValue.find('.') == std::string::npos)
             std::replace(textValue.begin(), textValue.end(), ',', '.');
-        const std::optional<long double> v = parseExtended(textValue);
-        if (!v) {
+        const std::optional<long double> read = parseExtended(textValue);
+        if (!read) {
             problem(nameOf(field), fillMessage(text("Segments.value.notANumber"), { raw }));
-            return std::nullopt;
+            return;
         }
-        if (range == Range::AboveZero && !(*v > 0)) {
+        const long double v = *read;
+        if (range == Range::AboveZero && !(v > 0)) {
             problem(nameOf(field), fillMessage(text("Segments.value.notPositive"), { raw }));
-            return std::nullopt;
+            return;
         }
-        if (!(*v >= 0)) {
+        if (!(v >= 0)) {
             problem(nameOf(field), fillMessage(text("Segments.value.negative"), { raw }));
-            return std::nullopt;
+            return;
         }
-        return v;
+        value.emplace(v);
     };
-    const auto required = [&](SegmentField f, Range range, std::string &textValue) -> std::optional<long double> {
+    const auto required = [&](SegmentField f, Range range, std::string &textValue, std::optional<long double> &value) {
         const std::string_view raw = cell(columns.at(f));
         if (raw.empty()) {
             problem(nameOf(f), text("Segments.value.missing"));
-            return std::nullopt;
+            value.reset();
+            return;
         }
-        return number(raw, f, range, textValue);
+        number(raw, f, range, textValue, value);
     };
 
     OperationalCase &c = s.project;
@@ -324,15 +329,15 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     // Each value is read once: the computation below takes the numbers with the texts, which go
     // straight to the case (a row with a problem gets a fresh case's inputs back below).
     OperationalNumbers numbers;
-    numbers.length = required(SegmentField::Length, Range::AboveZero, c.length);
-    numbers.width = required(SegmentField::Width, Range::AboveZero, c.width);
+    required(SegmentField::Length, Range::AboveZero, c.length, numbers.length);
+    required(SegmentField::Width, Range::AboveZero, c.width, numbers.width);
 
     // A lost width given stands, as one typed over the estimate does in the window.
     std::string lostWidthText = "0";
-    numbers.lostWidth = 0.0L;
+    numbers.lostWidth.emplace(0.0L);
     const std::string_view lostRaw = cell(columns.at(SegmentField::LostWidth));
     if (!lostRaw.empty())
-        numbers.lostWidth = number(lostRaw, SegmentField::LostWidth, Range::AtLeastZero, lostWidthText);
+        number(lostRaw, SegmentField::LostWidth, Range::AtLeastZero, lostWidthText, numbers.lostWidth);
     s.usesObstacles = !columns.obstacles.empty();
 
     // Obstacle counts tick the catalogue's entries; the lost width follows from them as the
@@ -357,14 +362,15 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     const std::string_view count15Raw = cell(columns.at(SegmentField::Count15));
     std::string scratch;
     if (!flowRaw.empty()) {
-        numbers.flow = number(flowRaw, SegmentField::Flow, Range::AtLeastZero, c.flow);
+        number(flowRaw, SegmentField::Flow, Range::AtLeastZero, c.flow, numbers.flow);
     } else if (!hourlyRaw.empty()) {
-        const std::optional<long double> hourly = number(hourlyRaw, SegmentField::Hourly, Range::AtLeastZero, scratch);
+        std::optional<long double> hourly;
+        number(hourlyRaw, SegmentField::Hourly, Range::AtLeastZero, scratch, hourly);
         // The default factor as its text reads back, as a factor given in the table is read.
         static const long double kDefaultFactor = *parseExtended(flowValueText(kDefaultPeakHourFactor));
         std::optional<long double> phf = kDefaultFactor;
         if (const std::string_view raw = cell(columns.at(SegmentField::Phf)); !raw.empty()) {
-            phf = number(raw, SegmentField::Phf, Range::AboveZero, scratch);
+            number(raw, SegmentField::Phf, Range::AboveZero, scratch, phf);
             if (phf && (*phf < kLowestPeakHourFactor || *phf > kHighestPeakHourFactor)) {
                 problem(nameOf(SegmentField::Phf), fillMessage(text("Segments.value.phfRange"), { raw }));
                 phf.reset();
@@ -373,14 +379,18 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
         if (hourly && phf) {
             if (const auto v = flowFromHourlyCount(*hourly, *phf)) {
                 c.flow = flowValueText(*v);
-                numbers.flow = parseExtended(c.flow);
+                if (const std::optional<long double> read = parseExtended(c.flow))
+                    numbers.flow.emplace(*read);
             }
         }
     } else if (!count15Raw.empty()) {
-        if (const auto count = number(count15Raw, SegmentField::Count15, Range::AtLeastZero, scratch)) {
+        std::optional<long double> count;
+        number(count15Raw, SegmentField::Count15, Range::AtLeastZero, scratch, count);
+        if (count) {
             if (const auto v = flowFromQuarterHourCount(*count)) {
                 c.flow = flowValueText(*v);
-                numbers.flow = parseExtended(c.flow);
+                if (const std::optional<long double> read = parseExtended(c.flow))
+                    numbers.flow.emplace(*read);
             }
         }
     } else {

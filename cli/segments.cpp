@@ -606,7 +606,8 @@ private:
 // the rest (messages, outputs, project files) stays on the program's thread, in input order.
 class BatchGrader {
 public:
-    using GradeRow = std::function<void(std::size_t row)>;
+    // Grades a row; `helper` says which thread: 0 the program's own, 1 the second.
+    using GradeRow = std::function<void(std::size_t row, int helper)>;
 
     // Without `helper` every row is graded on the calling thread.
     explicit BatchGrader(bool helper)
@@ -643,17 +644,17 @@ public:
     // Grades what is left of the rows started and returns once every one is graded.
     void finish()
     {
-        take();
+        take(0);
         std::unique_lock lock(mutex_);
         pending_ = false; // taken by no one, if the second thread never came to it
         changed_.wait(lock, [this] { return !busy_; });
     }
 
 private:
-    void take()
+    void take(int helper)
     {
         for (std::size_t row; (row = next_.fetch_add(1, std::memory_order_relaxed)) < count_;)
-            grade_(row);
+            grade_(row, helper);
     }
     void work()
     {
@@ -665,7 +666,7 @@ private:
             pending_ = false;
             busy_ = true;
             lock.unlock();
-            take();
+            take(1);
             lock.lock();
             busy_ = false;
             changed_.notify_all();
@@ -683,8 +684,12 @@ private:
     GradeRow grade_;
 };
 
-// Rows graded together; memory stays bounded by the batch, not the file.
+// Rows graded together: at most so many, and no more bytes than these once a batch has one row,
+// so that memory stays bounded by the batch (and the widest row), not the file. A row's place
+// in a batch that held more than kKeptRowBytes gives the memory back before it is used again.
 constexpr std::size_t kBatchRows = 256;
+constexpr std::size_t kBatchBytes = 1 << 20;
+constexpr std::size_t kKeptRowBytes = 4096;
 
 // Two threads where the machine has two processors and the table more than one batch.
 bool gradeOnTwoThreads()
@@ -776,14 +781,24 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
 
     struct Graded {
         CsvRecord record;
+        std::size_t bytes = 0; // of the record
         std::vector<std::string_view> cells;
         GradedSegment segment; // reused batch after batch
     };
     // Reads up to a batch of rows; `status` says why it stopped short.
     const auto read = [&](std::vector<Graded> &batch) {
         std::size_t count = 0;
-        while (count < batch.size() && (status = reader.next(batch[count].record)) == CsvReader::Status::Record)
-            ++count;
+        for (std::size_t bytes = 0; count < batch.size() && bytes < kBatchBytes; ++count) {
+            Graded &g = batch[count];
+            if (g.bytes > kKeptRowBytes)
+                g.record = CsvRecord {};
+            if ((status = reader.next(g.record)) != CsvReader::Status::Record)
+                break;
+            g.bytes = 0;
+            for (const std::string &field : g.record.fields)
+                g.bytes += field.size();
+            bytes += g.bytes;
+        }
         return count;
     };
     const auto grade = [&](Graded &g) {
@@ -828,10 +843,10 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
     std::array<std::vector<Graded>, 2> batches { std::vector<Graded>(kBatchRows), std::vector<Graded>(kBatchRows) };
     std::array<std::size_t, 2> counts {};
     const auto gradeIn = [&grade](std::vector<Graded> &batch) {
-        return [&batch, &grade](std::size_t i) { grade(batch[i]); };
+        return [&batch, &grade](std::size_t i, int) { grade(batch[i]); };
     };
     counts[0] = read(batches[0]);
-    BatchGrader grader(counts[0] == kBatchRows && gradeOnTwoThreads());
+    BatchGrader grader(status == CsvReader::Status::Record && gradeOnTwoThreads());
     grader.start(counts[0], gradeIn(batches[0]));
     for (std::size_t now = 0; counts[now] > 0; now = 1 - now) {
         const std::size_t after = 1 - now;
@@ -856,13 +871,77 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
 {
     GeoJsonReader reader(std::move(source));
-    GeoJsonFeatureText featureText;
-    GeoJsonReader::Status status = reader.next(featureText);
-    if (status == GeoJsonReader::Status::Failed) {
-        say(fillMessage(text("Segments.error.stopped"), { o.input, std::to_string(reader.errorLine()), reader.error() }));
-        return 1;
-    }
+    GeoJsonReader::Status status = GeoJsonReader::Status::Feature;
+    struct Graded {
+        GeoJsonFeatureText text;
+        GeoJsonFeature feature;
+        std::vector<std::string> names;
+        std::vector<std::string_view> cells; // the property texts, by property
+        SegmentColumns columns;
+        std::string problem;
+        GradedSegment segment; // reused batch after batch
+    };
+    // Reads up to a batch of features; `status` says why it stopped short.
+    const auto read = [&](std::vector<Graded> &batch) {
+        std::size_t count = 0;
+        for (std::size_t bytes = 0; count < batch.size() && bytes < kBatchBytes; ++count) {
+            Graded &g = batch[count];
+            if (g.text.json.size() > kKeptRowBytes) {
+                g.text = GeoJsonFeatureText {};
+                g.feature = GeoJsonFeature {};
+            }
+            if ((status = reader.next(g.text)) != GeoJsonReader::Status::Feature)
+                break;
+            bytes += g.text.json.size();
+        }
+        return count;
+    };
     const Format format = o.format == Format::AsInput ? Format::GeoJson : o.format;
+
+    // Which property holds which input: mapped again only when the names change, by each thread
+    // for its own features.
+    struct Mapping {
+        std::vector<std::string> names;
+        SegmentColumns columns;
+    };
+    std::array<Mapping, 2> mappings;
+    const auto grade = [&](Graded &g, int helper) {
+        g.feature = parseGeoJsonFeature(g.text.json);
+        g.names.clear();
+        g.cells.clear();
+        for (const FeatureProperty &p : g.feature.properties) {
+            g.names.push_back(p.name);
+            g.cells.push_back(p.text);
+        }
+        Mapping &mapping = mappings[static_cast<std::size_t>(helper)];
+        if (g.names != mapping.names || mapping.names.empty()) {
+            mapping.columns = mapSegmentColumns(g.names);
+            mapping.names = g.names;
+        }
+        g.columns = mapping.columns;
+        g.problem.clear();
+        if (!g.feature.error.empty()) {
+            g.problem = g.feature.error;
+        } else if (!g.columns.error.empty()) {
+            g.problem = g.columns.error;
+        } else {
+            for (const FeatureProperty &p : g.feature.properties) {
+                if (!p.isStructured)
+                    continue;
+                const SegmentColumns one = mapSegmentColumns({ p.name });
+                const bool known = !one.obstacles.empty()
+                    || std::any_of(one.column.begin(), one.column.end(), [](int c) { return c >= 0; });
+                if (known)
+                    g.problem += (g.problem.empty() ? "" : "; ") + p.name + ": " + text("Segments.value.structured");
+            }
+        }
+        if (g.problem.empty()) {
+            gradeSegmentInto({ g.cells, g.names }, g.columns, tables, false, g.segment);
+        } else {
+            g.segment = GradedSegment {};
+            g.segment.error = g.problem;
+        }
+    };
 
     // The table formats take their columns from the first feature's properties.
     std::vector<std::string> tableNames;
@@ -871,49 +950,13 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
 
     std::unique_ptr<Writer> writer;
     GeoJsonWriter *layer = nullptr;
-    std::vector<std::string> names, lastNames;
-    SegmentColumns columns;
     std::vector<std::string> carriedNames;
-    std::vector<std::string_view> cells; // the property texts, by property
     Row row;
-    GradedSegment segment; // one for every feature, so that its storage is reused
-    std::string problem;
-
-    for (; status == GeoJsonReader::Status::Feature; status = reader.next(featureText)) {
-        GeoJsonFeature feature = parseGeoJsonFeature(featureText.json);
-        names.clear();
-        cells.clear();
-        for (const FeatureProperty &p : feature.properties) {
-            names.push_back(p.name);
-            cells.push_back(p.text);
-        }
-        if (names != lastNames || lastNames.empty()) {
-            columns = mapSegmentColumns(names);
-            lastNames = names;
-        }
-        problem.clear();
-        if (!feature.error.empty()) {
-            problem = feature.error;
-        } else if (!columns.error.empty()) {
-            problem = columns.error;
-        } else {
-            for (const FeatureProperty &p : feature.properties) {
-                if (!p.isStructured)
-                    continue;
-                const SegmentColumns one = mapSegmentColumns({ p.name });
-                const bool known = !one.obstacles.empty()
-                    || std::any_of(one.column.begin(), one.column.end(), [](int c) { return c >= 0; });
-                if (known)
-                    problem += (problem.empty() ? "" : "; ") + p.name + ": " + text("Segments.value.structured");
-            }
-        }
-        if (problem.empty()) {
-            gradeSegmentInto({ cells, names }, columns, tables, false, segment);
-        } else {
-            segment = GradedSegment {};
-            segment.error = problem;
-        }
-
+    const auto write = [&](const Graded &g) {
+        const GeoJsonFeature &feature = g.feature;
+        const std::vector<std::string> &names = g.names;
+        const SegmentColumns &columns = g.columns;
+        const GradedSegment &segment = g.segment;
         if (!haveTableNames) {
             haveTableNames = true;
             for (std::size_t i = 0; i < names.size(); ++i)
@@ -944,7 +987,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
         } else {
             for (const std::string &name : tableNames) {
                 const auto at = std::find(names.begin(), names.end(), name);
-                row.cells.push_back(at == names.end() ? std::string_view() : cells[static_cast<std::size_t>(at - names.begin())]);
+                row.cells.push_back(
+                    at == names.end() ? std::string_view() : g.cells[static_cast<std::size_t>(at - names.begin())]);
             }
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if ((columns.carried.size() > i && !columns.carried[i])
@@ -952,7 +996,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                     continue;
                 if (warned.insert(names[i]).second)
                     say(fillMessage(text("Segments.warning.extraProperty"),
-                        { o.input, std::to_string(featureText.index), names[i] }));
+                        { o.input, std::to_string(g.text.index), names[i] }));
             }
             row.names = &tableNames;
         }
@@ -962,15 +1006,39 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
         if (!segment.ok()) {
             ++tally.failed;
             say(fillMessage(text("Segments.error.feature"),
-                { o.input, std::to_string(featureText.index), std::to_string(featureText.line), segment.error }));
+                { o.input, std::to_string(g.text.index), std::to_string(g.text.line), segment.error }));
         } else if (projects) {
-            if (auto failure = projects->write(segment, featureText.index)) {
+            if (auto failure = projects->write(segment, g.text.index)) {
                 say(fillMessage(text("Segments.error.projectFeature"),
-                    { o.input, std::to_string(featureText.index), failure->first, failure->second }));
+                    { o.input, std::to_string(g.text.index), failure->first, failure->second }));
                 tally.projectsFailed = true;
             }
         }
+    };
+
+    // Batches as for a table: read, graded (read by Qt's parser, too) on two threads, written.
+    std::array<std::vector<Graded>, 2> batches { std::vector<Graded>(kBatchRows), std::vector<Graded>(kBatchRows) };
+    std::array<std::size_t, 2> counts {};
+    const auto gradeIn = [&grade](std::vector<Graded> &batch) {
+        return [&batch, &grade](std::size_t i, int helper) { grade(batch[i], helper); };
+    };
+    counts[0] = read(batches[0]);
+    if (counts[0] == 0 && status == GeoJsonReader::Status::Failed) {
+        say(fillMessage(text("Segments.error.stopped"), { o.input, std::to_string(reader.errorLine()), reader.error() }));
+        return 1;
     }
+    BatchGrader grader(status == GeoJsonReader::Status::Feature && gradeOnTwoThreads());
+    grader.start(counts[0], gradeIn(batches[0]));
+    for (std::size_t now = 0; counts[now] > 0; now = 1 - now) {
+        const std::size_t after = 1 - now;
+        counts[after] = status == GeoJsonReader::Status::Feature ? read(batches[after]) : 0;
+        grader.finish();
+        if (counts[after] > 0)
+            grader.start(counts[after], gradeIn(batches[after]));
+        for (std::size_t i = 0; i < counts[now]; ++i)
+            write(batches[now][i]);
+    }
+    grader.finish();
     if (!writer) {
         writer = makeWriter(format, out, results, tableNames, ',', false, &reader.membersBefore());
         if (format == Format::GeoJson)

@@ -221,6 +221,48 @@ TEST(GeoJsonReader, WhatIsNotAFeatureCollectionIsOneError)
     EXPECT_EQ(parseGeoJsonFeature(read.features[3].json).error, "");
 }
 
+// A property's text and kind are what Qt's reading of the feature gives for its name, however
+// the name and the value are written.
+TEST(GeoJsonReader, PropertiesReadAsQtReadsThem)
+{
+    const char *const features[] = {
+        R"({"properties": {"s": "plain", "e": "x\u0041\n\"q\" \\ \/", "u": "寬 \ud83d\ude00", "n": 1.50, "x": -2E+3,
+            "t": true, "f": false, "z": null, "a": [1, "]"], "o": {"k": "}"}}})",
+        R"({"properties": {"lone": "a \ud800 b", "nul": "a \u0000 b", "tab": "a	b"}})",
+        R"({"properties": {"dup": "first", "dup": "second", "other": 1}})",
+        R"({"properties": {"i\u0064": "escaped name", "id": "plain name"}})",
+        R"({"properties": {"id": "one", "w": 1}, "properties": {"id": "two", "v": "2"}})",
+        R"({"type": "Feature", "geometry": null, "properties": {}})",
+        R"({"type": "Feature"})",
+    };
+    for (const char *json : features) {
+        const GeoJsonFeature feature = parseGeoJsonFeature(json);
+        ASSERT_EQ(feature.error, "") << json;
+        const QJsonObject qt = QJsonDocument::fromJson(json).object().value("properties").toObject();
+        for (const FeatureProperty &p : feature.properties) {
+            const QJsonValue v = qt.value(QString::fromStdString(p.name));
+            EXPECT_EQ(p.isNull, v.isNull() || v.isUndefined()) << json << " " << p.name;
+            EXPECT_EQ(p.isStructured, v.isArray() || v.isObject()) << json << " " << p.name;
+            if (v.isString())
+                EXPECT_EQ(p.text, v.toString().toStdString()) << json << " " << p.name;
+            else if (v.isDouble() || v.isBool())
+                EXPECT_EQ(p.text, p.json) << "as written: " << json << " " << p.name;
+            else
+                EXPECT_EQ(p.text, "") << json << " " << p.name;
+        }
+    }
+    // And as written: the JSON of each property is its own.
+    const GeoJsonFeature first = parseGeoJsonFeature(features[0]);
+    ASSERT_EQ(first.properties.size(), 10u);
+    EXPECT_EQ(first.properties[1].text, "xA\n\"q\" \\ /");
+    EXPECT_EQ(first.properties[3].text, "1.50");
+    EXPECT_EQ(first.properties[8].json, R"([1, "]"])");
+    const GeoJsonFeature twice = parseGeoJsonFeature(features[4]);
+    ASSERT_EQ(twice.properties.size(), 4u);
+    EXPECT_EQ(twice.properties[0].json, "\"one\"");
+    EXPECT_EQ(twice.properties[2].json, "\"two\"");
+}
+
 TEST(GeoJsonReader, JsonStringsDecode)
 {
     EXPECT_EQ(decodeJsonString("\"a\\u5bec\\u00e9\\n\\\"\""), "a寬é\n\"");

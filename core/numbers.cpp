@@ -343,9 +343,10 @@ bool parsePlainDecimal(std::string_view text, std::optional<long double> &value)
     int digits = 0; // significant: from the first digit that is not 0
     const auto readDigits = [&]() -> bool {
         for (; p != end && isAsciiDigit(*p); ++p) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-            if (mantissa != 0 && ++digits > kMaxDigits)
+            // Counted before the digit is taken: a twentieth digit could wrap the mantissa to 0.
+            if ((mantissa != 0 || *p != '0') && ++digits > kMaxDigits)
                 return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         }
         return true;
     };

@@ -1,14 +1,16 @@
 #include "windows/pageoutput.h"
 
-#include "document/savefile.h"
 #include "document/recent.h"
+#include "document/savefile.h"
 #include "platform/pdfpages.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "windows/webarchive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageRanges>
@@ -97,6 +99,28 @@ bool writePdf(const QByteArray &pdf, const QString &path, QString *error)
 QString noPagesError(const QPrinter &printer, int count)
 {
     return tx("Print.noPages").arg(printer.pageRanges().toString()).arg(count);
+}
+
+// A web archive the engine wrote, its pictures named so that browsers show them from the
+// archive (windows/webarchive.h). An archive this cannot read stays as the engine wrote it.
+bool makeArchivePortable(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray written = file.readAll();
+    file.close();
+    const std::optional<QByteArray> portable = archiveWithPortablePictures(written);
+    if (!portable || *portable == written)
+        return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*portable) != portable->size()
+        || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 // Draws the pages of `pdf` that the printer's print job asks for: pictures of the pages, and
@@ -191,6 +215,8 @@ bool savePage(WebView &view, const QString &path, PageFormat format, QString *er
         *error = tx("Output.noAnswer");
         return false;
     }
+    if (format == PageFormat::Archive && !makeArchivePortable(written, error))
+        return false;
     // The pictures' folder of a complete page: an older one of the same name is moved aside
     // into the scratch folder, which goes away with what it holds.
     const QDir made(scratch.path());

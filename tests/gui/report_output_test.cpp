@@ -4,6 +4,7 @@
 
 #include "document/cp950.h"
 #include "platform/pdfpages.h"
+#include "windows/webarchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -602,6 +603,51 @@ TEST_F(ReportOutput, ThePrintDialogProposesAFileNamedAfterTheProject)
     EXPECT_EQ(proposed().toStdString(), path("elsewhere/" + fresh->windowTitle() + ".pdf").toStdString());
     EXPECT_TRUE(QFileInfo(path("elsewhere/new.pdf")).isFile());
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
+}
+
+// A web archive names its local pictures by content ids, in their parts and in the page, also
+// where the page's quoted-printable lines break inside an address.
+TEST(WebArchive, NamesItsLocalPicturesByContentIds)
+{
+    const QByteArray page = "<html><body><img src=3D\"file:///home/u/Img/Orq.gif\"><img src=3D\"file:///h=\r\n"
+                            "ome/u/Img/small.gif\"><img src=3D\"http://example.org/web.gif\">=E4=B8=AD</body></html>";
+    const auto archive = [](const QByteArray &htmlBody) {
+        return QByteArray("From: <Saved by Blink>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+                          "\ttype=\"text/html\";\r\n\tboundary=\"--B--\"\r\n\r\n\r\n"
+                          "----B--\r\nContent-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n"
+                          "Content-Location: file:///tmp/report.htm\r\n\r\n")
+            + htmlBody
+            + "\r\n----B--\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n"
+              "Content-Location: file:///home/u/Img/Orq.gif\r\n\r\nR0lGODlh\r\n"
+              "----B--\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n"
+              "Content-Location: file:///home/u/Img/small.gif\r\n\r\nR0lGODdh\r\n"
+              "----B--\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n"
+              "Content-Location: http://example.org/web.gif\r\n\r\nR0lGODlj\r\n"
+              "----B----\r\n";
+    };
+    const std::optional<QByteArray> portable = archiveWithPortablePictures(archive(page));
+    ASSERT_TRUE(portable);
+    EXPECT_FALSE(portable->contains("Content-Location: file:///home")) << portable->toStdString();
+    EXPECT_TRUE(portable->contains("Content-ID: <picture-1@pedestrian.archive>\r\nContent-Location: "
+                                   "cid:picture-1@pedestrian.archive\r\n\r\nR0lGODlh\r\n"))
+        << portable->toStdString();
+    EXPECT_TRUE(portable->contains("Content-Location: cid:picture-2@pedestrian.archive\r\n\r\nR0lGODdh"));
+    EXPECT_TRUE(portable->contains("Content-Location: http://example.org/web.gif"));
+    // The page, read back from its part, refers to the content ids, its other bytes as they were.
+    const qsizetype start = portable->indexOf("\r\n\r\n", portable->indexOf("Content-Type: text/html")) + 4;
+    const QByteArray html = QByteArray::fromBase64(portable->mid(start, portable->indexOf("----B--", start) - start));
+    EXPECT_EQ(html.toStdString(),
+        "<html><body><img src=\"cid:picture-1@pedestrian.archive\"><img src=\"cid:picture-2@pedestrian.archive\">"
+        "<img src=\"http://example.org/web.gif\">\xE4\xB8\xAD</body></html>");
+    EXPECT_TRUE(portable->endsWith("----B----\r\n"));
+
+    // Nothing local: unchanged. Not an archive, or one cut short: nothing to read.
+    const QByteArray remote = archive("<img src=3D\"http://example.org/web.gif\">")
+                                  .replace("file:///home/u/Img/Orq.gif", "http://example.org/a.gif")
+                                  .replace("file:///home/u/Img/small.gif", "http://example.org/b.gif");
+    EXPECT_EQ(archiveWithPortablePictures(remote), remote);
+    EXPECT_FALSE(archiveWithPortablePictures("<html></html>"));
+    EXPECT_FALSE(archiveWithPortablePictures(archive(page).chopped(12)));
 }
 
 using EnglishReportOutput = EnglishWindowTest;

@@ -5,9 +5,9 @@
 
 #include <QObject>
 
-class QKeyEvent;
-
 #include <optional>
+
+class QKeyEvent;
 
 namespace ped {
 

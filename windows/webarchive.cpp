@@ -115,10 +115,10 @@ std::optional<QByteArray> archiveWithPortablePictures(const QByteArray &mhtml)
     const QList<QByteArray> topHeaders = headerLines(mhtml.left(headerEnd));
     QByteArray boundary;
     for (const QByteArray &line : topHeaders) {
-        const QRegularExpressionMatch m
-            = QRegularExpression(QString::fromLatin1(R"re(^content-type:\s*multipart/related;.*boundary="?([^";]+)"?)re"),
-                QRegularExpression::CaseInsensitiveOption)
-                  .match(QString::fromLatin1(line));
+        const QRegularExpressionMatch m = QRegularExpression(
+            QString::fromLatin1(R"re(^content-type:\s*multipart/related;.*boundary="?([^";]+)"?)re"),
+            QRegularExpression::CaseInsensitiveOption)
+                                              .match(QString::fromLatin1(line));
         if (m.hasMatch())
             boundary = m.captured(1).toLatin1();
     }

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -15,6 +14,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QToolBar>
 #include <QUrl>
 
@@ -299,8 +299,8 @@ TEST_F(Browser, AnExportedWebArchiveShowsItsPictures)
     form->commands().exportFile.item()->trigger();
     ASSERT_TRUE(QFileInfo(archive).isFile()) << describe(*script);
     // The pictures' own folder out of the way, as on another computer.
-    const QRegularExpressionMatch picture
-        = QRegularExpression(R"(src="file://([^"]+)/Orq\.gif")").match(QString::fromUtf8(fileBytes(report->reportPane()->path())));
+    const QRegularExpressionMatch picture = QRegularExpression(R"(src="file://([^"]+)/Orq\.gif")")
+                                                .match(QString::fromUtf8(fileBytes(report->reportPane()->path())));
     ASSERT_TRUE(picture.hasMatch());
     const QString pictures = QUrl::fromPercentEncoding(picture.captured(1).toUtf8());
     ASSERT_TRUE(QDir().rename(pictures, pictures + ".away")) << pictures.toStdString();

@@ -10,11 +10,11 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
-#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 
 namespace ped::test {
@@ -365,10 +365,10 @@ TEST_F(Edit, TheFieldsKeysNeverReachTheLineEditsOwnCommands)
     QGuiApplication::clipboard()->setText("elsewhere");
     for (const Command *c : { &form->commands().undo, &form->commands().redo, &form->commands().cut, &form->commands().paste })
         c->setEnabled(false);
-    for (const QKeyCombination keys : { QKeyCombination(Qt::ControlModifier, Qt::Key_Z),
-             QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
-             QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z),
-             QKeyCombination(Qt::ControlModifier, Qt::Key_X) }) {
+    for (const QKeyCombination keys :
+        { QKeyCombination(Qt::ControlModifier, Qt::Key_Z), QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
+            QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z),
+            QKeyCombination(Qt::ControlModifier, Qt::Key_X) }) {
         QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
         QApplication::sendEvent(company, &press);
         EXPECT_EQ(company->text(), "AB") << keys.toCombined();
@@ -519,15 +519,14 @@ TEST_F(Edit, TheClipboardKeysActOnTheFocusedFieldEvenWithTheirCommandsDisabled)
         QTest::keyClick(field, Qt::Key_End, Qt::ShiftModifier);
         ASSERT_EQ(field->selectedText(), field->text());
     };
-    const QKeyCombination copyKeys[] = { QKeyCombination(Qt::ControlModifier, Qt::Key_C),
-        QKeyCombination(Qt::ControlModifier, Qt::Key_Insert) };
-    const QKeyCombination cutKeys[] = { QKeyCombination(Qt::ControlModifier, Qt::Key_X),
-        QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete) };
-    const QKeyCombination pasteKeys[] = { QKeyCombination(Qt::ControlModifier, Qt::Key_V),
-        QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert) };
-    const auto press = [](QWidget *target, QKeyCombination keys) {
-        QTest::keyClick(target, keys.key(), keys.keyboardModifiers());
-    };
+    const QKeyCombination copyKeys[]
+        = { QKeyCombination(Qt::ControlModifier, Qt::Key_C), QKeyCombination(Qt::ControlModifier, Qt::Key_Insert) };
+    const QKeyCombination cutKeys[]
+        = { QKeyCombination(Qt::ControlModifier, Qt::Key_X), QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete) };
+    const QKeyCombination pasteKeys[]
+        = { QKeyCombination(Qt::ControlModifier, Qt::Key_V), QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert) };
+    const auto press
+        = [](QWidget *target, QKeyCombination keys) { QTest::keyClick(target, keys.key(), keys.keyboardModifiers()); };
     for (int kind : { 0, 1 }) {
         SCOPED_TRACE(kind);
         script->clear();
@@ -653,7 +652,8 @@ TEST_F(Edit, TheCopyKeyCopiesTheSelectionOfTheDateTheObstacleNamesAndTheReport)
             },
             10000));
         view->setFocus();
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()); }));
+        ASSERT_TRUE(
+            waitFor([&] { return QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()); }));
         QWidget *inView = QApplication::focusWidget();
         QTest::keyClick(inView, Qt::Key_A, Qt::ControlModifier);
         form->commands().copy.setEnabled(copyEnabled);

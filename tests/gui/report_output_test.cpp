@@ -454,9 +454,8 @@ TEST_F(ReportOutput, ThePreviewShowsThePagesPrintProducesInBothOrientations)
             ASSERT_EQ(shown.size(), out.size());
             const QRect shownInk = inkBox(shown), outInk = inkBox(out);
             ASSERT_FALSE(outInk.isEmpty());
-            EXPECT_LE((shownInk.topLeft() - outInk.topLeft()).manhattanLength(), 2) << shownInk.x() << ","
-                                                                                  << shownInk.y() << " " << outInk.x()
-                                                                                  << "," << outInk.y();
+            EXPECT_LE((shownInk.topLeft() - outInk.topLeft()).manhattanLength(), 2)
+                << shownInk.x() << "," << shownInk.y() << " " << outInk.x() << "," << outInk.y();
             EXPECT_LE((shownInk.bottomRight() - outInk.bottomRight()).manhattanLength(), 2)
                 << shownInk.right() << "," << shownInk.bottom() << " " << outInk.right() << "," << outInk.bottom();
             EXPECT_GE(inkShared(shown, out), 0.9);

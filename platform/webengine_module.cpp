@@ -156,14 +156,6 @@ public:
 
     bool loading() const override { return loading_; }
 
-    void paint(QPrinter *printer, std::function<void(bool)> done) override
-    {
-        disconnect(printConnection_);
-        auto finish = once(std::move(done));
-        printConnection_ = connect(this, &QWebEngineView::printFinished, this, [finish](bool ok) { finish(ok); });
-        QWebEngineView::print(printer);
-    }
-
     void pdf(const QPageLayout &layout, std::function<void(const QByteArray &)> done) override
     {
         auto finish = once(std::move(done));
@@ -203,7 +195,6 @@ public:
 private:
     bool loaded_ = false;
     bool loading_ = false;
-    QMetaObject::Connection printConnection_;
     QMetaObject::Connection saveConnection_;
 };
 

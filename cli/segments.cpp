@@ -687,7 +687,7 @@ private:
 // Rows graded together: at most so many, and no more bytes than these once a batch has one row,
 // so that memory stays bounded by the batch (and the widest row), not the file. A row's place
 // in a batch that held more than kKeptRowBytes gives the memory back before it is used again.
-constexpr std::size_t kBatchRows = 256;
+constexpr std::size_t kBatchRows = 1024;
 constexpr std::size_t kBatchBytes = 1 << 20;
 constexpr std::size_t kKeptRowBytes = 4096;
 

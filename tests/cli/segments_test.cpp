@@ -316,7 +316,7 @@ TEST(CalcSegments, ALongTableComesBackInOrderAsItsRowsDoAlone)
     const std::string header = "id,class,length,width,lost_width,flow,hourly,count15,street\n";
     std::vector<std::string> rows;
     std::string expectedErrors;
-    for (int i = 1; i <= 1500; ++i) {
+    for (int i = 1; i <= 2500; ++i) {
         std::string row = "S" + std::to_string(i) + "," + std::to_string(i % 3) + "," + std::to_string(4 + i % 296) + ","
             + (i % 97 == 0 ? "wide" : std::to_string(1 + i % 13)) + "," + std::to_string(i % 7 / 10.0).substr(0, 3) + ",";
         row += i % 3 == 0 ? std::to_string(i % 301) + ",," : i % 3 == 1 ? "," + std::to_string(i * 7 % 9000) + "," : ",,"

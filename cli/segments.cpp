@@ -687,7 +687,9 @@ private:
 // Rows graded together: at most so many, and no more bytes than these once a batch has one row,
 // so that memory stays bounded by the batch (and the widest row), not the file. A row's place
 // in a batch that held more than kKeptRowBytes gives the memory back before it is used again.
+// Features take far longer to read than table rows and hold more: fewer make a batch.
 constexpr std::size_t kBatchRows = 1024;
+constexpr std::size_t kBatchFeatures = 256;
 constexpr std::size_t kBatchBytes = 1 << 20;
 constexpr std::size_t kKeptRowBytes = 4096;
 
@@ -1017,7 +1019,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     };
 
     // Batches as for a table: read, graded (read by Qt's parser, too) on two threads, written.
-    std::array<std::vector<Graded>, 2> batches { std::vector<Graded>(kBatchRows), std::vector<Graded>(kBatchRows) };
+    std::array<std::vector<Graded>, 2> batches { std::vector<Graded>(kBatchFeatures), std::vector<Graded>(kBatchFeatures) };
     std::array<std::size_t, 2> counts {};
     const auto gradeIn = [&grade](std::vector<Graded> &batch) {
         return [&batch, &grade](std::size_t i, int helper) { grade(batch[i], helper); };

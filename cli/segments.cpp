@@ -790,7 +790,9 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
     // Reads up to a batch of rows; `status` says why it stopped short.
     const auto read = [&](std::vector<Graded> &batch) {
         std::size_t count = 0;
-        for (std::size_t bytes = 0; count < batch.size() && bytes < kBatchBytes; ++count) {
+        for (std::size_t bytes = 0; count < kBatchRows && bytes < kBatchBytes; ++count) {
+            if (count == batch.size())
+                batch.emplace_back(); // places are made as rows come: a short table needs few
             Graded &g = batch[count];
             if (g.bytes > kKeptRowBytes)
                 g.record = CsvRecord {};
@@ -842,7 +844,9 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
 
     // While one batch is graded, the next is read; then the next is graded while the first is
     // written.
-    std::array<std::vector<Graded>, 2> batches { std::vector<Graded>(kBatchRows), std::vector<Graded>(kBatchRows) };
+    std::array<std::vector<Graded>, 2> batches;
+    for (std::vector<Graded> &batch : batches)
+        batch.reserve(kBatchRows);
     std::array<std::size_t, 2> counts {};
     const auto gradeIn = [&grade](std::vector<Graded> &batch) {
         return [&batch, &grade](std::size_t i, int) { grade(batch[i]); };
@@ -886,7 +890,9 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     // Reads up to a batch of features; `status` says why it stopped short.
     const auto read = [&](std::vector<Graded> &batch) {
         std::size_t count = 0;
-        for (std::size_t bytes = 0; count < batch.size() && bytes < kBatchBytes; ++count) {
+        for (std::size_t bytes = 0; count < kBatchFeatures && bytes < kBatchBytes; ++count) {
+            if (count == batch.size())
+                batch.emplace_back();
             Graded &g = batch[count];
             if (g.text.json.size() > kKeptRowBytes) {
                 g.text = GeoJsonFeatureText {};
@@ -1019,7 +1025,9 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     };
 
     // Batches as for a table: read, graded (read by Qt's parser, too) on two threads, written.
-    std::array<std::vector<Graded>, 2> batches { std::vector<Graded>(kBatchFeatures), std::vector<Graded>(kBatchFeatures) };
+    std::array<std::vector<Graded>, 2> batches;
+    for (std::vector<Graded> &batch : batches)
+        batch.reserve(kBatchFeatures);
     std::array<std::size_t, 2> counts {};
     const auto gradeIn = [&grade](std::vector<Graded> &batch) {
         return [&batch, &grade](std::size_t i, int helper) { grade(batch[i], helper); };

@@ -62,26 +62,9 @@ struct Scaled {
     int half;
 };
 
-std::optional<Scaled> scaleExactly(const BinaryValue &v, int k)
+// scaleExactly beyond 64 bits.
+[[gnu::noinline]] std::optional<Scaled> scaleExactlyWide(const BinaryValue &v, int k)
 {
-    // The usual case in 64 bits: few significant bits times a small power of ten, over a power
-    // of two.
-    if (k >= 0 && k <= 19 && v.exponent < 0 && v.exponent > -64) {
-        static constexpr auto kPowerBits = [] {
-            std::array<int, 20> bits {};
-            std::uint64_t p = 1;
-            for (std::size_t i = 0; i < bits.size(); ++i, p *= 10)
-                bits[i] = 64 - std::countl_zero(p);
-            return bits;
-        }();
-        if (64 - std::countl_zero(v.mantissa) + kPowerBits[static_cast<std::size_t>(k)] <= 64) {
-            const std::uint64_t n = v.mantissa * static_cast<std::uint64_t>(powerOfTen(k));
-            const int shift = -v.exponent;
-            const std::uint64_t rest = n & ((std::uint64_t { 1 } << shift) - 1);
-            const std::uint64_t halfWay = std::uint64_t { 1 } << (shift - 1);
-            return Scaled { n >> shift, rest < halfWay ? -1 : rest > halfWay ? 1 : 0 };
-        }
-    }
     if (k > 38 || k < -38)
         return std::nullopt;
     u128 numerator = v.mantissa;
@@ -125,10 +108,48 @@ std::optional<Scaled> scaleExactly(const BinaryValue &v, int k)
     return Scaled { static_cast<std::uint64_t>(whole), half };
 }
 
+inline std::optional<Scaled> scaleExactly(const BinaryValue &v, int k)
+{
+    // The usual case in 64 bits: few significant bits times a small power of ten, over a power
+    // of two.
+    if (k >= 0 && k <= 19 && v.exponent < 0 && v.exponent > -64) {
+        static constexpr auto kPowerBits = [] {
+            std::array<int, 20> bits {};
+            std::uint64_t p = 1;
+            for (std::size_t i = 0; i < bits.size(); ++i, p *= 10)
+                bits[i] = 64 - std::countl_zero(p);
+            return bits;
+        }();
+        if (64 - std::countl_zero(v.mantissa) + kPowerBits[static_cast<std::size_t>(k)] <= 64) {
+            const std::uint64_t n = v.mantissa * static_cast<std::uint64_t>(powerOfTen(k));
+            const int shift = -v.exponent;
+            const std::uint64_t rest = n & ((std::uint64_t { 1 } << shift) - 1);
+            const std::uint64_t halfWay = std::uint64_t { 1 } << (shift - 1);
+            return Scaled { n >> shift, rest < halfWay ? -1 : rest > halfWay ? 1 : 0 };
+        }
+    }
+    return scaleExactlyWide(v, k);
+}
+
 // The whole part rounded to nearest, ties to even, as printf rounds an exact value.
 std::uint64_t rounded(const Scaled &s)
 {
     return s.whole + ((s.half > 0 || (s.half == 0 && s.whole % 2 == 1)) ? 1 : 0);
+}
+
+// A few characters: a plain loop, cheaper here than a call to memmove.
+char *copyShort(const char *from, const char *to, char *out)
+{
+    while (from != to)
+        *out++ = *from++;
+    return out;
+}
+
+char *fillShort(char *out, int count, char c)
+{
+    for (int i = 0; i < count; ++i)
+        *out++ = c;
+    return out;
 }
 
 char *writeDigits(char *out, std::uint64_t value, int count)
@@ -190,18 +211,18 @@ char *formatGQuick(char *text, double value, int precision)
         while (kept > lastNeeded && kept > 0 && all[kept - 1] == '0')
             --kept;
         if (integral > 0) {
-            out = std::copy(all, all + integral, out);
+            out = copyShort(all, all + integral, out);
             if (kept > integral) {
                 *out++ = '.';
-                out = std::copy(all + integral, all + kept, out);
+                out = copyShort(all + integral, all + kept, out);
             }
         } else {
             while (kept > 0 && all[kept - 1] == '0')
                 --kept;
             *out++ = '0';
             *out++ = '.';
-            out = std::fill_n(out, -integral, '0');
-            out = std::copy(all, all + kept, out);
+            out = fillShort(out, -integral, '0');
+            out = copyShort(all, all + kept, out);
         }
     } else {
         while (kept > 1 && all[kept - 1] == '0')
@@ -209,7 +230,7 @@ char *formatGQuick(char *text, double value, int precision)
         *out++ = all[0];
         if (kept > 1) {
             *out++ = '.';
-            out = std::copy(all + 1, all + kept, out);
+            out = copyShort(all + 1, all + kept, out);
         }
         *out++ = 'e';
         *out++ = exponent < 0 ? '-' : '+';
@@ -260,14 +281,14 @@ std::string formatFixed(double value, int decimals)
                 const int count = static_cast<int>(end - all);
                 const int integral = count - decimals; // digits before the point; at least "0"
                 if (integral > 0)
-                    out = std::copy(all, all + integral, out);
+                    out = copyShort(all, all + integral, out);
                 else
                     *out++ = '0';
                 if (decimals > 0) {
                     *out++ = '.';
                     if (integral < 0)
-                        out = std::fill_n(out, -integral, '0');
-                    out = std::copy(all + std::max(integral, 0), end, out);
+                        out = fillShort(out, -integral, '0');
+                    out = copyShort(all + std::max(integral, 0), end, out);
                 }
                 return std::string(text, out);
             }

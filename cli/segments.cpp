@@ -651,10 +651,14 @@ public:
     }
 
 private:
+    // Rows are taken a few at a time: neighbours stay with one thread, and the threads meet
+    // less often on the counter.
     void take(int helper)
     {
-        for (std::size_t row; (row = next_.fetch_add(1, std::memory_order_relaxed)) < count_;)
-            grade_(row, helper);
+        constexpr std::size_t kTaken = 16;
+        for (std::size_t first; (first = next_.fetch_add(kTaken, std::memory_order_relaxed)) < count_;)
+            for (std::size_t row = first; row < std::min(first + kTaken, count_); ++row)
+                grade_(row, helper);
     }
     void work()
     {

@@ -22,16 +22,22 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -137,6 +143,20 @@ public:
             flush();
     }
     std::string &buffer() { return buffer_; }
+    // Room for `count` more bytes at the end of the buffer, written through the pointer; keep()
+    // then ends the buffer where the writing ended.
+    char *extend(std::size_t count)
+    {
+        const std::size_t size = buffer_.size();
+        buffer_.resize(size + count);
+        return buffer_.data() + size;
+    }
+    void keep(const char *end)
+    {
+        buffer_.resize(static_cast<std::size_t>(end - buffer_.data()));
+        if (buffer_.size() >= (1 << 16))
+            flush();
+    }
     void flush()
     {
         if (!error_ && !buffer_.empty()) {
@@ -172,6 +192,21 @@ private:
     std::optional<std::string> error_;
 };
 
+// One segment as every writer sees it: the input's columns that are carried, the results. The
+// cells are views into the record read and the segment graded (and the row's own texts), which
+// stay as they are until the writer has taken the row.
+struct Row {
+    const std::vector<std::string> *names = nullptr; // the carried input names
+    std::vector<std::string_view> cells; // the carried input values, then the results
+    // GeoJSON input: the feature's members other than its properties, and each carried
+    // property's JSON text (parallel to names), written back as they stand.
+    const std::vector<JsonMember> *members = nullptr;
+    std::vector<std::string_view> json;
+    // Result texts the segment does not hold: the description index, the standards' grades.
+    std::string number;
+    std::vector<std::string> grades;
+};
+
 // ---------------------------------------------------------------- the columns of a result
 
 // The result columns of each segment, in output order: the program's own, then the grade under
@@ -185,29 +220,34 @@ public:
         names_ = segmentResultNames();
         for (const std::string &name : standards_.names())
             names_.push_back(name);
+        standardCount_ = names_.size() - segmentResultNames().size();
         names_.push_back("los_colour");
         names_.push_back("error");
     }
     const std::vector<std::string> &names() const { return names_; }
-    void append(const GradedSegment &segment, std::vector<std::string> &cells) const
+    // Appends the segment's results to the row's cells (views into the segment and the row).
+    void append(const GradedSegment &segment, Row &row) const
     {
-        appendSegmentResults(segment, cells);
+        appendSegmentResults(segment, row.cells, row.number);
         if (!standards_.empty()) {
+            row.grades.clear();
             if (segment.ok()) {
                 // Graded as the project of the segment is graded under each standard.
                 for (const std::optional<std::string> &grade : standards_.cells(standardCaseOf(Project(segment.project))))
-                    cells.push_back(grade.value_or(std::string()));
+                    row.grades.push_back(grade.value_or(std::string()));
             } else {
-                cells.insert(cells.end(), standards_.names().size(), std::string());
+                row.grades.assign(standardCount_, std::string());
             }
+            row.cells.insert(row.cells.end(), row.grades.begin(), row.grades.end());
         }
-        cells.push_back(segment.ok() ? std::string(gradeColour(segment.project.losIndex).hex) : std::string());
-        cells.push_back(segment.error);
+        row.cells.push_back(segment.ok() ? gradeColour(segment.project.losIndex).hex : std::string_view());
+        row.cells.push_back(segment.error);
     }
 
 private:
     StandardColumns standards_;
     std::vector<std::string> names_;
+    std::size_t standardCount_ = 0;
 };
 
 // Results that are numbers in JSON; an empty cell is null.
@@ -215,23 +255,6 @@ bool isNumericResult(std::string_view name)
 {
     return name == "flow_used" || name == "eff_width" || name == "flow_per_width" || name == "density"
         || name == "los_desc_index";
-}
-
-void appendCsvField(std::string &out, std::string_view value, char separator)
-{
-    const bool plain = std::none_of(
-        value.begin(), value.end(), [separator](char c) { return c == '"' || c == '\r' || c == '\n' || c == separator; });
-    if (plain) {
-        out += value;
-        return;
-    }
-    out += '"';
-    for (char c : value) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
 }
 
 // A result as JSON: empty is null; a number stays a number where JSON can hold it as written.
@@ -247,16 +270,6 @@ void appendJsonValue(std::string &out, std::string_view value, bool numeric)
 
 // ---------------------------------------------------------------- writers
 
-// One segment as every writer sees it: the input's columns that are carried, the results.
-struct Row {
-    const std::vector<std::string> *names = nullptr; // the carried input names
-    std::vector<std::string> cells; // the carried input values, then the results
-    // GeoJSON input: the feature's members other than its properties, and each carried
-    // property's JSON text (parallel to names), written back as they stand.
-    const std::vector<JsonMember> *members = nullptr;
-    std::vector<std::string> json;
-};
-
 class Writer {
 public:
     virtual ~Writer() = default;
@@ -271,32 +284,55 @@ public:
         : out_(out)
         , separator_(separator)
     {
+        for (const char c : { '"', '\r', '\n', separator })
+            quoted_[static_cast<unsigned char>(c)] = true;
         std::string &b = out_.buffer();
         if (byteOrderMark)
             b += "\xEF\xBB\xBF";
-        std::vector<std::string> header = inputNames;
-        for (const std::string &n : results.names())
-            header.push_back(n);
+        std::vector<std::string_view> header(inputNames.begin(), inputNames.end());
+        header.insert(header.end(), results.names().begin(), results.names().end());
         line(header);
     }
     void row(const Row &row) override { line(row.cells); }
     void end() override { }
 
 private:
-    void line(const std::vector<std::string> &cells)
+    // A field holding a quote, a line break or the separator is quoted, its quotes doubled.
+    void line(const std::vector<std::string_view> &cells)
     {
-        std::string &b = out_.buffer();
+        // Written straight into the output's buffer, with room for every field quoted.
+        std::size_t most = 2;
+        for (const std::string_view v : cells)
+            most += 2 * v.size() + 3;
+        char *p = out_.extend(most);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i)
-                b += separator_;
-            appendCsvField(b, cells[i], separator_);
+                *p++ = separator_;
+            const std::string_view v = cells[i];
+            char *const start = p;
+            bool quote = false;
+            for (const char c : v) {
+                quote |= quoted_[static_cast<unsigned char>(c)];
+                *p++ = c;
+            }
+            if (quote) {
+                p = start;
+                *p++ = '"';
+                for (const char c : v) {
+                    if (c == '"')
+                        *p++ = '"';
+                    *p++ = c;
+                }
+                *p++ = '"';
+            }
         }
-        b += "\r\n";
-        if (b.size() >= (1 << 16))
-            out_.flush();
+        *p++ = '\r';
+        *p++ = '\n';
+        out_.keep(p);
     }
     Output &out_;
     char separator_;
+    std::array<bool, 256> quoted_ {};
 };
 
 class JsonWriter : public Writer {
@@ -450,7 +486,7 @@ public:
     void row(const Row &row) override
     {
         if (widths_.empty()) {
-            held_.push_back(row.cells);
+            held_.emplace_back(row.cells.begin(), row.cells.end());
             if (held_.size() == kHeld)
                 release();
             return;
@@ -480,11 +516,11 @@ private:
             line(cells);
         held_.clear();
     }
-    void line(const std::vector<std::string> &cells)
+    template <typename Cells> void line(const Cells &cells)
     {
         std::string text;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string &v = cells[i];
+            const std::string_view v = cells[i];
             const std::size_t width = i < widths_.size() ? widths_[i] : 0;
             const std::size_t shown = displayWidth(v);
             const std::size_t pad = width > shown ? width - shown : 0;
@@ -560,6 +596,112 @@ private:
     CalendarDate today_;
     std::set<std::string> taken_;
 };
+
+// ---------------------------------------------------------------- grading on two threads
+
+// Rows are graded a batch at a time. While the program's own thread reads the next batch and
+// writes the last one, a second thread grades the batch between them, and the first joins in
+// once it is done with its part; rows are taken one at a time from the batch, so neither waits
+// long for the other. Grading a row touches nothing but the row (and tables only read), and all
+// the rest (messages, outputs, project files) stays on the program's thread, in input order.
+class BatchGrader {
+public:
+    // Grades a row; `helper` says which thread: 0 the program's own, 1 the second.
+    using GradeRow = std::function<void(std::size_t row, int helper)>;
+
+    // Without `helper` every row is graded on the calling thread.
+    explicit BatchGrader(bool helper)
+    {
+        if (helper)
+            worker_ = std::thread([this] { work(); });
+    }
+    ~BatchGrader()
+    {
+        if (worker_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            changed_.notify_all();
+            worker_.join();
+        }
+    }
+    BatchGrader(const BatchGrader &) = delete;
+    BatchGrader &operator=(const BatchGrader &) = delete;
+
+    // Lets the second thread start on rows 0 to count - 1.
+    void start(std::size_t count, GradeRow grade)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            count_ = count;
+            next_.store(0, std::memory_order_relaxed);
+            grade_ = std::move(grade);
+            pending_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Grades what is left of the rows started and returns once every one is graded.
+    void finish()
+    {
+        take(0);
+        std::unique_lock lock(mutex_);
+        pending_ = false; // taken by no one, if the second thread never came to it
+        changed_.wait(lock, [this] { return !busy_; });
+    }
+
+private:
+    // Rows are taken a few at a time: neighbours stay with one thread, and the threads meet
+    // less often on the counter.
+    void take(int helper)
+    {
+        constexpr std::size_t kTaken = 16;
+        for (std::size_t first; (first = next_.fetch_add(kTaken, std::memory_order_relaxed)) < count_;)
+            for (std::size_t row = first; row < std::min(first + kTaken, count_); ++row)
+                grade_(row, helper);
+    }
+    void work()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || pending_; });
+            if (stop_)
+                return;
+            pending_ = false;
+            busy_ = true;
+            lock.unlock();
+            take(1);
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    bool pending_ = false; // rows started that the second thread has not come to
+    bool busy_ = false; // the second thread is grading
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_ { 0 };
+    GradeRow grade_;
+};
+
+// Rows graded together: at most so many, and no more bytes than these once a batch has one row,
+// so that memory stays bounded by the batch (and the widest row), not the file. A row's place
+// in a batch that held more than kKeptRowBytes gives the memory back before it is used again.
+// Features take far longer to read than table rows and hold more: fewer make a batch.
+constexpr std::size_t kBatchRows = 1024;
+constexpr std::size_t kBatchFeatures = 256;
+constexpr std::size_t kBatchBytes = 1 << 20;
+constexpr std::size_t kKeptRowBytes = 4096;
+
+// Two threads where the machine has two processors and the table more than one batch.
+bool gradeOnTwoThreads()
+{
+    return std::thread::hardware_concurrency() > 1;
+}
 
 // ---------------------------------------------------------------- the run
 
@@ -643,27 +785,53 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
     const bool byteOrderMark = reader.byteOrderMark();
     std::unique_ptr<Writer> writer = makeWriter(o.format, out, results, carriedNames, reader.separator(), byteOrderMark, nullptr);
 
+    struct Graded {
+        CsvRecord record;
+        std::size_t bytes = 0; // of the record
+        std::vector<std::string_view> cells;
+        GradedSegment segment; // reused batch after batch
+    };
+    // Reads up to a batch of rows; `status` says why it stopped short.
+    const auto read = [&](std::vector<Graded> &batch) {
+        std::size_t count = 0;
+        for (std::size_t bytes = 0; count < kBatchRows && bytes < kBatchBytes; ++count) {
+            if (count == batch.size())
+                batch.emplace_back(); // places are made as rows come: a short table needs few
+            Graded &g = batch[count];
+            if (g.bytes > kKeptRowBytes)
+                g.record = CsvRecord {};
+            if ((status = reader.next(g.record)) != CsvReader::Status::Record)
+                break;
+            g.bytes = 0;
+            for (const std::string &field : g.record.fields)
+                g.bytes += field.size();
+            bytes += g.bytes;
+        }
+        return count;
+    };
+    const auto grade = [&](Graded &g) {
+        const CsvRecord &record = g.record;
+        g.cells.assign(record.fields.begin(), record.fields.end());
+        if (record.fields.size() > names.size()) {
+            g.segment = GradedSegment {};
+            g.segment.error = fillMessage(
+                text("Segments.row.extraFields"), { std::to_string(record.fields.size()), std::to_string(names.size()) });
+        } else if (record.undecodable >= 0) {
+            g.segment = GradedSegment {};
+            g.segment.error = names[static_cast<std::size_t>(record.undecodable)] + ": " + text("Segments.value.undecodable");
+        } else {
+            gradeSegmentInto({ g.cells, names }, columns, tables, decimalComma, g.segment);
+        }
+    };
     Row row;
     row.names = &carriedNames;
-    std::vector<std::string_view> cells;
-    while ((status = reader.next(record)) == CsvReader::Status::Record) {
-        cells.assign(record.fields.begin(), record.fields.end());
-        const GradedSegment segment = [&] {
-            GradedSegment refused;
-            if (record.fields.size() > names.size())
-                refused.error = fillMessage(text("Segments.row.extraFields"),
-                    { std::to_string(record.fields.size()), std::to_string(names.size()) });
-            else if (record.undecodable >= 0)
-                refused.error
-                    = names[static_cast<std::size_t>(record.undecodable)] + ": " + text("Segments.value.undecodable");
-            else
-                return gradeSegment({ cells, names }, columns, tables, decimalComma);
-            return refused;
-        }();
+    const auto write = [&](const Graded &g) {
+        const CsvRecord &record = g.record;
+        const GradedSegment &segment = g.segment;
         row.cells.clear();
         for (std::size_t i : carried)
-            row.cells.push_back(i < record.fields.size() ? record.fields[i] : std::string());
-        results.append(segment, row.cells);
+            row.cells.push_back(i < g.cells.size() ? g.cells[i] : std::string_view());
+        results.append(segment, row);
         writer->row(row);
         ++tally.graded;
         if (!segment.ok()) {
@@ -676,7 +844,30 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
                 tally.projectsFailed = true;
             }
         }
+    };
+
+    // While one batch is graded, the next is read; then the next is graded while the first is
+    // written.
+    std::array<std::vector<Graded>, 2> batches;
+    for (std::vector<Graded> &batch : batches)
+        batch.reserve(kBatchRows);
+    std::array<std::size_t, 2> counts {};
+    const auto gradeIn = [&grade](std::vector<Graded> &batch) {
+        return [&batch, &grade](std::size_t i, int) { grade(batch[i]); };
+    };
+    counts[0] = read(batches[0]);
+    BatchGrader grader(status == CsvReader::Status::Record && gradeOnTwoThreads());
+    grader.start(counts[0], gradeIn(batches[0]));
+    for (std::size_t now = 0; counts[now] > 0; now = 1 - now) {
+        const std::size_t after = 1 - now;
+        counts[after] = status == CsvReader::Status::Record ? read(batches[after]) : 0;
+        grader.finish();
+        if (counts[after] > 0)
+            grader.start(counts[after], gradeIn(batches[after]));
+        for (std::size_t i = 0; i < counts[now]; ++i)
+            write(batches[now][i]);
     }
+    grader.finish();
     writer->end();
     if (status == CsvReader::Status::Failed) {
         say(fillMessage(text("Segments.error.stopped"), { o.input, std::to_string(reader.errorLine()), reader.error() }));
@@ -690,13 +881,79 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
 {
     GeoJsonReader reader(std::move(source));
-    GeoJsonFeatureText featureText;
-    GeoJsonReader::Status status = reader.next(featureText);
-    if (status == GeoJsonReader::Status::Failed) {
-        say(fillMessage(text("Segments.error.stopped"), { o.input, std::to_string(reader.errorLine()), reader.error() }));
-        return 1;
-    }
+    GeoJsonReader::Status status = GeoJsonReader::Status::Feature;
+    struct Graded {
+        GeoJsonFeatureText text;
+        GeoJsonFeature feature;
+        std::vector<std::string> names;
+        std::vector<std::string_view> cells; // the property texts, by property
+        SegmentColumns columns;
+        std::string problem;
+        GradedSegment segment; // reused batch after batch
+    };
+    // Reads up to a batch of features; `status` says why it stopped short.
+    const auto read = [&](std::vector<Graded> &batch) {
+        std::size_t count = 0;
+        for (std::size_t bytes = 0; count < kBatchFeatures && bytes < kBatchBytes; ++count) {
+            if (count == batch.size())
+                batch.emplace_back();
+            Graded &g = batch[count];
+            if (g.text.json.size() > kKeptRowBytes) {
+                g.text = GeoJsonFeatureText {};
+                g.feature = GeoJsonFeature {};
+            }
+            if ((status = reader.next(g.text)) != GeoJsonReader::Status::Feature)
+                break;
+            bytes += g.text.json.size();
+        }
+        return count;
+    };
     const Format format = o.format == Format::AsInput ? Format::GeoJson : o.format;
+
+    // Which property holds which input: mapped again only when the names change, by each thread
+    // for its own features.
+    struct Mapping {
+        std::vector<std::string> names;
+        SegmentColumns columns;
+    };
+    std::array<Mapping, 2> mappings;
+    const auto grade = [&](Graded &g, int helper) {
+        g.feature = parseGeoJsonFeature(g.text.json);
+        g.names.clear();
+        g.cells.clear();
+        for (const FeatureProperty &p : g.feature.properties) {
+            g.names.push_back(p.name);
+            g.cells.push_back(p.text);
+        }
+        Mapping &mapping = mappings[static_cast<std::size_t>(helper)];
+        if (g.names != mapping.names || mapping.names.empty()) {
+            mapping.columns = mapSegmentColumns(g.names);
+            mapping.names = g.names;
+        }
+        g.columns = mapping.columns;
+        g.problem.clear();
+        if (!g.feature.error.empty()) {
+            g.problem = g.feature.error;
+        } else if (!g.columns.error.empty()) {
+            g.problem = g.columns.error;
+        } else {
+            for (const FeatureProperty &p : g.feature.properties) {
+                if (!p.isStructured)
+                    continue;
+                const SegmentColumns one = mapSegmentColumns({ p.name });
+                const bool known = !one.obstacles.empty()
+                    || std::any_of(one.column.begin(), one.column.end(), [](int c) { return c >= 0; });
+                if (known)
+                    g.problem += (g.problem.empty() ? "" : "; ") + p.name + ": " + text("Segments.value.structured");
+            }
+        }
+        if (g.problem.empty()) {
+            gradeSegmentInto({ g.cells, g.names }, g.columns, tables, false, g.segment);
+        } else {
+            g.segment = GradedSegment {};
+            g.segment.error = g.problem;
+        }
+    };
 
     // The table formats take their columns from the first feature's properties.
     std::vector<std::string> tableNames;
@@ -705,46 +962,13 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
 
     std::unique_ptr<Writer> writer;
     GeoJsonWriter *layer = nullptr;
-    std::vector<std::string> names, lastNames;
-    SegmentColumns columns;
     std::vector<std::string> carriedNames;
-    std::vector<std::string> texts;
-    std::vector<std::string_view> cells;
     Row row;
-
-    for (; status == GeoJsonReader::Status::Feature; status = reader.next(featureText)) {
-        GeoJsonFeature feature = parseGeoJsonFeature(featureText.json);
-        GradedSegment segment;
-        names.clear();
-        texts.clear();
-        for (const FeatureProperty &p : feature.properties) {
-            names.push_back(p.name);
-            texts.push_back(p.text);
-        }
-        if (names != lastNames || lastNames.empty()) {
-            columns = mapSegmentColumns(names);
-            lastNames = names;
-        }
-        if (!feature.error.empty()) {
-            segment.error = feature.error;
-        } else if (!columns.error.empty()) {
-            segment.error = columns.error;
-        } else {
-            for (const FeatureProperty &p : feature.properties) {
-                if (!p.isStructured)
-                    continue;
-                const SegmentColumns one = mapSegmentColumns({ p.name });
-                const bool known = !one.obstacles.empty()
-                    || std::any_of(one.column.begin(), one.column.end(), [](int c) { return c >= 0; });
-                if (known)
-                    segment.error += (segment.error.empty() ? "" : "; ") + p.name + ": " + text("Segments.value.structured");
-            }
-            if (segment.error.empty()) {
-                cells.assign(texts.begin(), texts.end());
-                segment = gradeSegment({ cells, names }, columns, tables, false);
-            }
-        }
-
+    const auto write = [&](const Graded &g) {
+        const GeoJsonFeature &feature = g.feature;
+        const std::vector<std::string> &names = g.names;
+        const SegmentColumns &columns = g.columns;
+        const GradedSegment &segment = g.segment;
         if (!haveTableNames) {
             haveTableNames = true;
             for (std::size_t i = 0; i < names.size(); ++i)
@@ -775,7 +999,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
         } else {
             for (const std::string &name : tableNames) {
                 const auto at = std::find(names.begin(), names.end(), name);
-                row.cells.push_back(at == names.end() ? std::string() : texts[static_cast<std::size_t>(at - names.begin())]);
+                row.cells.push_back(
+                    at == names.end() ? std::string_view() : g.cells[static_cast<std::size_t>(at - names.begin())]);
             }
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if ((columns.carried.size() > i && !columns.carried[i])
@@ -783,25 +1008,51 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                     continue;
                 if (warned.insert(names[i]).second)
                     say(fillMessage(text("Segments.warning.extraProperty"),
-                        { o.input, std::to_string(featureText.index), names[i] }));
+                        { o.input, std::to_string(g.text.index), names[i] }));
             }
             row.names = &tableNames;
         }
-        results.append(segment, row.cells);
+        results.append(segment, row);
         writer->row(row);
         ++tally.graded;
         if (!segment.ok()) {
             ++tally.failed;
             say(fillMessage(text("Segments.error.feature"),
-                { o.input, std::to_string(featureText.index), std::to_string(featureText.line), segment.error }));
+                { o.input, std::to_string(g.text.index), std::to_string(g.text.line), segment.error }));
         } else if (projects) {
-            if (auto failure = projects->write(segment, featureText.index)) {
+            if (auto failure = projects->write(segment, g.text.index)) {
                 say(fillMessage(text("Segments.error.projectFeature"),
-                    { o.input, std::to_string(featureText.index), failure->first, failure->second }));
+                    { o.input, std::to_string(g.text.index), failure->first, failure->second }));
                 tally.projectsFailed = true;
             }
         }
+    };
+
+    // Batches as for a table: read, graded (read by Qt's parser, too) on two threads, written.
+    std::array<std::vector<Graded>, 2> batches;
+    for (std::vector<Graded> &batch : batches)
+        batch.reserve(kBatchFeatures);
+    std::array<std::size_t, 2> counts {};
+    const auto gradeIn = [&grade](std::vector<Graded> &batch) {
+        return [&batch, &grade](std::size_t i, int helper) { grade(batch[i], helper); };
+    };
+    counts[0] = read(batches[0]);
+    if (counts[0] == 0 && status == GeoJsonReader::Status::Failed) {
+        say(fillMessage(text("Segments.error.stopped"), { o.input, std::to_string(reader.errorLine()), reader.error() }));
+        return 1;
     }
+    BatchGrader grader(status == GeoJsonReader::Status::Feature && gradeOnTwoThreads());
+    grader.start(counts[0], gradeIn(batches[0]));
+    for (std::size_t now = 0; counts[now] > 0; now = 1 - now) {
+        const std::size_t after = 1 - now;
+        counts[after] = status == GeoJsonReader::Status::Feature ? read(batches[after]) : 0;
+        grader.finish();
+        if (counts[after] > 0)
+            grader.start(counts[after], gradeIn(batches[after]));
+        for (std::size_t i = 0; i < counts[now]; ++i)
+            write(batches[now][i]);
+    }
+    grader.finish();
     if (!writer) {
         writer = makeWriter(format, out, results, tableNames, ',', false, &reader.membersBefore());
         if (format == Format::GeoJson)

@@ -131,7 +131,16 @@ const std::string &gradeDescription(int index)
 {
     if (index < 0 || index >= kDescriptionCount)
         index = kDescriptionCount - 1;
-    return text("Levels.description." + std::to_string(index));
+    // Looked up once per language: every graded case asks for one.
+    using Descriptions = std::array<const std::string *, kDescriptionCount>;
+    static const std::array<Descriptions, 2> descriptions = [] {
+        std::array<Descriptions, 2> d {};
+        for (const Language l : { Language::Chinese, Language::English })
+            for (int i = 0; i < kDescriptionCount; ++i)
+                d[l == Language::English][static_cast<std::size_t>(i)] = &text("Levels.description." + std::to_string(i), l);
+        return d;
+    }();
+    return *descriptions[isEnglish()][static_cast<std::size_t>(index)];
 }
 
 const std::string &gradeHint(LosGrade grade)

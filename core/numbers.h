@@ -10,12 +10,17 @@ namespace ped {
 // printf's "%.ng" of `value` in the C locale (trailing zeros and point dropped, exponent form
 // where %g chooses it, ties rounded to even). formatG(46.666668, 4) == "46.67".
 std::string formatG(double value, int significantDigits);
+// printf's "%.nf" of `value` in the C locale (ties rounded to even); formatFixed(35.29411, 4) ==
+// "35.2941".
+std::string formatFixed(double value, int decimals);
 
 // A decimal number text as the platform's standard conversion reads it: optional blanks,
 // optional sign, digits with at most one ".", optional exponent; only ASCII digits; no
 // "nan", "inf" or hexadecimal forms. Anything else is not a number (nullopt).
 std::optional<long double> parseExtended(std::string_view text);
 std::optional<float> parseFloat32(std::string_view text);
+// A value read in extended precision, stored as a 32-bit float; nullopt beyond the float range.
+std::optional<float> toFloat32(long double extended);
 
 inline bool isAsciiDigit(char c)
 {

@@ -6,23 +6,34 @@
 
 namespace ped {
 
+OperationalNumbers readOperationalNumbers(const OperationalInputs &in)
+{
+    return { parseExtended(in.flow), parseExtended(in.length), parseExtended(in.width), parseExtended(in.lostWidth) };
+}
+
 OperationalResult computeOperational(
     const OperationalInputs &in, const LevelTables *gradeTables, LosGrade previousGrade)
 {
+    return computeOperational(in, readOperationalNumbers(in), gradeTables, previousGrade);
+}
+
+OperationalResult computeOperational(const OperationalInputs &in, const OperationalNumbers &numbers,
+    const LevelTables *gradeTables, LosGrade previousGrade)
+{
     OperationalResult result;
-    const auto fail = [&](const std::string &text) {
+    const auto fail = [&](std::string_view text) {
         result.status = ComputeStatus::NotANumber;
         result.offendingText = text;
         return result;
     };
     // Converted in the order the formula reads them, so the first bad text is the one reported.
-    const std::optional<long double> width = parseExtended(in.width);
+    const std::optional<long double> &width = numbers.width;
     if (!width)
         return fail(in.width);
-    const std::optional<long double> lostWidth = parseExtended(in.lostWidth);
+    const std::optional<long double> &lostWidth = numbers.lostWidth;
     if (!lostWidth)
         return fail(in.lostWidth);
-    const std::optional<long double> flow = parseExtended(in.flow);
+    const std::optional<long double> &flow = numbers.flow;
     if (!flow)
         return fail(in.flow);
 
@@ -46,22 +57,29 @@ OperationalResult computeOperational(
 
 DensityResult computeDensity(const OperationalInputs &in)
 {
+    return computeDensity(in, readOperationalNumbers(in));
+}
+
+DensityResult computeDensity(const OperationalInputs &in, const OperationalNumbers &numbers)
+{
     DensityResult result;
-    const auto fail = [&](const std::string &text) {
+    const auto fail = [&](std::string_view text) {
         result.status = ComputeStatus::NotANumber;
         result.offendingText = text;
         return result;
     };
-    const std::optional<float> flow = parseFloat32(in.flow);
+    // The flow, length and width as 32-bit floats, as the density has always taken them.
+    const auto float32 = [](const std::optional<long double> &v) { return v ? toFloat32(*v) : std::nullopt; };
+    const std::optional<float> flow = float32(numbers.flow);
     if (!flow)
         return fail(in.flow);
-    const std::optional<float> length = parseFloat32(in.length);
+    const std::optional<float> length = float32(numbers.length);
     if (!length)
         return fail(in.length);
-    const std::optional<float> width = parseFloat32(in.width);
+    const std::optional<float> width = float32(numbers.width);
     if (!width)
         return fail(in.width);
-    const std::optional<long double> lostWidth = parseExtended(in.lostWidth);
+    const std::optional<long double> &lostWidth = numbers.lostWidth;
     if (!lostWidth)
         return fail(in.lostWidth);
 

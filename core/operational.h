@@ -3,16 +3,19 @@
 
 #include "core/levels.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ped {
 
+// The input texts, held by the caller (a case's fields) for as long as the computation runs.
 struct OperationalInputs {
     FacilityClass facilityClass = 0;
-    std::string flow; // Q, people per minute
-    std::string length; // L, metres
-    std::string width; // W, metres
-    std::string lostWidth; // Wl, metres
+    std::string_view flow; // Q, people per minute
+    std::string_view length; // L, metres
+    std::string_view width; // W, metres
+    std::string_view lostWidth; // Wl, metres
 };
 
 enum class ComputeStatus {
@@ -33,10 +36,23 @@ struct OperationalResult {
     int descIndex = 0; // gradeDescriptionIndex(class, grade)
 };
 
+// The inputs read as numbers, each text once (nullopt where it is not a number), so that the two
+// computations below, which read the same texts, can share the reading.
+struct OperationalNumbers {
+    std::optional<long double> flow;
+    std::optional<long double> length;
+    std::optional<long double> width;
+    std::optional<long double> lostWidth;
+};
+OperationalNumbers readOperationalNumbers(const OperationalInputs &in);
+
 // `gradeTables` null means no usable table: the grade and description stay `previousGrade`
 // and its index, and the caller says that no grade can be given.
 OperationalResult computeOperational(
     const OperationalInputs &in, const LevelTables *gradeTables, LosGrade previousGrade);
+// The same from numbers read by readOperationalNumbers(in).
+OperationalResult computeOperational(const OperationalInputs &in, const OperationalNumbers &numbers,
+    const LevelTables *gradeTables, LosGrade previousGrade);
 
 struct DensityResult {
     ComputeStatus status = ComputeStatus::Ok;
@@ -45,5 +61,6 @@ struct DensityResult {
     std::string densityText; // formatG(D, 3)
 };
 DensityResult computeDensity(const OperationalInputs &in);
+DensityResult computeDensity(const OperationalInputs &in, const OperationalNumbers &numbers);
 
 } // namespace ped

@@ -1,6 +1,6 @@
 #include "core/peakflow.h"
 
-#include <charconv>
+#include "core/numbers.h"
 
 namespace ped {
 
@@ -20,11 +20,9 @@ std::optional<long double> flowFromQuarterHourCount(long double count15)
 
 std::string flowValueText(long double flow)
 {
-    char buffer[512]; // room for any double in fixed notation
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(flow), std::chars_format::fixed, 4);
-    if (ec != std::errc {})
-        return {};
-    std::string text(buffer, end);
+    std::string text = formatFixed(static_cast<double>(flow), 4);
+    if (text.empty())
+        return text;
     while (text.back() == '0')
         text.pop_back();
     if (text.back() == '.')

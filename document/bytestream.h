@@ -49,6 +49,13 @@ public:
         peek();
         return { buffer_.data() + pos_, end_ - pos_ };
     }
+    // Takes the first `count` bytes of buffered(), none of them a line break (LF or CR), as
+    // that many get() would.
+    void skipWithinLine(std::size_t count)
+    {
+        pos_ += count;
+        offset_ += count;
+    }
     long line() const { return line_; }
     std::size_t offset() const { return offset_; }
     bool failed() const { return !error_.empty(); }

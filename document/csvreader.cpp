@@ -64,6 +64,12 @@ void CsvReader::start()
             ++semicolons;
     }
     separator_ = semicolons > commas ? ';' : ',';
+    for (int b = 0x80; b < 0x100; ++b)
+        plainKinds_[static_cast<std::size_t>(b)] = quotedKinds_[static_cast<std::size_t>(b)] = ByteKind::BeyondAscii;
+    for (const char c : { separator_, '\n', '\r' })
+        plainKinds_[static_cast<unsigned char>(c)] = ByteKind::Stop;
+    for (const char c : { '"', '\n', '\r' })
+        quotedKinds_[static_cast<unsigned char>(c)] = ByteKind::Stop;
 }
 
 CsvReader::Status CsvReader::fail(std::string error, long line)
@@ -84,12 +90,39 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
         record.undecodable = -1;
         std::size_t count = 0;
         std::size_t bytes = 0;
+        bool beyondAscii = false;
         const auto field = [&]() -> std::string & {
             if (count == record.fields.size())
                 record.fields.emplace_back();
             std::string &f = record.fields[count++];
             f.clear();
             return f;
+        };
+        // Appends the run of plain bytes at the start of what is buffered (it may be empty);
+        // false once the record is too long.
+        const auto takeRun = [&](std::string &f, const ByteKinds &kinds) {
+            const std::string_view ahead = in_.buffered();
+            const char *const begin = ahead.data();
+            const char *const end = begin + ahead.size();
+            const char *p = begin;
+            for (;;) {
+                while (p != end && kinds[static_cast<unsigned char>(*p)] == ByteKind::Ascii)
+                    ++p;
+                if (p == end || kinds[static_cast<unsigned char>(*p)] == ByteKind::Stop)
+                    break;
+                beyondAscii = true;
+                ++p;
+            }
+            const auto n = static_cast<std::size_t>(p - begin);
+            if (n == 0)
+                return true;
+            f.append(begin, n);
+            in_.skipWithinLine(n);
+            bytes += n;
+            return bytes <= maxRecordBytes_;
+        };
+        const auto tooLong = [&] {
+            return fail(fillMessage(text("Segments.csv.tooLong"), { std::to_string(maxRecordBytes_) }), record.line);
         };
         if (in_.peek() == ByteStream::kEnd) {
             if (in_.failed())
@@ -104,44 +137,46 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
                 in_.get();
                 const long opened = in_.line();
                 for (;;) {
-                    c = in_.get();
+                    if (!takeRun(f, quotedKinds_))
+                        return tooLong();
+                    c = in_.peek();
                     if (c == ByteStream::kEnd) {
                         if (in_.failed())
                             return fail(fillMessage(text("Segments.csv.readError"), { in_.error() }), in_.line());
                         return fail(text("Segments.csv.unclosedQuote"), opened);
                     }
+                    if (quotedKinds_[static_cast<unsigned char>(c)] != ByteKind::Stop)
+                        continue; // the run reached the end of what was buffered
+                    in_.get();
                     if (c == '"') {
                         if (in_.peek() != '"')
                             break;
                         in_.get();
                     }
-                    f += static_cast<char>(c);
+                    f += static_cast<char>(c); // a quote doubled, or a line break (counted by get)
                     if (++bytes > maxRecordBytes_)
-                        return fail(fillMessage(text("Segments.csv.tooLong"), { std::to_string(maxRecordBytes_) }),
-                            record.line);
+                        return tooLong();
                 }
             }
             // Unquoted text, or what follows a closing quote up to the separator, is taken as it
             // stands.
             for (;;) {
+                if (!takeRun(f, plainKinds_))
+                    return tooLong();
                 c = in_.peek();
                 if (c == ByteStream::kEnd) {
                     endOfRecord = true;
                     break;
                 }
+                if (plainKinds_[static_cast<unsigned char>(c)] != ByteKind::Stop)
+                    continue; // the run reached the end of what was buffered
                 in_.get();
                 if (c == separator_)
                     break;
-                if (c == '\n' || c == '\r') {
-                    if (c == '\r' && in_.peek() == '\n')
-                        in_.get();
-                    endOfRecord = true;
-                    break;
-                }
-                f += static_cast<char>(c);
-                if (++bytes > maxRecordBytes_)
-                    return fail(fillMessage(text("Segments.csv.tooLong"), { std::to_string(maxRecordBytes_) }),
-                        record.line);
+                if (c == '\r' && in_.peek() == '\n')
+                    in_.get();
+                endOfRecord = true;
+                break;
             }
         }
         if (in_.failed())
@@ -150,7 +185,8 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
         // A blank line is no record.
         if (count == 1 && record.fields[0].empty())
             continue;
-        decode(record);
+        if (beyondAscii)
+            decode(record);
         return Status::Record;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "document/bytestream.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -47,7 +48,14 @@ private:
     bool decode(CsvRecord &record);
     Status fail(std::string error, long line);
 
+    // What a byte means while a field's text is taken: it ends the run of plain text (the
+    // separator, a line break, in quotes the quote), or it is plain, ASCII or not.
+    enum class ByteKind : unsigned char { Ascii, BeyondAscii, Stop };
+    using ByteKinds = std::array<ByteKind, 256>;
+
     ByteStream in_;
+    ByteKinds plainKinds_ {};
+    ByteKinds quotedKinds_ {};
     std::size_t maxRecordBytes_;
     bool started_ = false;
     char separator_ = ',';

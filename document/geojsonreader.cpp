@@ -41,9 +41,14 @@ public:
     {
     }
 
-    std::vector<JsonMember> members()
+    // A member's name (decoded) and its value's text, a view into the scanned text.
+    struct Member {
+        std::string name;
+        std::string_view value;
+    };
+    std::vector<Member> members()
     {
-        std::vector<JsonMember> out;
+        std::vector<Member> out;
         skip();
         if (pos_ >= json_.size() || json_[pos_] != '{')
             return out;
@@ -58,20 +63,31 @@ public:
             }
             const std::size_t nameStart = pos_;
             skipValue();
-            JsonMember member;
-            member.name = decodeJsonString(json_.substr(nameStart, pos_ - nameStart)).value_or(std::string());
+            Member member;
+            member.name = nameOf(json_.substr(nameStart, pos_ - nameStart));
             skip();
             if (pos_ < json_.size() && json_[pos_] == ':')
                 ++pos_;
             skip();
             const std::size_t valueStart = pos_;
             skipValue();
-            member.value = std::string(json_.substr(valueStart, pos_ - valueStart));
+            member.value = json_.substr(valueStart, pos_ - valueStart);
             out.push_back(std::move(member));
         }
     }
 
 private:
+    // A name's text; one without escapes or control characters is the text between its quotes.
+    static std::string nameOf(std::string_view literal)
+    {
+        if (literal.size() >= 2 && literal.front() == '"' && literal.back() == '"') {
+            const std::string_view inner = literal.substr(1, literal.size() - 2);
+            if (std::none_of(inner.begin(), inner.end(),
+                    [](char c) { return c == '\\' || c == '"' || static_cast<unsigned char>(c) < 0x20; }))
+                return std::string(inner);
+        }
+        return decodeJsonString(literal).value_or(std::string());
+    }
     void skip()
     {
         while (pos_ < json_.size() && isJsonBlank(json_[pos_]))
@@ -93,8 +109,19 @@ private:
             return;
         }
         if (json_[pos_] == '{' || json_[pos_] == '[') {
+            // Only quotes and brackets matter here.
+            static const auto kMarks = [] {
+                std::array<bool, 256> marks {};
+                for (const char c : { '"', '{', '[', '}', ']' })
+                    marks[static_cast<unsigned char>(c)] = true;
+                return marks;
+            }();
             int depth = 0;
             while (pos_ < json_.size()) {
+                while (pos_ < json_.size() && !kMarks[static_cast<unsigned char>(json_[pos_])])
+                    ++pos_;
+                if (pos_ >= json_.size())
+                    return;
                 const char c = json_[pos_];
                 if (c == '"') {
                     skipString();
@@ -159,12 +186,51 @@ bool GeoJsonReader::take(std::string &raw, int c)
     return raw.size() <= maxBytes_;
 }
 
+namespace {
+
+// Bytes that end a run of text taken as it stands: a string's quote, escape and line breaks;
+// outside strings in an object or array, what opens or closes strings and nesting, and line
+// breaks; after a number or a word, what ends it. (Line breaks are taken one at a time, so that
+// the line count follows them.)
+struct RunEnds {
+    std::array<bool, 256> inString {};
+    std::array<bool, 256> nested {};
+    std::array<bool, 256> scalar {};
+    RunEnds()
+    {
+        for (const char c : { '"', '\\', '\n', '\r' })
+            inString[static_cast<unsigned char>(c)] = true;
+        for (const char c : { '"', '{', '[', '}', ']', '\n', '\r' })
+            nested[static_cast<unsigned char>(c)] = true;
+        for (int c = 0; c < 256; ++c)
+            scalar[static_cast<std::size_t>(c)] = endsScalar(c);
+    }
+};
+const RunEnds kRunEnds;
+
+} // namespace
+
+bool GeoJsonReader::takeRun(std::string &raw, const std::array<bool, 256> &ends)
+{
+    const std::string_view ahead = in_.buffered();
+    std::size_t n = 0;
+    while (n < ahead.size() && !ends[static_cast<unsigned char>(ahead[n])])
+        ++n;
+    if (n == 0)
+        return true;
+    raw.append(ahead.data(), n);
+    in_.skipWithinLine(n);
+    return raw.size() <= maxBytes_;
+}
+
 bool GeoJsonReader::readString(std::string &raw)
 {
     if (in_.peek() != '"')
         return false;
     take(raw, in_.get());
     for (;;) {
+        if (!takeRun(raw, kRunEnds.inString))
+            return false;
         const int c = in_.get();
         if (c == ByteStream::kEnd)
             return false;
@@ -191,6 +257,8 @@ bool GeoJsonReader::readValue(std::string &raw)
     if (c == '{' || c == '[') {
         long depth = 0;
         for (;;) {
+            if (!takeRun(raw, kRunEnds.nested))
+                return false;
             c = in_.peek();
             if (c == ByteStream::kEnd)
                 return false;
@@ -209,7 +277,7 @@ bool GeoJsonReader::readValue(std::string &raw)
         }
     }
     while (!endsScalar(in_.peek())) {
-        if (!take(raw, in_.get()))
+        if (!takeRun(raw, kRunEnds.scalar))
             return false;
     }
     return !raw.empty();
@@ -217,7 +285,11 @@ bool GeoJsonReader::readValue(std::string &raw)
 
 GeoJsonReader::Status GeoJsonReader::next(GeoJsonFeatureText &feature)
 {
-    const std::string tooLarge = fillMessage(text("Segments.json.tooLarge"), { std::to_string(maxBytes_ >> 20) });
+    // What went wrong with a value that could not be taken whole.
+    const auto notTaken = [this](const std::string &taken) {
+        return taken.size() > maxBytes_ ? fillMessage(text("Segments.json.tooLarge"), { std::to_string(maxBytes_ >> 20) })
+                                        : text("Segments.json.badSyntax");
+    };
     if (state_ == State::Start) {
         if (in_.buffered().starts_with("\xEF\xBB\xBF")) {
             in_.get();
@@ -255,7 +327,7 @@ GeoJsonReader::Status GeoJsonReader::next(GeoJsonFeatureText &feature)
             feature.line = in_.line();
             feature.json.clear();
             if (!readValue(feature.json))
-                return fail(feature.json.size() > maxBytes_ ? tooLarge : text("Segments.json.badSyntax"));
+                return fail(notTaken(feature.json));
             feature.index = ++count_;
             needComma_ = true;
             return Status::Feature;
@@ -299,7 +371,7 @@ GeoJsonReader::Status GeoJsonReader::next(GeoJsonFeatureText &feature)
             continue;
         }
         if (!readValue(raw))
-            return fail(raw.size() > maxBytes_ ? tooLarge : text("Segments.json.badSyntax"));
+            return fail(notTaken(raw));
         // Each kept member must be JSON, as the layer written back repeats it.
         QJsonParseError error {};
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[" + QByteArray::fromStdString(raw) + "]"), &error);
@@ -404,25 +476,50 @@ GeoJsonFeature parseGeoJsonFeature(std::string_view json)
         return feature;
     }
     const QJsonObject values = properties.toObject();
-    for (JsonMember &member : ObjectScanner(json).members()) {
+    std::vector<ObjectScanner::Member> members = ObjectScanner(json).members();
+    const bool oneProperties
+        = std::count_if(members.begin(), members.end(), [](const auto &m) { return m.name == "properties"; }) == 1;
+    for (ObjectScanner::Member &member : members) {
         if (member.name != "properties") {
-            feature.members.push_back(std::move(member));
+            feature.members.push_back({ std::move(member.name), std::string(member.value) });
             continue;
         }
-        for (JsonMember &property : ObjectScanner(member.value).members()) {
+        std::vector<ObjectScanner::Member> list = ObjectScanner(member.value).members();
+        // Qt has read every value; where a name stands once, unescaped, in the one properties
+        // object, the value's kind and text are plain from its JSON text (a string without
+        // escapes is its own text, as Qt gives it back). Else Qt's reading of the name.
+        bool plainNames = oneProperties;
+        for (std::size_t i = 0; plainNames && i < list.size(); ++i) {
+            plainNames = list[i].name.find('\\') == std::string::npos;
+            for (std::size_t k = 0; plainNames && k < i; ++k)
+                plainNames = list[k].name != list[i].name;
+        }
+        for (ObjectScanner::Member &property : list) {
             FeatureProperty p;
-            const QJsonValue value = values.value(QString::fromStdString(property.name));
-            if (value.isString()) {
-                p.text = value.toString().toStdString();
-            } else if (value.isDouble() || value.isBool()) {
-                p.text = property.value; // a number as written, "true" or "false"
-            } else if (value.isNull() || value.isUndefined()) {
-                p.isNull = true;
-            } else {
+            const std::string_view raw = property.value;
+            const char first = raw.empty() ? '\0' : raw.front();
+            if (plainNames && first == '"' && raw.find('\\') == std::string_view::npos) {
+                p.text = raw.substr(1, raw.size() - 2);
+            } else if (plainNames && (first == '{' || first == '[')) {
                 p.isStructured = true;
+            } else if (plainNames && raw == "null") {
+                p.isNull = true;
+            } else if (plainNames && first != '"' && !raw.empty()) {
+                p.text = raw; // a number as written, "true" or "false"
+            } else {
+                const QJsonValue value = values.value(QString::fromStdString(property.name));
+                if (value.isString()) {
+                    p.text = value.toString().toStdString();
+                } else if (value.isDouble() || value.isBool()) {
+                    p.text = raw; // a number as written, "true" or "false"
+                } else if (value.isNull() || value.isUndefined()) {
+                    p.isNull = true;
+                } else {
+                    p.isStructured = true;
+                }
             }
             p.name = std::move(property.name);
-            p.json = std::move(property.value);
+            p.json = raw;
             feature.properties.push_back(std::move(p));
         }
     }
@@ -435,6 +532,19 @@ void appendJsonString(std::string &out, std::string_view value)
     out += '"';
     std::size_t pos = 0;
     while (pos < value.size()) {
+        // A run of printable ASCII other than the quote and the backslash goes as it is.
+        std::size_t plain = pos;
+        while (plain < value.size()) {
+            const unsigned char b = static_cast<unsigned char>(value[plain]);
+            if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\')
+                break;
+            ++plain;
+        }
+        if (plain > pos) {
+            out.append(value.data() + pos, plain - pos);
+            pos = plain;
+            continue;
+        }
         const unsigned char b = static_cast<unsigned char>(value[pos]);
         if (b >= 0x20 && b < 0x80) {
             if (b == '"' || b == '\\')

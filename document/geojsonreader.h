@@ -6,6 +6,7 @@
 
 #include "document/bytestream.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ private:
     bool readString(std::string &raw);
     bool readValue(std::string &raw);
     bool take(std::string &raw, int c);
+    // Takes the bytes buffered up to the first of `ends` (or all of them); false once the text
+    // taken is too large.
+    bool takeRun(std::string &raw, const std::array<bool, 256> &ends);
 
     ByteStream in_;
     std::size_t maxBytes_;

@@ -9,11 +9,18 @@ namespace ped {
 
 Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables)
 {
+    // Both computations read the same texts: each is read once.
+    return recomputeOperational(
+        c, readOperationalNumbers({ c.facilityClass, c.flow, c.length, c.width, c.lostWidth }), tables);
+}
+
+Recomputation recomputeOperational(OperationalCase &c, const OperationalNumbers &numbers, const LevelTables *tables)
+{
     // A result that cannot be given is shown as this mark rather than left at a stale value.
     static const std::string kNoValue = "-";
     Recomputation outcome;
     const OperationalInputs in { c.facilityClass, c.flow, c.length, c.width, c.lostWidth };
-    const OperationalResult r = computeOperational(in, tables, c.losIndex);
+    OperationalResult r = computeOperational(in, numbers, tables, c.losIndex);
     if (r.status == ComputeStatus::NotANumber) {
         outcome.stopped = true;
         outcome.offendingText = r.offendingText;
@@ -21,13 +28,13 @@ Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables
     }
     // The length is read only by the density: a length that is not a number stops the
     // computation like any other input, keeping the stored results.
-    const DensityResult d = computeDensity(in);
+    DensityResult d = computeDensity(in, numbers);
     if (d.status == ComputeStatus::NotANumber) {
         outcome.stopped = true;
         outcome.offendingText = d.offendingText;
         return outcome;
     }
-    c.effWidth = r.effWidthText;
+    c.effWidth = std::move(r.effWidthText);
     if (r.status == ComputeStatus::NoEffectiveWidth) {
         // Nothing to divide by: no flow per metre, density or grade.
         c.flowPerWidth = kNoValue;
@@ -37,7 +44,7 @@ Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables
         outcome.notices.push_back(c.losText);
         return outcome;
     }
-    c.flowPerWidth = r.flowPerWidthText;
+    c.flowPerWidth = std::move(r.flowPerWidthText);
     if (tables) {
         c.losIndex = r.grade;
         c.losDescIndex = r.descIndex;
@@ -48,7 +55,7 @@ Recomputation recomputeOperational(OperationalCase &c, const LevelTables *tables
         c.losText = text("Document.compute.noTables");
         outcome.notices.push_back(c.losText);
     }
-    c.density = d.status == ComputeStatus::Ok ? d.densityText : kNoValue;
+    c.density = d.status == ComputeStatus::Ok ? std::move(d.densityText) : kNoValue;
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 // Opening a project as the programs do it: read the file, then recompute what the window
 // recomputes after loading, so the desktop windows and the batch program show the same case.
 
+#include "core/operational.h"
 #include "document/pff.h"
 
 #include <string>
@@ -26,6 +27,9 @@ struct Recomputation {
 // cannot be given become "-" and the description says why; `losIndex` and `losDescIndex` keep
 // their values.
 Recomputation recomputeOperational(OperationalCase &project, const LevelTables *tables);
+// The same for a caller that has read the case's inputs as numbers already: `numbers` must be
+// readOperationalNumbers of its flow, length, width and lost width.
+Recomputation recomputeOperational(OperationalCase &project, const OperationalNumbers &numbers, const LevelTables *tables);
 // Planning: the minimum design width from the flow, the stored flow standard and the lost width.
 Recomputation recomputePlanning(PlanningCase &project);
 // The user-facing warnings of a recomputation, as opening a project reports them.

@@ -8,6 +8,7 @@
 #include "texts/texts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 namespace ped {
@@ -117,6 +118,39 @@ const NameTables &nameTables()
     return tables;
 }
 
+const OperationalCase &freshCase()
+{
+    static const OperationalCase fresh;
+    return fresh;
+}
+
+// The inputs and results of a fresh case, put back where a row that could not be graded would
+// otherwise keep another row's values.
+void freshInputs(OperationalCase &c)
+{
+    const OperationalCase &fresh = freshCase();
+    c.flow = fresh.flow;
+    c.length = fresh.length;
+    c.width = fresh.width;
+    static_cast<ObstacleCatalogue &>(c) = fresh;
+}
+void freshResults(OperationalCase &c)
+{
+    const OperationalCase &fresh = freshCase();
+    c.effWidth = fresh.effWidth;
+    c.density = fresh.density;
+    c.flowPerWidth = fresh.flowPerWidth;
+    c.losLetter = fresh.losLetter;
+    c.losText = fresh.losText;
+}
+
+bool isFreshCatalogue(const ObstacleCatalogue &c)
+{
+    const ObstacleCatalogue &fresh = freshCase();
+    return c.noObstacles == fresh.noObstacles && c.categoryTotals == fresh.categoryTotals
+        && std::all_of(c.obstacles.begin(), c.obstacles.end(), [](const auto &entries) { return entries.empty(); });
+}
+
 const std::vector<std::string> kResultNames
     = { "flow_used", "eff_width", "flow_per_width", "density", "los", "los_desc_index" };
 
@@ -205,6 +239,26 @@ GradedSegment gradeSegment(
     const SegmentValues &values, const SegmentColumns &columns, const LevelTables &tables, bool decimalComma)
 {
     GradedSegment s;
+    gradeSegmentInto(values, columns, tables, decimalComma, s);
+    return s;
+}
+
+void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns, const LevelTables &tables,
+    bool decimalComma, GradedSegment &s)
+{
+    // A long table grades every row into the same segment, reusing its storage. Each path below
+    // leaves it as a fresh segment graded alone would be: the title and the basic data, which
+    // grading never writes, are put back only when they differ; the rest is written over or put
+    // back where a path does not write it.
+    s.id.clear();
+    s.error.clear();
+    s.usesObstacles = false;
+    if (!s.project.title.empty() || !(s.project.basic == freshCase().basic))
+        s.project = freshCase();
+    s.project.facilityClass = freshCase().facilityClass;
+    s.project.losIndex = freshCase().losIndex;
+    s.project.losDescIndex = freshCase().losDescIndex;
+
     const auto cell = [&](int column) -> std::string_view {
         if (column < 0 || static_cast<std::size_t>(column) >= values.cells.size())
             return {};
@@ -222,41 +276,49 @@ GradedSegment gradeSegment(
         s.error += field + ": " + what;
     };
     enum class Range { AtLeastZero, AboveZero };
-    // A number as the project stores it, or nullopt after saying what is wrong.
-    const auto number = [&](std::string_view raw, const std::string &field, Range range) -> std::optional<std::string> {
-        std::string textValue(raw);
+    // A number: `textValue` takes it as the project stores it and `value` its value, which stays
+    // empty after saying what is wrong. (The value is handed on as the number it is: a copy of a
+    // whole optional extended value just after it was stored makes the processor wait.)
+    const auto number = [&](std::string_view raw, SegmentField field, Range range, std::string &textValue,
+                            std::optional<long double> &value) {
+        value.reset();
+        textValue.assign(raw);
         if (decimalComma && textValue.find('.') == std::string::npos)
             std::replace(textValue.begin(), textValue.end(), ',', '.');
-        const std::optional<long double> v = parseExtended(textValue);
-        if (!v) {
-            problem(field, fillMessage(text("Segments.value.notANumber"), { raw }));
-            return std::nullopt;
+        const std::optional<long double> read = parseExtended(textValue);
+        if (!read) {
+            problem(nameOf(field), fillMessage(text("Segments.value.notANumber"), { raw }));
+            return;
         }
-        if (range == Range::AboveZero && !(*v > 0)) {
-            problem(field, fillMessage(text("Segments.value.notPositive"), { raw }));
-            return std::nullopt;
+        const long double v = *read;
+        if (range == Range::AboveZero && !(v > 0)) {
+            problem(nameOf(field), fillMessage(text("Segments.value.notPositive"), { raw }));
+            return;
         }
-        if (!(*v >= 0)) {
-            problem(field, fillMessage(text("Segments.value.negative"), { raw }));
-            return std::nullopt;
+        if (!(v >= 0)) {
+            problem(nameOf(field), fillMessage(text("Segments.value.negative"), { raw }));
+            return;
         }
-        return textValue;
+        value.emplace(v);
     };
-    const auto required = [&](SegmentField f, Range range) -> std::optional<std::string> {
+    const auto required = [&](SegmentField f, Range range, std::string &textValue, std::optional<long double> &value) {
         const std::string_view raw = cell(columns.at(f));
         if (raw.empty()) {
             problem(nameOf(f), text("Segments.value.missing"));
-            return std::nullopt;
+            value.reset();
+            return;
         }
-        return number(raw, nameOf(f), range);
+        number(raw, f, range, textValue, value);
     };
 
     OperationalCase &c = s.project;
-    s.id = std::string(cell(columns.at(SegmentField::Id)));
+    s.id.assign(cell(columns.at(SegmentField::Id)));
 
     const std::string_view classText = cell(columns.at(SegmentField::Class));
     if (classText.empty()) {
         problem(nameOf(SegmentField::Class), text("Segments.value.missing"));
+    } else if (classText.size() == 1 && classText[0] >= '0' && classText[0] < '0' + kClassCount) {
+        c.facilityClass = classText[0] - '0'; // the class by its number, as most tables give it
     } else {
         const auto &classes = nameTables().classes;
         if (const auto found = classes.find(normalValue(classText)); found != classes.end())
@@ -264,14 +326,18 @@ GradedSegment gradeSegment(
         else
             problem(nameOf(SegmentField::Class), fillMessage(text("Segments.value.badClass"), { classText }));
     }
-    const std::optional<std::string> length = required(SegmentField::Length, Range::AboveZero);
-    const std::optional<std::string> width = required(SegmentField::Width, Range::AboveZero);
+    // Each value is read once: the computation below takes the numbers with the texts, which go
+    // straight to the case (a row with a problem gets a fresh case's inputs back below).
+    OperationalNumbers numbers;
+    required(SegmentField::Length, Range::AboveZero, c.length, numbers.length);
+    required(SegmentField::Width, Range::AboveZero, c.width, numbers.width);
 
     // A lost width given stands, as one typed over the estimate does in the window.
-    std::optional<std::string> lostWidth = std::string("0");
+    std::string lostWidthText = "0";
+    numbers.lostWidth.emplace(0.0L);
     const std::string_view lostRaw = cell(columns.at(SegmentField::LostWidth));
     if (!lostRaw.empty())
-        lostWidth = number(lostRaw, nameOf(SegmentField::LostWidth), Range::AtLeastZero);
+        number(lostRaw, SegmentField::LostWidth, Range::AtLeastZero, lostWidthText, numbers.lostWidth);
     s.usesObstacles = !columns.obstacles.empty();
 
     // Obstacle counts tick the catalogue's entries; the lost width follows from them as the
@@ -291,43 +357,58 @@ GradedSegment gradeSegment(
 
     // The flow: p/min as given, else from an hourly count and its peak hour factor, else from a
     // 15-minute count.
-    std::optional<std::string> flow;
     const std::string_view flowRaw = cell(columns.at(SegmentField::Flow));
     const std::string_view hourlyRaw = cell(columns.at(SegmentField::Hourly));
     const std::string_view count15Raw = cell(columns.at(SegmentField::Count15));
+    std::string scratch;
     if (!flowRaw.empty()) {
-        flow = number(flowRaw, nameOf(SegmentField::Flow), Range::AtLeastZero);
+        number(flowRaw, SegmentField::Flow, Range::AtLeastZero, c.flow, numbers.flow);
     } else if (!hourlyRaw.empty()) {
-        const std::optional<std::string> hourly = number(hourlyRaw, nameOf(SegmentField::Hourly), Range::AtLeastZero);
-        std::optional<std::string> phf = flowValueText(kDefaultPeakHourFactor);
+        std::optional<long double> hourly;
+        number(hourlyRaw, SegmentField::Hourly, Range::AtLeastZero, scratch, hourly);
+        // The default factor as its text reads back, as a factor given in the table is read.
+        static const long double kDefaultFactor = *parseExtended(flowValueText(kDefaultPeakHourFactor));
+        std::optional<long double> phf = kDefaultFactor;
         if (const std::string_view raw = cell(columns.at(SegmentField::Phf)); !raw.empty()) {
-            phf = number(raw, nameOf(SegmentField::Phf), Range::AboveZero);
-            if (phf) {
-                const long double v = *parseExtended(*phf);
-                if (v < kLowestPeakHourFactor || v > kHighestPeakHourFactor) {
-                    problem(nameOf(SegmentField::Phf), fillMessage(text("Segments.value.phfRange"), { raw }));
-                    phf.reset();
-                }
+            number(raw, SegmentField::Phf, Range::AboveZero, scratch, phf);
+            if (phf && (*phf < kLowestPeakHourFactor || *phf > kHighestPeakHourFactor)) {
+                problem(nameOf(SegmentField::Phf), fillMessage(text("Segments.value.phfRange"), { raw }));
+                phf.reset();
             }
         }
         if (hourly && phf) {
-            if (const auto v = flowFromHourlyCount(*parseExtended(*hourly), *parseExtended(*phf)))
-                flow = flowValueText(*v);
+            if (const auto v = flowFromHourlyCount(*hourly, *phf)) {
+                c.flow = flowValueText(*v);
+                if (const std::optional<long double> read = parseExtended(c.flow))
+                    numbers.flow.emplace(*read);
+            }
         }
     } else if (!count15Raw.empty()) {
-        if (const auto count = number(count15Raw, nameOf(SegmentField::Count15), Range::AtLeastZero))
-            if (const auto v = flowFromQuarterHourCount(*parseExtended(*count)))
-                flow = flowValueText(*v);
+        std::optional<long double> count;
+        number(count15Raw, SegmentField::Count15, Range::AtLeastZero, scratch, count);
+        if (count) {
+            if (const auto v = flowFromQuarterHourCount(*count)) {
+                c.flow = flowValueText(*v);
+                if (const std::optional<long double> read = parseExtended(c.flow))
+                    numbers.flow.emplace(*read);
+            }
+        }
     } else {
         problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
     }
 
-    if (!s.error.empty())
-        return s;
-    c.flow = *flow;
-    c.length = *length;
-    c.width = *width;
-    if (s.usesObstacles) {
+    // Counts the conversion refuses are refused above already; should one slip through, the row
+    // still says that it has no flow rather than grade without one.
+    if (s.error.empty() && !numbers.flow)
+        problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
+    if (!s.error.empty() || !numbers.length || !numbers.width || !numbers.lostWidth) {
+        freshInputs(c);
+        freshResults(c);
+        return;
+    }
+    if (!s.usesObstacles && !isFreshCatalogue(c)) {
+        static_cast<ObstacleCatalogue &>(c) = freshCase();
+    } else if (s.usesObstacles) {
         static_cast<ObstacleCatalogue &>(c) = defaultCatalogue();
         for (const auto &[category, entry] : ticked)
             c.obstacles[static_cast<std::size_t>(category)][static_cast<std::size_t>(entry)].checked = true;
@@ -339,16 +420,18 @@ GradedSegment gradeSegment(
                     toggleObstacle(c, category);
     }
     if (!s.usesObstacles || !lostRaw.empty())
-        c.lostWidth = *lostWidth;
+        c.lostWidth = lostWidthText;
+    else
+        numbers.lostWidth = parseExtended(c.lostWidth); // as the catalogue derived it
 
     // The computation of an opened project, on the same inputs.
-    const Recomputation r = recomputeOperational(c, &tables);
-    if (r.stopped)
+    const Recomputation r = recomputeOperational(c, numbers, &tables);
+    if (r.stopped) {
+        freshResults(c); // a computation that stopped leaves the results as they were
         problem(nameOf(SegmentField::Width), fillMessage(text("Segments.value.notANumber"), { r.offendingText }));
-    else if (c.losLetter == "-")
+    } else if (c.losLetter == "-")
         problem(nameOf(s.usesObstacles && lostRaw.empty() ? SegmentField::Width : SegmentField::LostWidth),
             fillMessage(text("Segments.value.noEffectiveWidth"), { c.lostWidth, c.width }));
-    return s;
 }
 
 OperationalCase segmentProject(const GradedSegment &segment, const LevelTables &tables, const CalendarDate &today)
@@ -377,17 +460,28 @@ const std::vector<std::string> &segmentResultNames()
 
 void appendSegmentResults(const GradedSegment &segment, std::vector<std::string> &cells)
 {
+    std::vector<std::string_view> views;
+    std::string number;
+    appendSegmentResults(segment, views, number);
+    cells.insert(cells.end(), views.begin(), views.end());
+}
+
+void appendSegmentResults(const GradedSegment &segment, std::vector<std::string_view> &cells, std::string &number)
+{
     if (!segment.ok()) {
-        cells.insert(cells.end(), kResultNames.size(), std::string());
+        cells.insert(cells.end(), kResultNames.size(), std::string_view());
         return;
     }
     const OperationalCase &c = segment.project;
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, c.losDescIndex);
+    number.assign(digits, end);
     cells.push_back(c.flow);
     cells.push_back(c.effWidth);
     cells.push_back(c.flowPerWidth);
     cells.push_back(c.density);
     cells.push_back(c.losLetter);
-    cells.push_back(std::to_string(c.losDescIndex));
+    cells.push_back(number);
 }
 
 std::string safeProjectStem(std::string_view id, long line)

@@ -65,6 +65,10 @@ struct SegmentValues {
 // Reads one row: `decimalComma` accepts "1,5" for 1.5 (tables separated by semicolons).
 GradedSegment gradeSegment(const SegmentValues &values, const SegmentColumns &columns, const LevelTables &tables,
     bool decimalComma);
+// The same into `segment`, whose storage a long table reuses row after row; what it held before
+// does not matter.
+void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns, const LevelTables &tables,
+    bool decimalComma, GradedSegment &segment);
 
 // The project file of a graded segment as the desktop program opens it: a new operational
 // project with the segment's inputs (obstacles ticked from their counts), its id as the route,
@@ -75,6 +79,9 @@ OperationalCase segmentProject(const GradedSegment &segment, const LevelTables &
 // that could not be graded). Columns of further standards follow these.
 const std::vector<std::string> &segmentResultNames();
 void appendSegmentResults(const GradedSegment &segment, std::vector<std::string> &cells);
+// The same values as views into the segment (and into `number`, which holds the description
+// index's text): valid until either changes.
+void appendSegmentResults(const GradedSegment &segment, std::vector<std::string_view> &cells, std::string &number);
 
 // A file name for the project of a segment: the id with characters that file systems refuse
 // replaced, never empty, never hidden, at most 100 bytes.

@@ -1,6 +1,8 @@
 #include "platform/scripted_platform.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -118,11 +120,26 @@ public:
     bool printDialog(QWidget *, QPrinter &printer) override
     {
         const std::optional<QString> answer = takeAnswer(g_script->printAnswers);
-        g_script->events.push_back({ RecordedEvent::PrintDialog, answer.value_or(QString()), {} });
+        RecordedEvent event { RecordedEvent::PrintDialog, answer.value_or(QString()), {} };
+        // What Qt's dialog proposes: the printer's file, else one named after the document.
+        event.proposed = printer.outputFileName();
+        if (event.proposed.isEmpty() && !printer.docName().isEmpty())
+            event.proposed = QDir::current().filePath(printer.docName() + ".pdf");
+        g_script->events.push_back(event);
+        PrintOptions options;
+        if (!g_script->printOptions.empty()) {
+            options = g_script->printOptions.front();
+            g_script->printOptions.pop_front();
+        }
         if (!answer)
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(*answer);
+        printer.setPrintRange(options.pages.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+        printer.setPageRanges(QPageRanges::fromString(options.pages));
+        printer.setCopyCount(options.copies);
+        printer.setCollateCopies(options.collate);
+        printer.setPageOrder(options.lastPageFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
         return true;
     }
     bool pageSetup(QWidget *, QPrinter &printer) override
@@ -145,6 +162,12 @@ public:
         QPrinter target(QPrinter::HighResolution);
         target.setPageLayout(printer.pageLayout());
         target.setResolution(printer.resolution());
+        // Qt's preview paints onto the program's printer itself, with its print job's settings.
+        target.setPrintRange(printer.printRange());
+        target.setPageRanges(printer.pageRanges());
+        target.setCopyCount(printer.copyCount());
+        target.setCollateCopies(printer.collateCopies());
+        target.setPageOrder(printer.pageOrder());
         target.setOutputFormat(QPrinter::PdfFormat);
         target.setOutputFileName(file);
         paint(&target);

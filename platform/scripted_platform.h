@@ -37,6 +37,16 @@ struct RecordedEvent {
     QString folder {}; // open dialog: the folder it was asked to start in
     QString title {}; // file dialogs: the dialog's caption
     QString checkText {}; // message: the text of its check box, empty when it has none
+    QString proposed {}; // print dialog: the file it proposes to print into
+};
+
+// What the user sets in the print dialog besides the file: pages ("2-3,5"; empty: all), copies,
+// whether copies are collated and whether the last page comes first.
+struct PrintOptions {
+    QString pages {};
+    int copies = 1;
+    bool collate = true;
+    bool lastPageFirst = false;
 };
 
 class ScriptedPlatform {
@@ -56,6 +66,8 @@ public:
     std::deque<std::optional<QString>> inputAnswers; // empty: cancelled
     // Print dialog: print to this PDF file, or nullopt for Cancel; empty: cancelled.
     std::deque<std::optional<QString>> printAnswers;
+    // The options set with each print answer; empty: the dialog's defaults (all pages, one copy).
+    std::deque<PrintOptions> printOptions;
     // Page setup: the layout the user sets, or nullopt for Cancel; empty: cancelled.
     std::deque<std::optional<QPageLayout>> pageSetupAnswers;
     // Preview: the pages are painted into this PDF file (a temporary one when empty).

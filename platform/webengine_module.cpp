@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QJsonArray>
@@ -124,6 +125,11 @@ private:
     ped::WebView *view_;
 };
 
+bool isClipboardKey(const QKeyEvent &key)
+{
+    return key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Paste);
+}
+
 // The top-level widget that holds a view; its native window is embedded in the ViewFrame. Focus
 // that the page passes on with Tab at its last (or Shift+Tab at its first) element goes on in the
 // frame's window.
@@ -141,6 +147,17 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override { return passFocus ? passFocus(next) : false; }
+    bool event(QEvent *e) override
+    {
+        // The page's clipboard keys are its own, not the main window's commands': their shortcut
+        // override, when the page leaves it, comes up to here (from the frame, and once more
+        // when the frame hands the key itself on to the page).
+        if (e->type() == QEvent::ShortcutOverride && isClipboardKey(*static_cast<QKeyEvent *>(e))) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
 };
 
 // The widget a view's parent holds: it embeds the native window of the view's host and stands in
@@ -184,9 +201,9 @@ protected:
     bool event(QEvent *e) override
     {
         switch (e->type()) {
+        case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
         case QEvent::InputMethod:
         case QEvent::InputMethodQuery:
             // The page's keys (Tab among its links too); what it leaves goes up this window.
@@ -335,14 +352,6 @@ public:
 
     bool loading() const override { return loading_; }
 
-    void paint(QPrinter *printer, std::function<void(bool)> done) override
-    {
-        disconnect(printConnection_);
-        auto finish = once(std::move(done));
-        printConnection_ = connect(this, &QWebEngineView::printFinished, this, [finish](bool ok) { finish(ok); });
-        QWebEngineView::print(printer);
-    }
-
     void pdf(const QPageLayout &layout, std::function<void(const QByteArray &)> done) override
     {
         auto finish = once(std::move(done));
@@ -383,7 +392,6 @@ private:
     ViewFrame *frame_;
     bool loaded_ = false;
     bool loading_ = false;
-    QMetaObject::Connection printConnection_;
     QMetaObject::Connection saveConnection_;
 };
 

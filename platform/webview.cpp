@@ -1,6 +1,7 @@
 #include "platform/webview.h"
 
 #include "platform/modules.h"
+#include "platform/pdfpages.h"
 #include "texts/texts.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,19 @@ void warmUpWebEngine()
             m.loader->wait();
     });
     m.loader->start(QThread::LowPriority);
+}
+
+PdfPages *pdfPages(QString *error)
+{
+    Module &m = module();
+    finishLoading(m);
+    using Entry = PdfPages *(*)();
+    if (m.library.isLoaded())
+        if (auto entry = reinterpret_cast<Entry>(m.library.resolve("pedPdfPages")))
+            return entry();
+    if (error)
+        *error = m.error.isEmpty() ? m.library.errorString() : m.error;
+    return nullptr;
 }
 
 } // namespace ped

@@ -9,7 +9,6 @@
 #include <functional>
 
 class QPageLayout;
-class QPrinter;
 class QWidget;
 
 namespace ped {
@@ -43,9 +42,8 @@ public:
 
     // The shown page's output. Each runs asynchronously and calls `done` once, also on failure;
     // one at a time per view.
-    // Paints the page onto `printer`, page by page, as pictures (for printers and previews).
-    virtual void paint(QPrinter *printer, std::function<void(bool ok)> done) = 0;
-    // The page as a PDF document with its text, laid out with `layout`; empty on failure.
+    // The page as a PDF document with its text, laid out with `layout`; empty on failure. What
+    // is printed or previewed is made from it (platform/pdfpages.h).
     virtual void pdf(const QPageLayout &layout, std::function<void(const QByteArray &pdf)> done) = 0;
     // Saves the page to `path` in `format`; `error` is empty on success, else the reason.
     virtual void save(const QString &path, PageFormat format, std::function<void(const QString &error)> done) = 0;

@@ -5,6 +5,10 @@
 #include "windows/childwindow.h"
 #include "windows/fieldedit.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace ped {
 
 FieldEdit *focusedEditTarget(const ChildWindow *window)
@@ -15,6 +19,25 @@ FieldEdit *focusedEditTarget(const ChildWindow *window)
         if (target->isVisible() && target->window()->focusWidget() == target)
             return target;
     return nullptr;
+}
+
+bool focusAnswersClipboardKey(const QKeyEvent *event)
+{
+    const bool copy = event->matches(QKeySequence::Copy);
+    if (!copy && !event->matches(QKeySequence::Cut) && !event->matches(QKeySequence::Paste))
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    // An edit target's keys are the commands' (the field runs them itself while they are off).
+    if (!focus || qobject_cast<FieldEdit *>(focus))
+        return false;
+    // The web engine's view is known here by its class name: the engine is a module loaded at
+    // run time, not linked.
+    for (const QWidget *w = focus; w; w = w->parentWidget())
+        if (w->inherits("QWebEngineView"))
+            return true;
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(focus))
+        return copy && view->currentIndex().isValid();
+    return false;
 }
 
 EditCommands::EditCommands(MainWindow &form)
@@ -64,8 +87,19 @@ bool EditCommands::clipboardHasText()
     return platform().clipboard->hasText();
 }
 
+bool EditCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // The key's shortcut override travels up from the focused control to its child window.
+    if (event->type() == QEvent::ShortcutOverride && focusAnswersClipboardKey(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void EditCommands::watch(ChildWindow *window)
 {
+    window->installEventFilter(this);
     connect(window, &ChildWindow::editTargetTouched, this, &EditCommands::targetTouched);
     connect(window, &ChildWindow::historyChanged, this, [this](ChildWindow *changed) {
         const ChildWindow *active = form_.activeChild();

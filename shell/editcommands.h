@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QKeyEvent;
+
 namespace ped {
 
 class ChildWindow;
@@ -50,6 +52,11 @@ public:
     // selection; then Cut and Copy are disabled, whether or not anything was pasted.
     void EditPasteClick();
 
+protected:
+    // A clipboard key in a child window's control that answers it itself (see below) goes to
+    // that control, not to the command.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void watch(ChildWindow *window);
     // A click or a selection in an edit target: Paste by the clipboard, Cut and Copy by the
@@ -65,5 +72,10 @@ private:
 // The first edit target of `window`, in the order the commands examine them, that has the input
 // focus; null when the focus is in none of them.
 FieldEdit *focusedEditTarget(const ChildWindow *window);
+
+// Whether the control with the keyboard focus answers the clipboard key `event` with a selection
+// of its own that the Edit commands do not reach: a web page (a report or the browser window)
+// takes Cut, Copy and Paste, a list or table copies its current entry.
+bool focusAnswersClipboardKey(const QKeyEvent *event);
 
 } // namespace ped

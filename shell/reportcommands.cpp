@@ -40,8 +40,9 @@ void ReportCommands::FilePreviewClick()
 
 void ReportCommands::FilePrintClick()
 {
+    // The dialog proposes a PDF file named after the project, as the window shows its name.
     if (ReportPane *report = activeReport())
-        report->print();
+        report->print(form_.activeAnalysisWindow()->windowTitle());
 }
 
 void ReportCommands::FilePrintSetupClick()

@@ -230,9 +230,22 @@ void FieldEdit::keyPressEvent(QKeyEvent *event)
             platform().help->context(helpTopic, helpControlName(this));
         return;
     }
-    // Without an enabled command for it, an Edit command's key does nothing here either.
-    if (isEditCommandKey(event))
+    // An Edit command's key reaches the field when its command is disabled (an enabled command
+    // takes the key first): Cut, Copy and Paste act on the field all the same, as their commands
+    // do, and the commands' states follow; Undo and Redo, which go through the window's history,
+    // do nothing here.
+    if (isEditCommandKey(event)) {
+        if (event->matches(QKeySequence::Cut))
+            cutToClipboard();
+        else if (event->matches(QKeySequence::Copy))
+            copyToClipboard();
+        else if (event->matches(QKeySequence::Paste))
+            pasteFromClipboard();
+        else
+            return;
+        emit selectionTouched(this);
         return;
+    }
     if (marked_ && onMarkedKey)
         onMarkedKey();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

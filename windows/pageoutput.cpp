@@ -1,13 +1,19 @@
 #include "windows/pageoutput.h"
 
+#include "document/recent.h"
 #include "document/savefile.h"
+#include "platform/pdfpages.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "windows/webarchive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageRanges>
 #include <QPointer>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -19,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace ped {
@@ -77,31 +84,108 @@ bool replaceWith(const QString &from, const QString &to, QString *error)
     return false;
 }
 
-} // namespace
-
-bool paintPage(WebView &view, QPrinter &printer)
+// Writes a finished PDF document to `path`.
+bool writePdf(const QByteArray &pdf, const QString &path, QString *error)
 {
-    waitForPage(view);
-    const std::optional<bool> ok
-        = await<bool>([&](std::function<void(bool)> done) { view.paint(&printer, std::move(done)); });
-    return ok.value_or(false);
+    if (std::optional<std::string> failed
+        = writeFileAtomically(ss(path), std::string_view(pdf.constData(), std::size_t(pdf.size())))) {
+        *error = qs(*failed);
+        return false;
+    }
+    return true;
 }
 
-bool writePagePdf(WebView &view, const QPageLayout &layout, const QString &path, QString *error)
+// A print job whose pages are all past the page's end.
+QString noPagesError(const QPrinter &printer, int count)
+{
+    return tx("Print.noPages").arg(printer.pageRanges().toString()).arg(count);
+}
+
+// A web archive the engine wrote, its pictures named so that browsers show them from the
+// archive (windows/webarchive.h). An archive this cannot read stays as the engine wrote it.
+bool makeArchivePortable(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray written = file.readAll();
+    file.close();
+    const std::optional<QByteArray> portable = archiveWithPortablePictures(written);
+    if (!portable || *portable == written)
+        return true;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*portable) != portable->size()
+        || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Draws the pages of `pdf` that the printer's print job asks for: pictures of the pages, and
+// copies unless the printer makes them itself.
+bool paintPdf(PdfPages &pages, const QByteArray &pdf, QPrinter &printer, QString *error)
+{
+    const int count = pages.pageCount(pdf);
+    if (count <= 0) {
+        *error = tx("Output.noPdf");
+        return false;
+    }
+    const QList<int> order = printedPages(count, printer, !printer.supportsMultipleCopies());
+    if (order.isEmpty()) {
+        *error = noPagesError(printer, count);
+        return false;
+    }
+    return pages.paint(pdf, order, printer, error);
+}
+
+} // namespace
+
+QByteArray pagePdf(WebView &view, const QPageLayout &layout, QString *error)
 {
     waitForPage(view);
     const std::optional<QByteArray> pdf = await<QByteArray>(
         [&](std::function<void(QByteArray)> done) { view.pdf(layout, [done](const QByteArray &b) { done(b); }); });
     if (!pdf || pdf->isEmpty()) {
         *error = tx("Output.noPdf");
-        return false;
+        return {};
     }
-    if (std::optional<std::string> failed
-        = writeFileAtomically(ss(path), std::string_view(pdf->constData(), std::size_t(pdf->size())))) {
-        *error = qs(*failed);
+    return *pdf;
+}
+
+bool writePagePdf(WebView &view, const QPageLayout &layout, const QString &path, QString *error)
+{
+    const QByteArray pdf = pagePdf(view, layout, error);
+    return !pdf.isEmpty() && writePdf(pdf, path, error);
+}
+
+bool printPages(WebView &view, QPrinter &printer, QString *error)
+{
+    PdfPages *pages = pdfPages(error);
+    if (!pages)
         return false;
+    const QByteArray pdf = pagePdf(view, printer.pageLayout(), error);
+    if (pdf.isEmpty())
+        return false;
+    // Into a PDF file: the pages themselves, with their text; copies are pages of the file.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const int count = pages->pageCount(pdf);
+        if (count <= 0) {
+            *error = tx("Output.noPdf");
+            return false;
+        }
+        const QList<int> order = printedPages(count, printer, true);
+        if (order.isEmpty()) {
+            *error = noPagesError(printer, count);
+            return false;
+        }
+        QList<int> whole(count);
+        std::iota(whole.begin(), whole.end(), 0);
+        const QByteArray out = order == whole ? pdf : pages->select(pdf, order, error);
+        return !out.isEmpty() && writePdf(out, printer.outputFileName(), error);
     }
-    return true;
+    return paintPdf(*pages, pdf, printer, error);
 }
 
 bool savePage(WebView &view, const QString &path, PageFormat format, QString *error)
@@ -131,6 +215,8 @@ bool savePage(WebView &view, const QString &path, PageFormat format, QString *er
         *error = tx("Output.noAnswer");
         return false;
     }
+    if (format == PageFormat::Archive && !makeArchivePortable(written, error))
+        return false;
     // The pictures' folder of a complete page: an older one of the same name is moved aside
     // into the scratch folder, which goes away with what it holds.
     const QDir made(scratch.path());
@@ -156,32 +242,71 @@ void previewPage(QWidget *parent, WebView &view)
     WebView *page = &view;
     QTimer::singleShot(0, shown.data(), [shown, owner, page] {
         Printing &printing = *platform().printing;
-        printing.preview(owner.data(), printing.printer(), [shown, page](QPrinter *printer) {
-            if (shown)
-                paintPage(*page, *printer);
+        QPrinter &printer = printing.printer();
+        // The preview shows every page once: the range, order and copies of an earlier print
+        // do not carry over into it.
+        printer.setPrintRange(QPrinter::AllPages);
+        printer.setPageRanges(QPageRanges());
+        printer.setPageOrder(QPrinter::FirstPageFirst);
+        printer.setCopyCount(1);
+        // The pages are made once for the preview, and again only when the preview's own
+        // buttons change the page layout.
+        struct Made {
+            QPageLayout layout;
+            QByteArray pdf;
+        };
+        auto made = std::make_shared<Made>();
+        printing.preview(owner.data(), printer, [shown, owner, page, made](QPrinter *target) {
+            if (!shown)
+                return;
+            QString error;
+            PdfPages *pages = pdfPages(&error);
+            bool ok = pages != nullptr;
+            if (ok && (made->pdf.isEmpty() || !made->layout.isEquivalentTo(target->pageLayout()))) {
+                made->layout = target->pageLayout();
+                made->pdf = pagePdf(*page, made->layout, &error);
+                ok = !made->pdf.isEmpty();
+            }
+            ok = ok && paintPdf(*pages, made->pdf, *target, &error);
+            if (!ok)
+                showError(owner.data(), tx("Print.error").arg(error));
         });
     });
 }
 
-bool printPage(QWidget *parent, WebView &view)
+bool printPage(QWidget *parent, WebView &view, const QString &documentName)
 {
     Printing &printing = *platform().printing;
     QPrinter &printer = printing.printer();
+    proposePrintName(printer, documentName);
     if (!printing.printDialog(parent, printer))
         return false;
     QString error;
-    bool ok = false;
-    // Printing into a PDF file gives a PDF with text rather than pictures of the pages.
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        ok = writePagePdf(view, printer.pageLayout(), printer.outputFileName(), &error);
-    } else {
-        ok = paintPage(view, printer);
-        if (!ok)
-            error = tx("Output.noAnswer");
-    }
+    const bool ok = printPages(view, printer, &error);
     if (!ok)
         showError(parent, tx("Print.error").arg(error));
     return ok;
+}
+
+void proposePrintName(QPrinter &printer, const QString &documentName)
+{
+    if (documentName.isEmpty())
+        return;
+    const QString base = hasProjectExtension(documentName) ? QFileInfo(documentName).completeBaseName() : documentName;
+    printer.setDocName(base);
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return;
+    // The folder of the last PDF printed; else the working folder when it is within the home
+    // folder, else the home folder, as Qt's print dialog chooses.
+    QString folder;
+    if (!printer.outputFileName().isEmpty()) {
+        folder = QFileInfo(printer.outputFileName()).absolutePath();
+    } else {
+        const QString home = QDir::homePath();
+        const QString current = QDir::currentPath();
+        folder = current == home || current.startsWith(home + '/') ? current : home;
+    }
+    printer.setOutputFileName(QDir(folder).filePath(base + QStringLiteral(".pdf")));
 }
 
 void printerSetup(QWidget *parent)

@@ -18,13 +18,18 @@ class QWidget;
 
 namespace ped {
 
-// The page in a preview window. The window opens once the current event has been handled, so
-// this may be called from any handler, also one of the web view's own.
+// Print and Preview put out the same pages: the page laid out as a PDF document with the
+// printer's page layout. The preview shows them and Print sends them to the printer, or, printing
+// into a PDF file, writes them with their text; both follow the print job's page ranges, page
+// order and copies.
+
+// The pages in a preview window, all of them once. The window opens once the current event has
+// been handled, so this may be called from any handler, also one of the web view's own.
 void previewPage(QWidget *parent, WebView &view);
-// The print dialog, then the page on the printer chosen there: a vector PDF with text when the
-// printer is a PDF file, else pictures of the pages. Nothing when the user cancels; a failure is
-// reported. True when the page was printed.
-bool printPage(QWidget *parent, WebView &view);
+// The print dialog, proposing to print into a PDF file named after `documentName` (the
+// project's name, as the window shows it), then the pages on the printer chosen there. Nothing
+// when the user cancels; a failure is reported. True when the page was printed.
+bool printPage(QWidget *parent, WebView &view, const QString &documentName);
 // The page-setup dialog on the program's printer.
 void printerSetup(QWidget *parent);
 // A type of export offered after the page's own: its entry in the dialog's filter
@@ -40,9 +45,16 @@ struct ExtraExport {
 void exportPage(QWidget *parent, WebView &view, const QString &initialName, const ExtraExport *extra = nullptr);
 
 // The steps of the commands, each waiting for the web engine. An existing file is replaced only
-// once the new one is complete. False with `error` set on failure.
-bool paintPage(WebView &view, QPrinter &printer);
+// once the new one is complete. False (or empty) with `error` set on failure.
+QByteArray pagePdf(WebView &view, const QPageLayout &layout, QString *error);
+// The pages on `printer` as its print job asks (see above).
+bool printPages(WebView &view, QPrinter &printer, QString *error);
 bool writePagePdf(WebView &view, const QPageLayout &layout, const QString &path, QString *error);
 bool savePage(WebView &view, const QString &path, PageFormat format, QString *error);
+
+// Makes the print dialog propose printing into "`documentName`.pdf" (the name's extension
+// replaced) when it prints into a file: in the folder of the last PDF printed, or where Qt's
+// dialog would put it. The name travels as the print job's name too.
+void proposePrintName(QPrinter &printer, const QString &documentName);
 
 } // namespace ped

@@ -9,6 +9,7 @@
 #include "windows/pageoutput.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -74,9 +75,10 @@ void ReportPane::preview()
         previewPage(this, *view_);
 }
 
-bool ReportPane::print()
+bool ReportPane::print(const QString &documentName)
 {
-    return hasPage() && printPage(this, *view_);
+    return hasPage()
+        && printPage(this, *view_, documentName.isEmpty() ? QFileInfo(path_).completeBaseName() : documentName);
 }
 
 void ReportPane::saveAs(const QString &initialName)

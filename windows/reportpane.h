@@ -38,10 +38,11 @@ public:
     const std::string &bytes() const { return bytes_; }
 
     // The report commands' operations on the shown page (windows/pageoutput.h): Preview, Print
-    // (true when printed) and Export, whose dialog proposes `initialName`. Without a web view
-    // they say that the report is not shown.
+    // (true when printed), whose dialog proposes a PDF file named after `documentName` (the
+    // report file's name when empty), and Export, whose dialog proposes `initialName`. Without a
+    // web view they say that the report is not shown.
     void preview();
-    bool print();
+    bool print(const QString &documentName = QString());
     void saveAs(const QString &initialName);
     // A further type Export offers for this pane's report (the analysis windows' report with
     // charts); none when unset.

@@ -308,6 +308,54 @@ TEST(CalcSegments, OutIsReplacedOnlyByACompleteResult)
     EXPECT_EQ(leftovers, 0u);
 }
 
+// A long table is graded in batches (on two threads where there are two processors): its rows
+// come back in input order, its bad rows named in order with their lines, and each row as it is
+// when a short table (one batch) holds it.
+TEST(CalcSegments, ALongTableComesBackInOrderAsItsRowsDoAlone)
+{
+    const std::string header = "id,class,length,width,lost_width,flow,hourly,count15,street\n";
+    std::vector<std::string> rows;
+    std::string expectedErrors;
+    for (int i = 1; i <= 2500; ++i) {
+        std::string row = "S" + std::to_string(i) + "," + std::to_string(i % 3) + "," + std::to_string(4 + i % 296) + ","
+            + (i % 97 == 0 ? "wide" : std::to_string(1 + i % 13)) + "," + std::to_string(i % 7 / 10.0).substr(0, 3) + ",";
+        row += i % 3 == 0 ? std::to_string(i % 301) + ",," : i % 3 == 1 ? "," + std::to_string(i * 7 % 9000) + "," : ",,"
+                + std::to_string(i * 3 % 2000);
+        row += ",\"Street " + std::to_string(i % 50) + ", north\"\n";
+        rows.push_back(row);
+        if (i % 97 == 0)
+            expectedErrors += ":" + std::to_string(i + 1) + ":";
+    }
+    std::string whole = header;
+    for (const std::string &r : rows)
+        whole += r;
+    const std::string file = scratchFile("long_table", "long.csv", whole);
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", file, "--lang", "en" });
+    EXPECT_EQ(run.status, 1);
+    // The bad rows, named in input order by their lines.
+    std::string namedLines;
+    for (std::size_t at = 0; (at = run.err.find(file + ": line ", at)) != std::string::npos;) {
+        at += file.size() + 7;
+        namedLines += ":" + run.err.substr(at, run.err.find(':', at) - at) + ":";
+    }
+    EXPECT_EQ(namedLines, expectedErrors);
+
+    // The same rows, a hundred to a table.
+    std::string pieces;
+    for (std::size_t first = 0; first < rows.size(); first += 100) {
+        std::string part = header;
+        for (std::size_t i = first; i < first + 100; ++i)
+            part += rows[i];
+        const CalcRun alone
+            = calc({ "--levels", kLevels, "--segments", scratchFile("long_table", "part.csv", part), "--lang", "en" });
+        ASSERT_EQ(alone.out.rfind(run.out.substr(0, run.out.find("\r\n") + 2), 0), 0u) << "the same header";
+        pieces += alone.out.substr(alone.out.find("\r\n") + 2);
+    }
+    // (Compared as a whole; the texts are too long to show.)
+    EXPECT_TRUE(run.out.substr(run.out.find("\r\n") + 2) == pieces);
+    EXPECT_EQ(readCsv(run.out).size(), rows.size() + 1);
+}
+
 TEST(CalcSegments, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
 {
     const std::string bytes = "id,class,length,width,flow\na,0,50,1.5,70\n";

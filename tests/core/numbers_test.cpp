@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 namespace ped {
@@ -73,6 +76,96 @@ TEST(FormatG, MatchesSnprintfInTheCLocale)
     }
 }
 
+// The computations write 32-bit results with 3 and 4 digits: a sweep over floats of every
+// magnitude they produce (and beyond), and doubles of every kind, against snprintf.
+TEST(FormatG, MatchesSnprintfOverASweepOfFloatsAndDoubles)
+{
+    const auto check = [](double v, int digits) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.*g", digits, v);
+        const std::string got = formatG(v, digits);
+        EXPECT_EQ(got, expected) << std::hexfloat << v << " with " << digits << " digits";
+        return got == expected;
+    };
+    // Every 4099th float from 1e-7 to 1e9, both signs.
+    const std::uint32_t from = std::bit_cast<std::uint32_t>(1e-7f), to = std::bit_cast<std::uint32_t>(1e9f);
+    for (std::uint32_t bits = from; bits < to; bits += 4099) {
+        const double v = std::bit_cast<float>(bits);
+        for (const double signed_ : { v, -v })
+            for (const int digits : { 3, 4 })
+                if (!check(signed_, digits))
+                    return;
+    }
+    // Exact ties at 3 and 4 digits (x.5 units in the last place) round to even.
+    for (int i = 1; i < 20000; ++i)
+        for (const double v : { i + 0.5, i / 8.0, i / 1024.0 })
+            if (!check(v, 3) || !check(v, 4))
+                return;
+    std::mt19937_64 random(28);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::bit_cast<double>(random());
+        if (std::isnan(v))
+            continue;
+        for (int digits = 0; digits <= 17; ++digits)
+            if (!check(v, digits))
+                return;
+    }
+}
+
+struct FixedCase {
+    double value;
+    int decimals;
+    const char *expected;
+};
+
+TEST(FormatFixed, GivesPrintfFixedForm)
+{
+    const FixedCase cases[] = {
+        { 35.294117647058826, 4, "35.2941" },
+        { 30, 4, "30.0000" },
+        { 0.00005, 4, "0.0001" }, // 5.0000000000000002e-05: above the tie
+        { 0.00015, 4, "0.0001" }, // 1.4999999999999999e-04: below it
+        { 0.5, 0, "0" }, // an exact tie rounds to even
+        { 1.5, 0, "2" },
+        { 2.5, 0, "2" },
+        { 0.125, 2, "0.12" },
+        { 0.375, 2, "0.38" },
+        { -0.00001, 4, "-0.0000" },
+        { 0.0, 4, "0.0000" },
+        { -0.0, 1, "-0.0" },
+        { 123.456, 0, "123" },
+        { 1e20, 2, "100000000000000000000.00" },
+        { 1e22, 1, "10000000000000000000000.0" }, // beyond 64 bits: the general conversion
+        { INFINITY, 4, "inf" },
+        { -INFINITY, 2, "-inf" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatFixed(c.value, c.decimals), c.expected) << c.value << " with " << c.decimals << " decimals";
+}
+
+TEST(FormatFixed, MatchesSnprintfOverASweep)
+{
+    const auto check = [](double v, int decimals) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+        const std::string got = formatFixed(v, decimals);
+        EXPECT_EQ(got, expected) << std::hexfloat << v << " with " << decimals << " decimals";
+        return got == expected;
+    };
+    // Flows from counts: count / 15 and hourly / (60 x factor), four decimals.
+    for (int count = 0; count < 30000; ++count) {
+        if (!check(count / 15.0L, 4) || !check(static_cast<double>(count / (60 * 0.85L)), 4))
+            return;
+    }
+    std::mt19937_64 random(28);
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 100);
+        for (int decimals = 0; decimals <= 17; ++decimals)
+            if (!check(v, decimals) || !check(-v, decimals))
+                return;
+    }
+}
+
 TEST(FormatG, NonFiniteValuesAsPrintfWritesThem)
 {
     EXPECT_EQ(formatG(INFINITY, 4), "inf");
@@ -132,7 +225,9 @@ TEST(ParseExtended, PlainDecimalsReadAsStrtoldReadsThem)
     const char *const texts[] = { "0", "-0", "5.", ".5", "-.5", "+2.5", "0.1", "0.3", "46.666668", "1.2",
         "9999999999999999999", "18446744073709551615", "12345678901234567890", "0.000000000000000000000000001",
         "0.0000000000000000000000000001", "1.000000000000000000000000000", "3.141592653589793238",
-        "0000000000000000000000000000000012.5", "123456789.123456789", "99999.99999999999999", "-7.0000000000000000001" };
+        "0000000000000000000000000000000012.5", "123456789.123456789", "99999.99999999999999", "-7.0000000000000000001",
+        // Twenty digits that wrap a 64-bit mantissa to 0 (2^64) or to 1.
+        "18446744073709551616", "0000000000000000018446744073709551616", "18446744073709551617", "1844674407370955161.6" };
     for (const char *text : texts) {
         const std::optional<long double> value = parseExtended(text);
         ASSERT_TRUE(value.has_value()) << text;

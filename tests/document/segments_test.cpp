@@ -221,6 +221,48 @@ TEST(GeoJsonReader, WhatIsNotAFeatureCollectionIsOneError)
     EXPECT_EQ(parseGeoJsonFeature(read.features[3].json).error, "");
 }
 
+// A property's text and kind are what Qt's reading of the feature gives for its name, however
+// the name and the value are written.
+TEST(GeoJsonReader, PropertiesReadAsQtReadsThem)
+{
+    const char *const features[] = {
+        R"({"properties": {"s": "plain", "e": "x\u0041\n\"q\" \\ \/", "u": "寬 \ud83d\ude00", "n": 1.50, "x": -2E+3,
+            "t": true, "f": false, "z": null, "a": [1, "]"], "o": {"k": "}"}}})",
+        R"({"properties": {"lone": "a \ud800 b", "nul": "a \u0000 b", "tab": "a	b"}})",
+        R"({"properties": {"dup": "first", "dup": "second", "other": 1}})",
+        R"({"properties": {"i\u0064": "escaped name", "id": "plain name"}})",
+        R"({"properties": {"id": "one", "w": 1}, "properties": {"id": "two", "v": "2"}})",
+        R"({"type": "Feature", "geometry": null, "properties": {}})",
+        R"({"type": "Feature"})",
+    };
+    for (const char *json : features) {
+        const GeoJsonFeature feature = parseGeoJsonFeature(json);
+        ASSERT_EQ(feature.error, "") << json;
+        const QJsonObject qt = QJsonDocument::fromJson(json).object().value("properties").toObject();
+        for (const FeatureProperty &p : feature.properties) {
+            const QJsonValue v = qt.value(QString::fromStdString(p.name));
+            EXPECT_EQ(p.isNull, v.isNull() || v.isUndefined()) << json << " " << p.name;
+            EXPECT_EQ(p.isStructured, v.isArray() || v.isObject()) << json << " " << p.name;
+            if (v.isString())
+                EXPECT_EQ(p.text, v.toString().toStdString()) << json << " " << p.name;
+            else if (v.isDouble() || v.isBool())
+                EXPECT_EQ(p.text, p.json) << "as written: " << json << " " << p.name;
+            else
+                EXPECT_EQ(p.text, "") << json << " " << p.name;
+        }
+    }
+    // And as written: the JSON of each property is its own.
+    const GeoJsonFeature first = parseGeoJsonFeature(features[0]);
+    ASSERT_EQ(first.properties.size(), 10u);
+    EXPECT_EQ(first.properties[1].text, "xA\n\"q\" \\ /");
+    EXPECT_EQ(first.properties[3].text, "1.50");
+    EXPECT_EQ(first.properties[8].json, R"([1, "]"])");
+    const GeoJsonFeature twice = parseGeoJsonFeature(features[4]);
+    ASSERT_EQ(twice.properties.size(), 4u);
+    EXPECT_EQ(twice.properties[0].json, "\"one\"");
+    EXPECT_EQ(twice.properties[2].json, "\"two\"");
+}
+
 TEST(GeoJsonReader, JsonStringsDecode)
 {
     EXPECT_EQ(decodeJsonString("\"a\\u5bec\\u00e9\\n\\\"\""), "a寬é\n\"");
@@ -432,6 +474,60 @@ TEST(Segments, GeneratedSegmentsGradeAsTheirProjects)
         EXPECT_EQ(p.basic.junction, s.id);
     }
     EXPECT_GT(graded, 1500);
+}
+
+// A long table grades every row into one segment: each row comes out as it does graded alone,
+// whatever the rows before it were (graded, refused, stopped, with obstacles or without).
+TEST(Segments, AReusedSegmentGradesAsAFreshOne)
+{
+    const LevelTables t = tables();
+    const std::vector<std::string> names { "id", "class", "length", "width", "lost_width", "flow", "hourly", "phf",
+        "count15", "路燈", "樹" };
+    const std::vector<std::string> plainNames(names.begin(), names.begin() + 9);
+    struct Row {
+        bool obstacles;
+        std::vector<std::string> cells;
+    };
+    const std::vector<Row> rows = {
+        { true, { "a", "0", "50", "3", "", "70", "", "", "", "2", "1" } }, // obstacles tick the catalogue
+        { false, { "b", "1", "80", "3.5", "1.2", "120", "", "", "" } }, // graded; the catalogue must be fresh
+        { false, { "c", "2", "20", "2", "", "", "1800", "0.9", "" } }, // from an hourly count
+        { false, { "d", "road", "", "2", "", "70", "", "", "" } }, // refused before the computation
+        { true, { "e", "0", "50", "2", "0.3", "", "", "", "480", "1", "" } }, // lost width given, 15-minute count
+        { false, { "f", "0", "1e39", "2", "0", "70", "", "", "" } }, // the density stops: no results
+        { false, { "g", "0", "50", "2", "2", "70", "", "", "" } }, // no effective width
+        { true, { "h", "1", "50", "0.5", "", "70", "", "", "", "1", "" } }, // obstacles wider than the walk
+        { false, { "i", "2", "10", "4", "0", "64", "", "", "" } },
+    };
+    GradedSegment reused;
+    reused.project.title = "left from elsewhere";
+    reused.project.basic.anaman = "someone";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Row &row : rows) {
+            const std::vector<std::string> &header = row.obstacles ? names : plainNames;
+            const SegmentColumns columns = mapSegmentColumns(header);
+            const std::vector<std::string_view> cells(row.cells.begin(), row.cells.end());
+            const GradedSegment fresh = gradeSegment({ cells, header }, columns, t, false);
+            gradeSegmentInto({ cells, header }, columns, t, false, reused);
+            EXPECT_EQ(reused.id, fresh.id);
+            EXPECT_EQ(reused.error, fresh.error) << row.cells[0];
+            EXPECT_EQ(reused.usesObstacles, fresh.usesObstacles) << row.cells[0];
+            EXPECT_TRUE(reused.project == fresh.project) << row.cells[0];
+        }
+    }
+    // The rows above take every path: graded, refused, stopped and without an effective width.
+    const auto gradeAlone = [&](const Row &row) {
+        const std::vector<std::string> &header = row.obstacles ? names : plainNames;
+        const std::vector<std::string_view> cells(row.cells.begin(), row.cells.end());
+        return gradeSegment({ cells, header }, mapSegmentColumns(header), t, false);
+    };
+    EXPECT_TRUE(gradeAlone(rows[0]).ok());
+    EXPECT_TRUE(gradeAlone(rows[0]).project.obstacles[0][0].checked);
+    EXPECT_FALSE(gradeAlone(rows[3]).ok());
+    EXPECT_EQ(gradeAlone(rows[5]).project.effWidth, OperationalCase().effWidth) << gradeAlone(rows[5]).error;
+    EXPECT_FALSE(gradeAlone(rows[5]).ok());
+    EXPECT_EQ(gradeAlone(rows[6]).project.losLetter, "-");
+    EXPECT_EQ(gradeAlone(rows[7]).project.losLetter, "-");
 }
 
 } // namespace

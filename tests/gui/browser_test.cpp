@@ -7,13 +7,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QToolBar>
+#include <QUrl>
 
 namespace ped::test {
 namespace {
@@ -271,6 +274,57 @@ TEST_F(Browser, AProjectFileOpensAsAProjectAndTheCaptionFollowsTheLocation)
     QTest::qWait(300);
     EXPECT_EQ(QDir::cleanPath(browser->location().toLocalFile()), QDir::cleanPath(folder));
     EXPECT_EQ(QDir::cleanPath(browser->windowTitle()), QDir::cleanPath(folder));
+}
+
+// Pixels of a picture of the view within a few steps of `colour`.
+int pixelsNear(const QImage &image, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) < 30;
+        }
+    return n;
+}
+
+// A report exported as a web archive shows its pictures when the browser window opens it, from
+// the archive alone.
+TEST_F(Browser, AnExportedWebArchiveShowsItsPictures)
+{
+    OperationalWindow *report = newOperational();
+    ASSERT_TRUE(report && showsReport(report));
+    const QString archive = QDir(work.path()).filePath("report.mht");
+    script->saveAnswers = { archive };
+    script->saveTypeAnswers = { 2 };
+    form->commands().exportFile.item()->trigger();
+    ASSERT_TRUE(QFileInfo(archive).isFile()) << describe(*script);
+    // The pictures' own folder out of the way, as on another computer.
+    const QRegularExpressionMatch picture = QRegularExpression(R"(src="file://([^"]+)/Orq\.gif")")
+                                                .match(QString::fromUtf8(fileBytes(report->reportPane()->path())));
+    ASSERT_TRUE(picture.hasMatch());
+    const QString pictures = QUrl::fromPercentEncoding(picture.captured(1).toUtf8());
+    ASSERT_TRUE(QDir().rename(pictures, pictures + ".away")) << pictures.toStdString();
+    const auto putBack = qScopeGuard([&] { QDir().rename(pictures + ".away", pictures); });
+
+    BrowserWindow *browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(shows(browser, "/"));
+    pressEnterInAddressBox(archive);
+    ASSERT_TRUE(shows(browser, archive));
+    // The light blue of the large logo behind the report and the dark blue of the small one
+    // beside its title.
+    const QColor large(176, 200, 232), small(32, 80, 160);
+    QWidget *view = browser->CWebbrow()->engineView();
+    QImage shot;
+    const bool shown = waitFor(
+        [&] {
+            shot = view->grab().toImage();
+            return pixelsNear(shot, large) > 2000 && pixelsNear(shot, small) > 30;
+        },
+        10000);
+    EXPECT_TRUE(shown) << "large logo: " << pixelsNear(shot, large) << ", small logo: " << pixelsNear(shot, small)
+                       << " pixels in a " << shot.width() << "x" << shot.height() << " view";
 }
 
 } // namespace

@@ -6,14 +6,15 @@
 #include "document/pff.h"
 #include "windows/basicdata.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
-#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolBar>
 
 namespace ped::test {
@@ -355,21 +356,27 @@ TEST_F(Edit, TheFieldsKeysNeverReachTheLineEditsOwnCommands)
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
     // The keys of the Edit commands never reach the line edit's own undo, redo and clipboard,
-    // also when their commands are disabled.
+    // also when their commands are disabled: the field's own Edit commands answer them, through
+    // the program's clipboard.
     FieldEdit *company = w->panel_basdata->edt_compan;
     type(company, "AB");
     ASSERT_EQ(company->text(), "AB");
     script->clipboard = "pasted";
+    QGuiApplication::clipboard()->setText("elsewhere");
     for (const Command *c : { &form->commands().undo, &form->commands().redo, &form->commands().cut, &form->commands().paste })
         c->setEnabled(false);
-    for (const QKeyCombination keys : { QKeyCombination(Qt::ControlModifier, Qt::Key_Z),
-             QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
-             QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z),
-             QKeyCombination(Qt::ControlModifier, Qt::Key_X), QKeyCombination(Qt::ControlModifier, Qt::Key_V) }) {
+    for (const QKeyCombination keys :
+        { QKeyCombination(Qt::ControlModifier, Qt::Key_Z), QKeyCombination(Qt::ControlModifier, Qt::Key_Y),
+            QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z),
+            QKeyCombination(Qt::ControlModifier, Qt::Key_X) }) {
         QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
         QApplication::sendEvent(company, &press);
         EXPECT_EQ(company->text(), "AB") << keys.toCombined();
     }
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(company, &paste);
+    EXPECT_EQ(company->text(), "ABpasted");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "elsewhere");
 }
 
 // ---- what a file cannot give back
@@ -493,6 +500,172 @@ TEST_F(Edit, F1AfterTypingKeepsTheModifiedMark)
         EXPECT_TRUE(w->isModified()) << kind;
         EXPECT_TRUE(enabled(form->commands().save)) << kind;
         EXPECT_TRUE(enabled(form->commands().undo)) << kind;
+    }
+}
+
+// A clipboard key acts on the focused field's selection also while its command is disabled (its
+// state not caught up with the selection): every kind of field of both windows, every key the
+// commands answer to. The field acts as the command does, and the states follow.
+TEST_F(Edit, TheClipboardKeysActOnTheFocusedFieldEvenWithTheirCommandsDisabled)
+{
+    const auto disableCommands = [this] {
+        for (const Command *c : { &form->commands().cut, &form->commands().copy, &form->commands().paste })
+            c->setEnabled(false);
+    };
+    // Home, then Shift+End: the whole text selected from the keyboard.
+    const auto selectAll = [](FieldEdit *field) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_End, Qt::ShiftModifier);
+        ASSERT_EQ(field->selectedText(), field->text());
+    };
+    const QKeyCombination copyKeys[]
+        = { QKeyCombination(Qt::ControlModifier, Qt::Key_C), QKeyCombination(Qt::ControlModifier, Qt::Key_Insert) };
+    const QKeyCombination cutKeys[]
+        = { QKeyCombination(Qt::ControlModifier, Qt::Key_X), QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete) };
+    const QKeyCombination pasteKeys[]
+        = { QKeyCombination(Qt::ControlModifier, Qt::Key_V), QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert) };
+    const auto press
+        = [](QWidget *target, QKeyCombination keys) { QTest::keyClick(target, keys.key(), keys.keyboardModifiers()); };
+    for (int kind : { 0, 1 }) {
+        SCOPED_TRACE(kind);
+        script->clear();
+        AnalysisWindow *w = newWindow(kind);
+        ASSERT_NE(w, nullptr);
+        enter(w->panel_basdata->edt_anaman, "Alice");
+        enter(w->panel_basdata->edt_prodescript, "Walkway");
+        enter(flowOf(w), "120");
+        QList<FieldEdit *> fields
+            = { w->panel_basdata->edt_anaman, w->panel_basdata->edt_prodescript, flowOf(w), w->gbox_obs->edt_loswid };
+        if (auto *op = qobject_cast<OperationalWindow *>(w))
+            fields << op->edt_length << op->edt_width;
+
+        // Copy, in every field.
+        for (FieldEdit *field : fields) {
+            for (const QKeyCombination keys : copyKeys) {
+                SCOPED_TRACE(field->objectName().toStdString() + " " + QKeySequence(keys).toString().toStdString());
+                const QString text = field->text();
+                ASSERT_FALSE(text.isEmpty());
+                script->clipboard = "old";
+                selectAll(field);
+                disableCommands();
+                press(field, keys);
+                EXPECT_EQ(script->clipboard, text);
+                EXPECT_EQ(field->text(), text);
+                EXPECT_TRUE(enabled(form->commands().copy)); // the states caught up
+                EXPECT_TRUE(enabled(form->commands().paste));
+            }
+        }
+
+        // Cut and Paste in a text field and in a numeric one: entered at once, as the commands do.
+        FieldEdit *analyst = w->panel_basdata->edt_anaman;
+        FieldEdit *flow = flowOf(w);
+        const auto flowUsed = [w] { return std::visit([](const auto &c) { return c.flow; }, w->project()); };
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(QKeySequence(cutKeys[i]).toString().toStdString() + " "
+                + QKeySequence(pasteKeys[i]).toString().toStdString());
+            enter(analyst, "Alice");
+            selectAll(analyst);
+            disableCommands();
+            press(analyst, cutKeys[i]);
+            EXPECT_EQ(script->clipboard, "Alice");
+            EXPECT_EQ(analyst->text(), "");
+            EXPECT_TRUE(w->isModified());
+            EXPECT_FALSE(enabled(form->commands().copy));
+            EXPECT_TRUE(enabled(form->commands().paste));
+
+            script->clipboard = "Bob";
+            selectAll(analyst);
+            disableCommands();
+            analyst->setFocus();
+            press(analyst, pasteKeys[i]);
+            EXPECT_EQ(analyst->text(), "Bob");
+            EXPECT_TRUE(reportHas(w, "Bob"));
+
+            // The flow's last digit cut and another pasted in its place: each one entered.
+            enter(flow, "120");
+            flow->setFocus();
+            QTest::keyClick(flow, Qt::Key_End);
+            QTest::keyClick(flow, Qt::Key_Left, Qt::ShiftModifier);
+            disableCommands();
+            press(flow, cutKeys[i]);
+            EXPECT_EQ(script->clipboard, "0");
+            EXPECT_EQ(flow->text(), "12");
+            EXPECT_EQ(flowUsed(), "12");
+            script->clipboard = "5";
+            disableCommands();
+            press(flow, pasteKeys[i]);
+            EXPECT_EQ(flow->text(), "125");
+            EXPECT_EQ(flowUsed(), "125");
+        }
+        EXPECT_TRUE(script->messages().empty()) << describe(*script);
+        // Undo and Redo keep to the window's history: with their commands disabled they do nothing.
+        const QString before = analyst->text();
+        form->commands().undo.setEnabled(false);
+        form->commands().redo.setEnabled(false);
+        QTest::keyClick(analyst, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(analyst, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(analyst->text(), before);
+        script->messageAnswers.push_back(MsgAnswer::No);
+        form->FileCloseClick();
+    }
+}
+
+// The controls that are not edit targets answer the copy key with their own selection, whatever
+// the Copy command's state: the date picker, the obstacle names and the report view.
+TEST_F(Edit, TheCopyKeyCopiesTheSelectionOfTheDateTheObstacleNamesAndTheReport)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(showsReport(w));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const bool copyEnabled : { false, true }) {
+        SCOPED_TRACE(copyEnabled ? "Copy enabled" : "Copy disabled");
+        // The date: the whole date selected.
+        QDateEdit *date = w->panel_basdata->DateTimePicker;
+        date->setFocus();
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        form->commands().copy.setEnabled(copyEnabled);
+        clipboard->setText("old");
+        QTest::keyClick(date, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), date->text());
+
+        // An obstacle's name: the row clicked.
+        clickRow(w->gbox_obs, 0, 1, false);
+        QListWidget *names = w->gbox_obs->nameLists[0];
+        ASSERT_EQ(QApplication::focusWidget(), names);
+        form->commands().copy.setEnabled(copyEnabled);
+        clipboard->setText("old");
+        QTest::keyClick(names, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), names->item(1)->text());
+
+        // The report, once drawn (as the user sees it): all of it selected with Ctrl+A.
+        QWidget *view = w->reportPane()->content();
+        ASSERT_NE(w->reportPane()->view(), nullptr);
+        QWidget *page = w->reportPane()->view()->engineView();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QImage shot = page->grab().toImage();
+                int dark = 0;
+                for (int y = 0; y < qMin(shot.height(), 60); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        dark += qGray(shot.pixel(x, y)) < 80;
+                return dark > 20;
+            },
+            10000));
+        view->setFocus();
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == view || view->isAncestorOf(focus));
+        }));
+        QWidget *inView = QApplication::focusWidget();
+        QObject::connect(form->commands().copy.item(), &QAction::triggered, [] { fprintf(stderr, "COPY COMMAND\n"); });
+        QTest::keyClick(inView, Qt::Key_A, Qt::ControlModifier);
+        form->commands().copy.setEnabled(copyEnabled);
+        clipboard->setText("old");
+        QTest::keyClick(inView, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(waitFor([&] { return clipboard->text().contains(u("行人設施運轉分析")); }))
+            << clipboard->text().left(200).toStdString();
     }
 }
 

@@ -3,13 +3,17 @@
 #include "windowtest.h"
 
 #include "document/cp950.h"
+#include "platform/pdfpages.h"
+#include "windows/webarchive.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QToolBar>
 
@@ -52,14 +56,67 @@ QImage pageImage(const QString &pdf, const QString &out)
     return QImage(out + ".pgm");
 }
 
+// Grey levels darker than the paper: ink. A thin line of a page drawn as a picture comes out
+// grey, not black, at a low resolution.
+constexpr int kInk = 200;
+
 // The lowest row of a page picture that holds ink: where the report ends on the page.
 int lowestInk(const QImage &image)
 {
     for (int y = image.height() - 1; y >= 0; --y)
         for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
+            if (qGray(image.pixel(x, y)) < kInk)
                 return y;
     return -1;
+}
+
+// Page `page` (from 1) as grey levels at `dpi` dots per inch.
+QImage pageAt(const QString &pdf, int page, int dpi, const QString &out)
+{
+    runTool("pdftoppm",
+        { "-r", QString::number(dpi), "-gray", "-f", QString::number(page), "-l", QString::number(page), "-singlefile",
+            pdf, out });
+    return QImage(out + ".pgm");
+}
+
+QString pageText(const QString &pdf, int page)
+{
+    return runTool("pdftotext", { "-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-" })
+        .trimmed();
+}
+
+bool inked(const QImage &image, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < kInk;
+}
+
+// Where a page picture holds ink.
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (inked(image, x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The share of the ink of `a` that `b` has in the same place, give or take a pixel.
+double inkShared(const QImage &a, const QImage &b)
+{
+    int ink = 0, shared = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!inked(a, x, y))
+                continue;
+            ++ink;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = inked(b, x + dx, y + dy);
+            shared += near;
+        }
+    return ink ? double(shared) / ink : 0;
 }
 
 class ReportOutput : public WindowTest {
@@ -325,8 +382,9 @@ TEST_F(ReportOutput, TheExportedFilesExtensionFollowsTheChosenType)
         script->saveTypeAnswers = { c.type };
         form->commands().exportFile.item()->trigger();
         EXPECT_TRUE(QFileInfo(path(c.written)).isFile()) << c.typed << " as " << c.type;
-        if (QString(c.typed) != QString(c.written))
+        if (QString(c.typed) != QString(c.written)) {
             EXPECT_FALSE(QFileInfo(path(c.typed)).exists()) << c.typed;
+        }
     }
     EXPECT_TRUE(fileBytes(path("x.pdf")).startsWith("%PDF"));
     EXPECT_TRUE(fileBytes(path("y.mht")).contains("MIME-Version: 1.0"));
@@ -357,6 +415,238 @@ TEST_F(ReportOutput, AFailedWriteSaysWhichFileAndWhyAndLeavesWhatWasThere)
     script->saveAnswers = { path("missing/report.htm") };
     form->commands().exportFile.item()->trigger();
     EXPECT_EQ(script->messages().size(), 1u) << describe(*script);
+}
+
+// The preview shows the very pages Print produces, in either orientation: as many, as large,
+// with the same things in the same places, and the widest table inside the page.
+TEST_F(ReportOutput, ThePreviewShowsThePagesPrintProducesInBothOrientations)
+{
+    open("operational_edited.PFF", "ANALYST");
+    for (const QPageLayout::Orientation orientation : { QPageLayout::Portrait, QPageLayout::Landscape }) {
+        const QString name = orientation == QPageLayout::Portrait ? "portrait" : "landscape";
+        SCOPED_TRACE(name.toStdString());
+        script->pageSetupAnswers = { QPageLayout(
+            QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter) };
+        form->commands().printSetup.item()->trigger();
+        script->clear();
+        const QString preview = path(name + "-preview.pdf");
+        const QString printed = path(name + "-printed.pdf");
+        script->previewFile = preview;
+        form->commands().preview.item()->trigger();
+        ASSERT_TRUE(waitFor([&] { return !eventsOf(RecordedEvent::PrintPreview).empty(); }, 60000));
+        script->printAnswers = { printed };
+        form->commands().print.item()->trigger();
+        ASSERT_TRUE(script->messages().empty()) << describe(*script);
+
+        const int pages = pdfPages(printed);
+        ASSERT_GE(pages, 1);
+        EXPECT_EQ(pdfPages(preview), pages);
+        const QSizeF size = pdfPageSize(printed);
+        EXPECT_EQ(size.width() > size.height(), orientation == QPageLayout::Landscape);
+        EXPECT_NEAR(pdfPageSize(preview).width(), size.width(), 1);
+        EXPECT_NEAR(pdfPageSize(preview).height(), size.height(), 1);
+        constexpr int dpi = 30;
+        const int halfMargin = qRound(dpi * 5 / 25.4); // 5 mm
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            const QImage shown = pageAt(preview, page, dpi, path(name + "-shown"));
+            const QImage out = pageAt(printed, page, dpi, path(name + "-out"));
+            ASSERT_EQ(shown.size(), out.size());
+            const QRect shownInk = inkBox(shown), outInk = inkBox(out);
+            ASSERT_FALSE(outInk.isEmpty());
+            EXPECT_LE((shownInk.topLeft() - outInk.topLeft()).manhattanLength(), 2)
+                << shownInk.x() << "," << shownInk.y() << " " << outInk.x() << "," << outInk.y();
+            EXPECT_LE((shownInk.bottomRight() - outInk.bottomRight()).manhattanLength(), 2)
+                << shownInk.right() << "," << shownInk.bottom() << " " << outInk.right() << "," << outInk.bottom();
+            EXPECT_GE(inkShared(shown, out), 0.9);
+            EXPECT_GE(inkShared(out, shown), 0.9);
+            // Nothing runs into the margin: the tables and the logo are whole on the page.
+            for (const QRect &ink : { shownInk, outInk }) {
+                EXPECT_GE(ink.left(), halfMargin);
+                EXPECT_LE(ink.right(), shown.width() - 1 - halfMargin);
+            }
+        }
+    }
+}
+
+// Printing into a PDF file puts out the pages, page order and copies set in the print dialog,
+// each page with its text.
+TEST_F(ReportOutput, PrintingIntoAPdfFileHonoursThePagesCopiesAndOrderOfTheDialog)
+{
+    open("planning_edited.PFF", "ANALYST");
+    // A small sheet spreads the report over several pages.
+    script->pageSetupAnswers = { QPageLayout(
+        QPageSize(QPageSize::A7), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter) };
+    form->commands().printSetup.item()->trigger();
+    script->printAnswers = { path("all.pdf") };
+    form->commands().print.item()->trigger();
+    const int pages = pdfPages(path("all.pdf"));
+    ASSERT_GE(pages, 3);
+    QStringList texts;
+    for (int page = 1; page <= pages; ++page)
+        texts << pageText(path("all.pdf"), page);
+    ASSERT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), pages) << "pages that read alike";
+
+    QList<int> backwards, twice;
+    for (int page = pages; page >= 1; --page)
+        backwards << page;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int page = 1; page <= pages; ++page)
+            twice << page;
+    const struct {
+        PrintOptions options;
+        QList<int> expected;
+    } cases[] = {
+        { { "2" }, { 2 } },
+        { { "1,3" }, { 1, 3 } },
+        { { "2-3", 2, true }, { 2, 3, 2, 3 } },
+        { { "2-3", 2, false }, { 2, 2, 3, 3 } },
+        { { "", 2, true }, twice },
+        { { "", 1, true, true }, backwards },
+        { { "1-2", 1, true, true }, { 2, 1 } },
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString file = path(QString("case%1.pdf").arg(++n));
+        SCOPED_TRACE(QString("pages \"%1\", %2 copies, collate %3, reverse %4")
+                         .arg(c.options.pages)
+                         .arg(c.options.copies)
+                         .arg(c.options.collate)
+                         .arg(c.options.lastPageFirst)
+                         .toStdString());
+        script->printAnswers = { file };
+        script->printOptions = { c.options };
+        form->commands().print.item()->trigger();
+        ASSERT_EQ(pdfPages(file), c.expected.size());
+        for (int i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(pageText(file, i + 1).toStdString(), texts[c.expected[i] - 1].toStdString()) << "sheet " << i + 1;
+        EXPECT_TRUE(runTool("pdffonts", { file }).contains(QRegularExpression(R"(\byes\s+yes\b)")));
+    }
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+
+    // Pages past the report's end: nothing is printed, and the message says why.
+    script->printAnswers = { path("none.pdf") };
+    script->printOptions = { { "40-41" } };
+    form->commands().print.item()->trigger();
+    EXPECT_FALSE(QFileInfo::exists(path("none.pdf")));
+    ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+    EXPECT_TRUE(script->messages().front().text.contains("40-41")) << script->messages().front().text.toStdString();
+
+    // What the print chose does not carry into the preview: it shows every page once.
+    script->clear();
+    script->printAnswers = { path("second.pdf") };
+    script->printOptions = { { "2", 3, false } };
+    form->commands().print.item()->trigger();
+    ASSERT_EQ(pdfPages(path("second.pdf")), 3);
+    script->previewFile = path("preview.pdf");
+    form->commands().preview.item()->trigger();
+    ASSERT_TRUE(waitFor([&] { return !eventsOf(RecordedEvent::PrintPreview).empty(); }, 60000));
+    EXPECT_EQ(pdfPages(path("preview.pdf")), pages);
+}
+
+// The pages a print job puts out, for a printer that prints into a file and for one that makes
+// its copies itself.
+TEST(PrintedPages, FollowTheRangesOrderAndCopiesOfThePrintJob)
+{
+    const struct {
+        const char *ranges;
+        int copies;
+        bool collate;
+        bool lastFirst;
+        bool withCopies;
+        QList<int> expected;
+    } cases[] = {
+        { "", 1, true, false, true, { 0, 1, 2 } },
+        { "", 2, true, false, true, { 0, 1, 2, 0, 1, 2 } },
+        { "", 2, false, false, true, { 0, 0, 1, 1, 2, 2 } },
+        { "", 2, true, false, false, { 0, 1, 2 } },
+        { "2-5", 1, true, false, true, { 1, 2 } },
+        { "3,1", 1, true, false, true, { 0, 2 } },
+        { "", 1, true, true, true, { 2, 1, 0 } },
+        { "1-2", 2, false, true, true, { 1, 1, 0, 0 } },
+        { "7", 1, true, false, true, {} },
+    };
+    for (const auto &c : cases) {
+        QPrinter printer;
+        printer.setPrintRange(*c.ranges ? QPrinter::PageRange : QPrinter::AllPages);
+        printer.setPageRanges(QPageRanges::fromString(c.ranges));
+        printer.setCopyCount(c.copies);
+        printer.setCollateCopies(c.collate);
+        printer.setPageOrder(c.lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        EXPECT_EQ(printedPages(3, printer, c.withCopies), c.expected)
+            << c.ranges << " " << c.copies << " " << c.collate << " " << c.lastFirst << " " << c.withCopies;
+    }
+}
+
+// The print dialog proposes a PDF file named after the project, in the folder of the last one.
+TEST_F(ReportOutput, ThePrintDialogProposesAFileNamedAfterTheProject)
+{
+    QFile::copy(QString(PED_FIXTURES_DIR) + "/pff/operational_edited.PFF", path("op1.PFF"));
+    ASSERT_TRUE(form->loadProject(path("op1.PFF")));
+    ASSERT_TRUE(QDir(work.path()).mkpath("elsewhere"));
+    const auto proposed = [this] {
+        const std::vector<RecordedEvent> dialogs = eventsOf(RecordedEvent::PrintDialog);
+        return dialogs.empty() ? QString("(no print dialog)") : dialogs.back().proposed;
+    };
+    script->printAnswers = { path("elsewhere/last.pdf") };
+    form->commands().print.item()->trigger();
+    EXPECT_EQ(QFileInfo(proposed()).fileName().toStdString(), "op1.pdf");
+    script->printAnswers = { path("elsewhere/other.pdf") };
+    form->commands().print.item()->trigger();
+    EXPECT_EQ(proposed().toStdString(), path("elsewhere/op1.pdf").toStdString());
+    // A new project: the name its window shows.
+    AnalysisWindow *fresh = newOperational();
+    ASSERT_TRUE(fresh && showsReport(fresh));
+    script->printAnswers = { path("elsewhere/new.pdf") };
+    form->commands().print.item()->trigger();
+    EXPECT_EQ(proposed().toStdString(), path("elsewhere/" + fresh->windowTitle() + ".pdf").toStdString());
+    EXPECT_TRUE(QFileInfo(path("elsewhere/new.pdf")).isFile());
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+}
+
+// A web archive names its local pictures by content ids, in their parts and in the page, also
+// where the page's quoted-printable lines break inside an address.
+TEST(WebArchive, NamesItsLocalPicturesByContentIds)
+{
+    const QByteArray page = "<html><body><img src=3D\"file:///home/u/Img/Orq.gif\"><img src=3D\"file:///h=\r\n"
+                            "ome/u/Img/small.gif\"><img src=3D\"http://example.org/web.gif\">=E4=B8=AD</body></html>";
+    const auto archive = [](const QByteArray &htmlBody) {
+        return QByteArray("From: <Saved by Blink>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+                          "\ttype=\"text/html\";\r\n\tboundary=\"--B--\"\r\n\r\n\r\n"
+                          "----B--\r\nContent-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n"
+                          "Content-Location: file:///tmp/report.htm\r\n\r\n")
+            + htmlBody
+            + "\r\n----B--\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n"
+              "Content-Location: file:///home/u/Img/Orq.gif\r\n\r\nR0lGODlh\r\n"
+              "----B--\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n"
+              "Content-Location: file:///home/u/Img/small.gif\r\n\r\nR0lGODdh\r\n"
+              "----B--\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n"
+              "Content-Location: http://example.org/web.gif\r\n\r\nR0lGODlj\r\n"
+              "----B----\r\n";
+    };
+    const std::optional<QByteArray> portable = archiveWithPortablePictures(archive(page));
+    ASSERT_TRUE(portable);
+    EXPECT_FALSE(portable->contains("Content-Location: file:///home")) << portable->toStdString();
+    EXPECT_TRUE(portable->contains("Content-ID: <picture-1@pedestrian.archive>\r\nContent-Location: "
+                                   "cid:picture-1@pedestrian.archive\r\n\r\nR0lGODlh\r\n"))
+        << portable->toStdString();
+    EXPECT_TRUE(portable->contains("Content-Location: cid:picture-2@pedestrian.archive\r\n\r\nR0lGODdh"));
+    EXPECT_TRUE(portable->contains("Content-Location: http://example.org/web.gif"));
+    // The page, read back from its part, refers to the content ids, its other bytes as they were.
+    const qsizetype start = portable->indexOf("\r\n\r\n", portable->indexOf("Content-Type: text/html")) + 4;
+    const QByteArray html = QByteArray::fromBase64(portable->mid(start, portable->indexOf("----B--", start) - start));
+    EXPECT_EQ(html.toStdString(),
+        "<html><body><img src=\"cid:picture-1@pedestrian.archive\"><img src=\"cid:picture-2@pedestrian.archive\">"
+        "<img src=\"http://example.org/web.gif\">\xE4\xB8\xAD</body></html>");
+    EXPECT_TRUE(portable->endsWith("----B----\r\n"));
+
+    // Nothing local: unchanged. Not an archive, or one cut short: nothing to read.
+    const QByteArray remote = archive("<img src=3D\"http://example.org/web.gif\">")
+                                  .replace("file:///home/u/Img/Orq.gif", "http://example.org/a.gif")
+                                  .replace("file:///home/u/Img/small.gif", "http://example.org/b.gif");
+    EXPECT_EQ(archiveWithPortablePictures(remote), remote);
+    EXPECT_FALSE(archiveWithPortablePictures("<html></html>"));
+    EXPECT_FALSE(archiveWithPortablePictures(archive(page).chopped(12)));
 }
 
 using EnglishReportOutput = EnglishWindowTest;

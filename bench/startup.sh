@@ -5,6 +5,9 @@
 # Against a bare Qt Widgets window with one Chinese menu and a dialog after its first paint,
 # built the same way. The programs take turns within each round, so that a busy machine weighs
 # on all of them alike; medians of the rounds and their ratios are printed.
+# Then the main window's native window: it must stay the same X window, on screen throughout,
+# when the first analysis window opens (New, OK in the choice dialog) and when the program
+# starts with a project file; the script fails when it does not.
 # Usage: nice bench/startup.sh [build-folder] [rounds]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
@@ -42,3 +45,30 @@ for label in main dialog close; do
 done
 runs=$(( $(count bare close) + $(count zh close) + $(count en close) ))
 echo "complete runs: $runs of $(( rounds * 3 ))"
+
+cp "$here/../tests/fixtures/pff/operational_edited.PFF" "$work/project.PFF"
+for prog in pedestrian pedestrian_en; do
+    measure "$prog" shown main shown dialog key Return shown choice key Return report first kept new -- "$build/$prog"
+    measure "$prog" shown main report first kept file -- "$build/$prog" "$work/project.PFF"
+done
+failed=0
+for label in new file; do
+    case $label in
+    new) what="first window (New, OK)" ;;
+    file) what="a project file at start" ;;
+    esac
+    printf "%-34s" "main window kept, $what"
+    for prog in pedestrian pedestrian_en; do
+        kept=$(awk -v n="$prog" -v l="$label" '$1 == n && $2 == l { print $3 }' "$work/figures.txt")
+        case $kept in
+        1) printf " %s yes" "$prog" ;;
+        0) printf " %s NO (made again)" "$prog"; failed=1 ;;
+        *) printf " %s not seen" "$prog"; failed=1 ;;
+        esac
+    done
+    echo
+done
+if (( failed )); then
+    echo "FAILED: the main window did not keep its one native window" >&2
+    exit 1
+fi

@@ -19,6 +19,9 @@
 //                    the last `key` (a new window first shows an empty pane); print the time from
 //                    the last `key` to that drawing
 //   exited LABEL     wait for the process to end; print the time since the last `key`
+//   kept LABEL       whether the window shown first (the main window) is still the same native
+//                    window, on screen, never unmapped or destroyed since it was shown: print
+//                    "LABEL 1", else "LABEL 0"
 //   pss LABEL        print the proportional set size of the process and its descendants (KiB)
 //   wait MS          let MS milliseconds pass, drawing ignored
 //   run COMMAND      run a shell command (a screenshot, say) and wait for it
@@ -73,6 +76,7 @@ struct Watcher {
     bool exited = false;
     std::vector<Window> pendingMaps; // mapped, not yet drawn
     std::vector<Window> shownWindows; // in the order they were shown
+    bool firstLost = false; // the window shown first has been unmapped or destroyed
     long long lastDrawn = 0; // time of the last drawing other than a caret
 
     // Reads what the display has to say, waiting at most `timeoutUs`. Returns the windows that
@@ -96,6 +100,11 @@ struct Watcher {
                 // user sees.
                 XDamageCreate(dpy, e.xmap.window, XDamageReportRawRectangles);
                 pendingMaps.push_back(e.xmap.window);
+            } else if ((e.type == UnmapNotify && e.xunmap.event == DefaultRootWindow(dpy))
+                || (e.type == DestroyNotify && e.xdestroywindow.event == DefaultRootWindow(dpy))) {
+                const Window gone = e.type == UnmapNotify ? e.xunmap.window : e.xdestroywindow.window;
+                if (!shownWindows.empty() && gone == shownWindows.front())
+                    firstLost = true;
             } else if (e.type == damageEvent + XDamageNotify) {
                 const auto &d = reinterpret_cast<const XDamageNotifyEvent &>(e);
                 // A caret is a line a pixel or two wide; its blinking is not the program working.
@@ -186,6 +195,18 @@ struct Watcher {
         }
         std::fprintf(stderr, "xwatch: no report shown for %s%s\n", label, exited ? " (the program ended)" : "");
         return false;
+    }
+
+    bool kept(const char *label)
+    {
+        pump(0);
+        XWindowAttributes a;
+        const bool same = !shownWindows.empty() && !firstLost
+            && XGetWindowAttributes(dpy, shownWindows.front(), &a) && a.map_state == IsViewable;
+        if (!same)
+            std::fprintf(stderr, "xwatch: the window shown first was unmapped or destroyed (%s)\n", label);
+        std::printf("%s %d\n", label, same ? 1 : 0);
+        return true;
     }
 
     bool waitExit(long long origin, const char *label)
@@ -317,6 +338,8 @@ int main(int argc, char **argv)
             result = w.settled(origin, arg) ? 0 : 2;
         } else if (step == "report") {
             result = w.report(origin, arg) ? 0 : 2;
+        } else if (step == "kept") {
+            w.kept(arg);
         } else if (step == "exited") {
             result = w.waitExit(origin, arg) ? 0 : 2;
         } else if (step == "pss") {

@@ -46,7 +46,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
 # (package-config.cmake).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(PED_PACKAGE_ELF_FILES)
-foreach(target pedestrian pedestrian_en pedestrian-calc pedwebengine pedpdf)
+foreach(target pedestrian pedestrian_en pedestrian-calc pedwebengine pedhelp pedpdf)
     if(TARGET ${target})
         list(APPEND PED_PACKAGE_ELF_FILES "$<TARGET_FILE:${target}>")
     endif()

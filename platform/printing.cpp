@@ -22,13 +22,16 @@ namespace {
 
 class QtPrinting final : public Printing {
 public:
-    QtPrinting()
-        : printer_(QPrinter::HighResolution)
+    QPrinter &printer() override
     {
-        setUpPrinter(printer_);
+        // Made at the first use: a printer loads the print system's plug-in and asks it for the
+        // default printer, which the program's start need not wait for.
+        if (!printer_) {
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            setUpPrinter(*printer_);
+        }
+        return *printer_;
     }
-
-    QPrinter &printer() override { return printer_; }
 
     bool printDialog(QWidget *parent, QPrinter &printer) override
     {
@@ -54,7 +57,7 @@ public:
     }
 
 private:
-    QPrinter printer_;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace

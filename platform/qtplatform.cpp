@@ -1,6 +1,6 @@
 #include "platform/platform.h"
 
-#include "platform/helpviewer.h"
+#include "platform/lazyhelp.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -380,7 +380,7 @@ Platform makeQtPlatform()
     p.fileDialogs = std::make_unique<QtFileDialogs>();
     p.inputBox = std::make_unique<QtInputBox>();
     p.clipboard = std::make_unique<QtClipboard>();
-    p.help = makeQtHelp();
+    p.help = makeLazyHelp();
     p.shell = std::make_unique<QtShell>();
     p.display = std::make_unique<QtDisplay>();
     p.singleInstance = std::make_unique<QtSingleInstance>();

@@ -1,8 +1,19 @@
 // The web engine module: report panes on QWebEngineView, all sharing one profile, so ten open
 // windows cost little more than one.
+//
+// Each view lives in a native window of its own inside its parent (a ViewFrame): Qt draws the
+// engine's page as a texture, and a window holding such a widget must be composed with OpenGL.
+// Placed in the main window's widgets, the first view would make Qt destroy and recreate the main
+// window's native window for OpenGL (it vanishes, shows black and moves); made for OpenGL from
+// the start, the main window would load the OpenGL driver at every start. In a window of its own,
+// only that window is composed with OpenGL, and the main window keeps its one native window.
 #include "platform/webview.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -15,6 +26,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QVBoxLayout>
 
 // Qt's own set-up of the engine: a shared OpenGL context for the views and the engine. Qt runs it
 // when the application object is built in a program linked with the engine; this module is
@@ -113,10 +125,193 @@ private:
     ped::WebView *view_;
 };
 
+bool isClipboardKey(const QKeyEvent &key)
+{
+    return key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Paste);
+}
+
+// The top-level widget that holds a view; its native window is embedded in the ViewFrame. Focus
+// that the page passes on with Tab at its last (or Shift+Tab at its first) element goes on in the
+// frame's window.
+class ViewHost final : public QWidget {
+public:
+    ViewHost()
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    {
+        setObjectName("webViewHost");
+        setAttribute(Qt::WA_QuitOnClose, false);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    std::function<bool(bool next)> passFocus;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return passFocus ? passFocus(next) : false; }
+    bool event(QEvent *e) override
+    {
+        // The page's clipboard keys are its own, not the main window's commands': their shortcut
+        // override, when the page leaves it, comes up to here (from the frame, and once more
+        // when the frame hands the key itself on to the page).
+        if (e->type() == QEvent::ShortcutOverride && isClipboardKey(*static_cast<QKeyEvent *>(e))) {
+            e->accept();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+// The widget a view's parent holds: it embeds the native window of the view's host and stands in
+// for the view in its parent's window. The keyboard focus stays in the parent's window (its
+// shortcuts, Tab order and active sub-window stay as they are): the frame takes the focus and
+// hands the keys, the focus changes and the input method on to the view; a click into the view
+// gives the frame the focus.
+class ViewFrame final : public QWidget {
+public:
+    explicit ViewFrame(QWidget *parent)
+        : QWidget(parent)
+        , host_(new ViewHost)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
+        host_->passFocus = [this](bool next) { return focusNextPrevChild(next); };
+    }
+    ~ViewFrame() override
+    {
+        // The host's native window goes with the host, before the container that embeds it.
+        delete host_;
+    }
+
+    QWidget *host() const { return host_; }
+    void setView(QWidget *view)
+    {
+        view_ = view;
+        host_->layout()->addWidget(view);
+        setSizePolicy(view->sizePolicy());
+        view->installEventFilter(this);
+    }
+
+    QSize sizeHint() const override { return view_ ? view_->sizeHint() : QWidget::sizeHint(); }
+    QSize minimumSizeHint() const override { return view_ ? view_->minimumSizeHint() : QWidget::minimumSizeHint(); }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return target() ? target()->inputMethodQuery(query) : QWidget::inputMethodQuery(query);
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::InputMethodQuery:
+            // The page's keys (Tab among its links too); what it leaves goes up this window.
+            if (QWidget *to = target()) {
+                QCoreApplication::sendEvent(to, e);
+                return e->isAccepted();
+            }
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (QWidget *to = target()) {
+                QFocusEvent moved(e->type(), static_cast<QFocusEvent *>(e)->reason());
+                QCoreApplication::sendEvent(to, &moved);
+            }
+            break;
+        case QEvent::Show:
+            embedSoon();
+            break;
+        case QEvent::Resize:
+            if (container_) {
+                // The host first, at once: its page is drawn at the new size before its window
+                // grows (grown first, the window would show black until the next frame).
+                host_->resize(size());
+                container_->setGeometry(rect());
+            } else {
+                embedSoon();
+            }
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(e);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == view_) {
+            // The engine's drawing widget has joined the view: the host's window can be made.
+            if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(e)->child()->isWidgetType())
+                embedSoon();
+        } else if (e->type() == QEvent::MouseButtonPress && !hasFocus() && isEnabled()) {
+            // A click into the page: the focus comes here, as it would to a view in this window.
+            if (!isActiveWindow())
+                activateWindow();
+            setFocus(Qt::MouseFocusReason);
+        }
+        return false;
+    }
+
+private:
+    // The engine's drawing widget inside the view, once there is one: the view hands its focus
+    // to it, and it takes the keys.
+    QWidget *drawingWidget() const { return view_ ? view_->focusProxy() : nullptr; }
+    QWidget *target() const
+    {
+        QWidget *drawing = drawingWidget();
+        return drawing ? drawing : view_.data();
+    }
+
+    // Embeds the host's window once the frame has its size: after the turn of the event loop in
+    // which it was shown or last resized (the layouts of a new window settle over a few).
+    void embedSoon()
+    {
+        if (container_)
+            return;
+        const int call = ++embedCalls_;
+        QMetaObject::invokeMethod(
+            this,
+            [this, call] {
+                if (call == embedCalls_)
+                    embed();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Embeds the host's native window, once. It is made when the frame is shown (a view that is
+    // never shown, such as one that only prints, makes no window) and the engine's drawing widget
+    // is in the view: made before, Qt would make it again for OpenGL when that widget comes, and
+    // the window it embedded would be gone.
+    void embed()
+    {
+        if (container_ || !isVisible() || !drawingWidget())
+            return;
+        // At the frame's size from the start: shown unsized, a window takes a size of its own
+        // first, and the frame's area around it is black until it is resized.
+        host_->resize(size());
+        host_->winId();
+        QWindow *window = host_->windowHandle();
+        if (!window)
+            return;
+        window->installEventFilter(this);
+        container_ = QWidget::createWindowContainer(window, this);
+        container_->setFocusPolicy(Qt::NoFocus);
+        container_->setGeometry(rect());
+        container_->show();
+    }
+
+    ViewHost *host_;
+    QPointer<QWidget> view_;
+    QPointer<QWidget> container_;
+    int embedCalls_ = 0;
+};
+
 class EngineView final : public QWebEngineView, public ped::WebView {
 public:
-    explicit EngineView(QWidget *parent)
-        : QWebEngineView(sharedProfile(), parent)
+    explicit EngineView(ViewFrame *frame)
+        : QWebEngineView(sharedProfile(), frame->host())
+        , frame_(frame)
     {
         paneCreated = true;
         setPage(new AskingPage(sharedProfile(), this, this));
@@ -132,7 +327,8 @@ public:
                 onNavigationComplete(QWebEngineView::url(), ok);
         });
     }
-    QWidget *widget() override { return this; }
+    QWidget *widget() override { return frame_; }
+    QWidget *engineView() override { return this; }
     void navigate(const QUrl &url) override { load(url); }
     QUrl url() const override { return QWebEngineView::url(); }
     void back() override { QWebEngineView::back(); }
@@ -193,6 +389,7 @@ public:
     }
 
 private:
+    ViewFrame *frame_;
     bool loaded_ = false;
     bool loading_ = false;
     QMetaObject::Connection saveConnection_;
@@ -202,7 +399,10 @@ private:
 
 extern "C" Q_DECL_EXPORT ped::WebView *pedCreateWebView(QWidget *parent)
 {
-    return new EngineView(parent);
+    auto *frame = new ViewFrame(parent);
+    auto *view = new EngineView(frame);
+    frame->setView(view);
+    return view;
 }
 
 extern "C" Q_DECL_EXPORT void pedWarmUpWebEngine()

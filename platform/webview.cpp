@@ -1,7 +1,7 @@
 #include "platform/webview.h"
 
+#include "platform/modules.h"
 #include "platform/pdfpages.h"
-
 #include "texts/texts.h"
 
 #include <QCoreApplication>
@@ -36,19 +36,7 @@ Module &module()
 // Finds and loads the library; runs on the worker or on the main thread, never on both.
 void loadLibrary(Module &m)
 {
-    const QString app = QCoreApplication::applicationDirPath();
-    const QStringList candidates = { app + "/libpedwebengine.so", app + "/../lib/pedestrian/libpedwebengine.so",
-        QStringLiteral(PED_MODULE_DIR "/libpedwebengine.so") };
-    for (const QString &path : candidates) {
-        if (!QFile::exists(path))
-            continue;
-        m.library.setFileName(path);
-        if (m.library.load())
-            return;
-        m.error = m.library.errorString();
-    }
-    if (m.error.isEmpty())
-        m.error = QStringLiteral("libpedwebengine.so not found");
+    loadProgramModule(m.library, QStringLiteral("libpedwebengine.so"), &m.error);
 }
 
 QtMessageHandler previousHandler = nullptr;

@@ -20,8 +20,12 @@ enum class PageFormat { HtmlOnly, Complete, Archive };
 class WebView {
 public:
     virtual ~WebView() = default;
-    // The view's widget; its parent owns it, and this object lives as long as it.
+    // The widget that stands for the view in its parent (laid out, named, focused there); its
+    // parent owns it, and this object lives as long as it.
     virtual QWidget *widget() = 0;
+    // The engine's own view, where the page is drawn: in a native window of its own that widget()
+    // embeds, so that the parent's window is never made again for the engine's drawing.
+    virtual QWidget *engineView() = 0;
     virtual void navigate(const QUrl &url) = 0;
     virtual QUrl url() const = 0;
     virtual void back() = 0;

@@ -85,16 +85,32 @@ MainWindow::MainWindow(const Options &options, QWidget *parent)
     workspace_ = locateDataFiles(options.folders);
     prepareReportDir(workspace_.reportDir);
     new RecentMenu(*this); // the recent list, read, sorted and put into the File menu
+    resize(1024, 768);
+}
 
-    // Created once, after the main window and before the choice dialog, and reused.
+void MainWindow::createDialogs()
+{
+    if (aboutBox_ || !startedAlone_)
+        return;
     aboutBox_ = new AboutBox(this);
     typeDialog_ = new AnalysisTypeDialog(this);
-    resize(1024, 768);
+}
+
+AnalysisTypeDialog *MainWindow::typeDialog()
+{
+    createDialogs();
+    return typeDialog_;
+}
+
+AboutBox *MainWindow::aboutBox()
+{
+    createDialogs();
+    return aboutBox_;
 }
 
 void MainWindow::showAbout()
 {
-    aboutBox_->exec();
+    aboutBox()->exec();
 }
 
 MainWindow::~MainWindow()
@@ -360,7 +376,8 @@ void MainWindow::paintEvent(QPaintEvent *e)
     if (firstPaintDone_)
         return;
     firstPaintDone_ = true;
-    // The start dialog runs after this paint has finished.
+    // The other windows are made, and the start dialog runs, after this paint has finished: the
+    // main window is on screen first.
     QTimer::singleShot(0, this, &MainWindow::firstPainted);
 }
 

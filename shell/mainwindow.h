@@ -90,14 +90,18 @@ public:
     const Workspace &workspace() const override { return workspace_; }
     QString applicationTitle() const override { return applicationTitle_; }
 
-    AnalysisTypeDialog *typeDialog() const { return typeDialog_; }
-    AboutBox *aboutBox() const { return aboutBox_; }
+    // Makes the about box and then the choice dialog, once; each is reused. The program makes
+    // them after the main window's first paint, which need not wait for them; they are also made
+    // when first asked for.
+    void createDialogs();
+    AnalysisTypeDialog *typeDialog();
+    AboutBox *aboutBox();
     // Shows the about box (the Help menu of an analysis window).
     void showAbout();
     QLabel *statusPanel(int index) const;
 
 signals:
-    // The main window's first paint has finished (the start dialog follows it).
+    // The main window's first paint has finished (the other windows and the start dialog follow).
     void firstPainted();
     // A project file was opened or saved: it joins the recent list.
     void recentFileUsed(const QString &path);

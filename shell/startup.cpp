@@ -51,16 +51,27 @@ DesktopWindows startDesktopWindows(
         return windows;
     }
     acceptHandedOverFiles(*windows.main);
-    // The choice dialog is created inside the main window; the start dialog follows it and
-    // reads its list now. The main window's first paint shows it, or opens the named files.
+    // After the main window's first paint: the about box and the choice dialog, the start dialog
+    // (it reads its list now), the build's own forms; then the start dialog shows, or the named
+    // files open. This is still start-up: an error escaping it is shown and ends the program.
     MainWindow &form = *windows.main;
-    windows.start = new StartDialog(&form);
-    if (moreWindows)
-        moreWindows(form);
-    if (files.isEmpty())
-        QObject::connect(&form, &MainWindow::firstPainted, windows.start, &StartDialog::showStart);
-    else
-        QObject::connect(&form, &MainWindow::firstPainted, &form, [&form, files] { openFiles(form, files); });
+    QObject::connect(&form, &MainWindow::firstPainted, &form, [&form, files, moreWindows] {
+        StartDialog *start = nullptr;
+        try {
+            form.createDialogs();
+            start = new StartDialog(&form);
+            if (moreWindows)
+                moreWindows(form);
+        } catch (...) {
+            showUnexpectedError(std::current_exception());
+            QCoreApplication::exit(1);
+            return;
+        }
+        if (files.isEmpty())
+            start->showStart();
+        else
+            openFiles(form, files);
+    });
     return windows;
 }
 
@@ -96,9 +107,8 @@ int startDesktopProgram(QApplication &app, const std::function<void(MainWindow &
     const auto forms = [&moreWindows](MainWindow &form) {
         // While the user reads the start dialog, the web engine starts for the first report
         // pane; a second later, so that the dialog is drawn first and closing at once costs
-        // nothing. Connected before the start dialog: its own loop runs inside the next handler.
-        QObject::connect(&form, &MainWindow::firstPainted, qApp,
-            [] { QTimer::singleShot(kWarmUpDelayMs, qApp, [] { warmUpWebEngine(); }); });
+        // nothing. Set before the start dialog shows: its own loop runs until it closes.
+        QTimer::singleShot(kWarmUpDelayMs, qApp, [] { warmUpWebEngine(); });
         if (moreWindows)
             moreWindows(form);
     };

@@ -21,12 +21,12 @@ class StartDialog;
 // been asked to come forward and to open the files).
 struct DesktopWindows {
     std::unique_ptr<MainWindow> main;
-    StartDialog *start = nullptr; // a child of the main window
 };
 
-// Creates the windows in order and arranges the first paint of the main window: the start
-// dialog, or, when files were named on the command line, those files opened instead.
-// `moreWindows` creates the forms that only one build has, after the start dialog.
+// Creates the main window and arranges what follows its first paint: the other windows are made
+// in order (the about box, the choice dialog, the start dialog, then `moreWindows`, the forms
+// that only one build has), and the start dialog shows or, when files were named on the command
+// line, those files open instead. The main window is drawn before the windows it does not show.
 DesktopWindows startDesktopWindows(
     const DataFolders &folders, const QStringList &files, const std::function<void(MainWindow &)> &moreWindows = {});
 

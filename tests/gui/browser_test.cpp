@@ -90,7 +90,8 @@ TEST_F(Browser, OpensAtTheRootMaximisedWithTheStripAndTheDocumentStatePreviewAsI
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(sub->isMaximized());
     ASSERT_NE(browser->CWebbrow(), nullptr);
-    EXPECT_TRUE(browser->findChild<QWidget *>("CWebbrow")->inherits("QWebEngineView"));
+    EXPECT_EQ(browser->findChild<QWidget *>("CWebbrow"), browser->CWebbrow()->widget());
+    EXPECT_TRUE(browser->CWebbrow()->engineView()->inherits("QWebEngineView"));
 
     for (QAction *a : { form->commands().save.item(), form->commands().saveAs.item(), form->commands().close.item(),
              child<QMenu>(*form, "EditMenu")->menuAction(), child<QMenu>(*form, "WindowMenu")->menuAction(),
@@ -314,7 +315,7 @@ TEST_F(Browser, AnExportedWebArchiveShowsItsPictures)
     // The light blue of the large logo behind the report and the dark blue of the small one
     // beside its title.
     const QColor large(176, 200, 232), small(32, 80, 160);
-    QWidget *view = browser->CWebbrow()->widget();
+    QWidget *view = browser->CWebbrow()->engineView();
     QImage shot;
     const bool shown = waitFor(
         [&] {

@@ -2,6 +2,8 @@
 // start dialog, with Open's test and messages; handed to a running instance by a second start.
 #include "guitest.h"
 
+#include "shell/aboutbox.h"
+#include "shell/analysistypedialog.h"
 #include "shell/startdialog.h"
 #include "shell/commandline.h"
 #include "shell/recentmenu.h"
@@ -165,6 +167,29 @@ TEST_F(CommandLineStart, EveryFileOpensInTurnAndAFileOfAnotherKindGetsOpensMessa
     }
 }
 
+// The main window is drawn first; the windows it does not show are made after its first paint,
+// in order: the about box, the choice dialog, the start dialog.
+TEST_F(CommandLineStart, TheOtherWindowsAreMadeInOrderAfterTheMainWindowsFirstPaint)
+{
+    windows = startDesktopWindows(folders, {});
+    ASSERT_TRUE(windows.main);
+    const auto made = [this] {
+        QStringList names;
+        for (QObject *child : windows.main->children())
+            if (qobject_cast<AboutBox *>(child) || qobject_cast<AnalysisTypeDialog *>(child)
+                || qobject_cast<StartDialog *>(child))
+                names << child->metaObject()->className();
+        return names;
+    };
+    EXPECT_TRUE(made().isEmpty()) << made().join(' ').toStdString();
+    EXPECT_FALSE(windows.main->firstPaintDone());
+    windows.main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.main.get()));
+    ASSERT_TRUE(waitFor([&] { return startSeen; })) << describe(*script);
+    EXPECT_TRUE(windows.main->firstPaintDone());
+    EXPECT_EQ(made(), QStringList({ "ped::AboutBox", "ped::AnalysisTypeDialog", "ped::StartDialog" }));
+}
+
 TEST_F(CommandLineStart, WithoutFilesTheStartDialogShowsAsBefore)
 {
     start({});
@@ -179,7 +204,8 @@ TEST_F(CommandLineStart, ASecondStartHandsItsFilesToTheRunningInstanceAndEnds)
     const QStringList files = { project("a.PFF"), work.filePath("b.txt") };
     windows = startDesktopWindows(folders, files);
     EXPECT_FALSE(windows.main);
-    EXPECT_EQ(windows.start, nullptr);
+    for (QWidget *w : QApplication::allWidgets())
+        EXPECT_EQ(qobject_cast<StartDialog *>(w), nullptr) << "a start dialog was made";
     EXPECT_EQ(script->activationRequestsSent, 1);
     EXPECT_EQ(script->handedOverFiles, files);
     EXPECT_TRUE(script->events.empty()) << describe(*script);
@@ -218,7 +244,9 @@ TEST_F(CommandLineStart, TheRunningInstanceOpensWhatASecondStartOfTheProgramHand
         EXPECT_EQ(second.exitCode(), 0);
         EXPECT_TRUE(startSeen);
         EXPECT_LT(startTimer.elapsed(), 20000) << "the start dialog was not closed by the handed-over file";
-        EXPECT_FALSE(windows.start->isVisible());
+        auto *startDialog = windows.main->findChild<StartDialog *>();
+        ASSERT_NE(startDialog, nullptr);
+        EXPECT_FALSE(startDialog->isVisible());
         EXPECT_FALSE(windows.main->isMinimized());
         AnalysisWindow *w = windows.main->activeAnalysisWindow();
         ASSERT_NE(w, nullptr);

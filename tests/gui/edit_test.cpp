@@ -641,9 +641,11 @@ TEST_F(Edit, TheCopyKeyCopiesTheSelectionOfTheDateTheObstacleNamesAndTheReport)
 
         // The report, once drawn (as the user sees it): all of it selected with Ctrl+A.
         QWidget *view = w->reportPane()->content();
+        ASSERT_NE(w->reportPane()->view(), nullptr);
+        QWidget *page = w->reportPane()->view()->engineView();
         ASSERT_TRUE(waitFor(
             [&] {
-                const QImage shot = view->grab().toImage();
+                const QImage shot = page->grab().toImage();
                 int dark = 0;
                 for (int y = 0; y < qMin(shot.height(), 60); ++y)
                     for (int x = 0; x < shot.width(); ++x)
@@ -652,9 +654,12 @@ TEST_F(Edit, TheCopyKeyCopiesTheSelectionOfTheDateTheObstacleNamesAndTheReport)
             },
             10000));
         view->setFocus();
-        ASSERT_TRUE(
-            waitFor([&] { return QApplication::focusWidget() && view->isAncestorOf(QApplication::focusWidget()); }));
+        ASSERT_TRUE(waitFor([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == view || view->isAncestorOf(focus));
+        }));
         QWidget *inView = QApplication::focusWidget();
+        QObject::connect(form->commands().copy.item(), &QAction::triggered, [] { fprintf(stderr, "COPY COMMAND\n"); });
         QTest::keyClick(inView, Qt::Key_A, Qt::ControlModifier);
         form->commands().copy.setEnabled(copyEnabled);
         clipboard->setText("old");

@@ -53,7 +53,7 @@ protected:
         auto *browser = qobject_cast<BrowserWindow *>(form->activeChild());
         ASSERT_NE(browser, nullptr);
         ASSERT_NE(browser->CWebbrow(), nullptr);
-        auto *view = qobject_cast<QWebEngineView *>(browser->CWebbrow()->widget());
+        auto *view = qobject_cast<QWebEngineView *>(browser->CWebbrow()->engineView());
         ASSERT_NE(view, nullptr);
         const QString folder = work.filePath("listed");
         ASSERT_TRUE(QDir().mkpath(folder));

@@ -5,7 +5,9 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The tests of the native windows ask for X (xcb) on a display of their own.
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the programs do, no shared OpenGL context is asked for: the web engine module sets
     // one up when the first report pane is created.
     // The program's application object: errors escaping an event handler are reported.

@@ -818,7 +818,9 @@ TEST_F(Operational, EachWindowsPaneShowsItsOwnReport)
     PlanningWindow *second = newPlanning();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(first->CppWeb->inherits("QWebEngineView"));
+    ASSERT_NE(first->reportPane()->view(), nullptr);
+    EXPECT_EQ(first->CppWeb, first->reportPane()->view()->widget());
+    EXPECT_TRUE(first->reportPane()->view()->engineView()->inherits("QWebEngineView"));
     EXPECT_NE(first->reportPane()->path(), second->reportPane()->path());
     EXPECT_TRUE(showsReport(first));
     EXPECT_TRUE(showsReport(second));

@@ -41,7 +41,8 @@ TEST_F(PaneRendering, DrawsTheReportTitleWithoutASharedContextAtStart)
     OperationalWindow *w = newOperational();
     ASSERT_TRUE(w);
     ASSERT_TRUE(showsReport(w)) << "the pane did not load its report";
-    QWidget *view = w->reportPane()->content();
+    ASSERT_NE(w->reportPane()->view(), nullptr);
+    QWidget *view = w->reportPane()->view()->engineView();
     QImage shot;
     const bool drawn = waitFor(
         [&] {

@@ -31,7 +31,7 @@ TEST_F(PaneUpdate, AnEntryRewritesThePageInPlaceAndTheFile)
     OperationalWindow *w = newOperational();
     ASSERT_TRUE(w);
     ASSERT_TRUE(showsReport(w));
-    auto *view = qobject_cast<QWebEngineView *>(w->reportPane()->content());
+    auto *view = qobject_cast<QWebEngineView *>(w->reportPane()->view()->engineView());
     ASSERT_TRUE(view);
     const QUrl address = view->url();
     int navigations = 0;

@@ -19,7 +19,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/pedestrian bin/pedestrian_en bin/pedestrian-calc lib/pedestrian/libpedwebengine.so \
+for f in bin/pedestrian bin/pedestrian_en bin/pedestrian-calc lib/pedestrian/libpedwebengine.so lib/pedestrian/libpedhelp.so \
     share/pedestrian/PFFflowlevel.ini share/pedestrian/PFFDenLOS.ini share/pedestrian/Orq.gif \
     share/pedestrian/orq_logo_s.gif share/pedestrian/fonts.conf share/pedestrian/standards/hcm-walkway.ini \
     share/pedestrian/standards/khcm-stairway.ini \

@@ -14,6 +14,7 @@ deb=$(find "$tmp" -maxdepth 1 -name 'pedestrian_*.deb')
 dpkg-deb -c "$deb" >"$tmp/listing"
 awk '{ print $6 }' "$tmp/listing" | sed 's|^\./|/|' >"$tmp/contents"
 for f in /usr/bin/pedestrian /usr/bin/pedestrian_en /usr/bin/pedestrian-calc /usr/lib/pedestrian/libpedwebengine.so \
+    /usr/lib/pedestrian/libpedhelp.so \
     /usr/share/pedestrian/PFFflowlevel.ini /usr/share/pedestrian/PFFDenLOS.ini /usr/share/pedestrian/Orq.gif \
     /usr/share/pedestrian/orq_logo_s.gif /usr/share/pedestrian/fonts.conf \
     /usr/share/pedestrian/pedestrian-zh.qch /usr/share/pedestrian/pedestrian-en.qch \

@@ -1,0 +1,215 @@
+// The report panes on X, as the program runs for a user: the main window keeps its one native
+// window when the first pane comes (the engine's page is drawn with OpenGL, and Qt makes a window
+// holding such a drawing again for it), the page is drawn inside the main window, and the keyboard
+// reaches the page and leaves it as it does any control of the window. Runs on an X display of its
+// own (xvfb-run).
+#include "windowtest.h"
+
+#include "shell/commandline.h"
+
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include <functional>
+
+namespace ped::test {
+namespace {
+
+// Counts the changes of a widget's native window id.
+class WinIdWatch : public QObject {
+public:
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::WinIdChange)
+            ++changes;
+        return false;
+    }
+};
+
+// Dark pixels (the report's text is black on white) in the band of the report's title, at the
+// top of the page.
+int titlePixels(const QImage &image)
+{
+    int dark = 0;
+    const int right = std::min(image.width(), 900) * 9 / 10;
+    for (int y = 4; y < std::min(image.height(), 40); ++y)
+        for (int x = std::min(image.width(), 900) / 10; x < right; ++x)
+            if (qGray(image.pixel(x, y)) < 80)
+                ++dark;
+    return dark;
+}
+
+class NativeWindow : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests run on X";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Opens the first analysis window with `open` and checks that the main window kept its
+    // native window and shows the report's page.
+    void expectOneNativeWindow(const std::function<AnalysisWindow *()> &open)
+    {
+        const WId before = form->internalWinId();
+        ASSERT_NE(before, WId(0));
+        QWindow *handle = form->windowHandle();
+        WinIdWatch watch;
+        form->installEventFilter(&watch);
+        AnalysisWindow *w = open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(showsReport(w));
+        QTest::qWait(300); // what the report's arrival starts
+        EXPECT_EQ(watch.changes, 0) << "the main window's native window was made again";
+        EXPECT_EQ(form->internalWinId(), before);
+        EXPECT_EQ(form->windowHandle(), handle);
+        EXPECT_EQ(handle->surfaceType(), QSurface::RasterSurface) << "the main window itself needs no OpenGL";
+
+        // The page on screen, where the pane stands in the main window.
+        QWidget *pane = w->CppWeb;
+        QImage shot;
+        const bool drawn = waitFor(
+            [&] {
+                const QPoint at = pane->mapToGlobal(QPoint(0, 0));
+                shot = form->screen()->grabWindow(0, at.x(), at.y(), pane->width(), pane->height()).toImage();
+                return titlePixels(shot) >= 20;
+            },
+            10000);
+        EXPECT_TRUE(drawn) << "no title on screen where the pane stands; dark pixels: " << titlePixels(shot);
+    }
+};
+
+TEST_F(NativeWindow, TheFirstNewWindowLeavesTheMainWindowAsItIs)
+{
+    expectOneNativeWindow([this] { return newOperational(); });
+}
+
+TEST_F(NativeWindow, AFileNamedAtStartLeavesTheMainWindowAsItIs)
+{
+    expectOneNativeWindow([this]() -> AnalysisWindow * {
+        openFiles(*form, { QString(PED_FIXTURES_DIR) + "/pff/operational_edited.PFF" });
+        const QList<AnalysisWindow *> windows = form->analysisWindows();
+        return windows.isEmpty() ? nullptr : windows.first();
+    });
+}
+
+// A click into a new operational window's report: the keyboard then works on the page.
+class ReportKeys : public NativeWindow {
+protected:
+    void SetUp() override
+    {
+        NativeWindow::SetUp();
+        w = newOperational();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(showsReport(w));
+        ASSERT_TRUE(waitFor([this] { return titlePixels(paneOnScreen()) >= 20; }, 10000)) << "the page is not drawn";
+        if (!clickIntoPage)
+            return;
+        QWindow *page = w->reportPane()->view()->engineView()->window()->windowHandle();
+        ASSERT_NE(page, nullptr);
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 60));
+        ASSERT_TRUE(waitFor([this] { return inReport(QApplication::focusWidget()); }, 2000))
+            << "the click left the focus in " << focusName();
+    }
+    // What the user sees of the pane.
+    QImage paneOnScreen() const
+    {
+        QWidget *pane = w->CppWeb;
+        const QPoint at = pane->mapToGlobal(QPoint(0, 0));
+        return form->screen()->grabWindow(0, at.x(), at.y(), pane->width(), pane->height()).toImage();
+    }
+    // The pane once its drawing has settled (the same twice in a row, 200 ms apart).
+    QImage settledPane() const
+    {
+        QImage last = paneOnScreen();
+        for (int n = 0; n < 25; ++n) {
+            QTest::qWait(200);
+            QImage now = paneOnScreen();
+            if (now == last)
+                break;
+            last = now;
+        }
+        return last;
+    }
+    bool inReport(QWidget *widget) const { return widget && (widget == w->CppWeb || w->CppWeb->isAncestorOf(widget)); }
+    static std::string focusName()
+    {
+        QWidget *f = QApplication::focusWidget();
+        return f ? (f->objectName().isEmpty() ? f->metaObject()->className() : f->objectName().toStdString()) : "nothing";
+    }
+    // A key as the user types it: to the window that has the keyboard, the main window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(form->windowHandle(), key, modifiers);
+    }
+
+    OperationalWindow *w = nullptr;
+    bool clickIntoPage = true;
+};
+
+TEST_F(ReportKeys, EndAndHomeScrollThePage)
+{
+    // The band of the title, at the top of the page, changes when the page scrolls.
+    const int top = titlePixels(settledPane());
+    press(Qt::Key_End);
+    EXPECT_TRUE(waitFor([&] { return titlePixels(paneOnScreen()) != top; }, 3000)) << "End did not scroll the page";
+    press(Qt::Key_Home);
+    EXPECT_TRUE(waitFor([&] { return titlePixels(paneOnScreen()) == top; }, 3000)) << "Home did not bring back its top";
+}
+
+TEST_F(ReportKeys, CtrlAAndCtrlCCopyThePagesText)
+{
+    // Ctrl+C is also the window's Copy; in the page, the page's own copy takes it.
+    QGuiApplication::clipboard()->clear();
+    script->clipboard.clear();
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text().contains(QString::fromUtf8("行人設施運轉分析")); }, 3000))
+        << "copied: " << QGuiApplication::clipboard()->text().left(200).toStdString();
+    EXPECT_TRUE(script->clipboard.isEmpty()) << "the window's Copy took the key: " << script->clipboard.toStdString();
+}
+
+TEST_F(ReportKeys, TheWindowsShortcutsWorkFromThePage)
+{
+    press(Qt::Key_B, Qt::ControlModifier); // the browser window
+    EXPECT_EQ(form->browserCount(), 1);
+}
+
+TEST_F(ReportKeys, TabLeavesThePageAndShiftTabComesBack)
+{
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(waitFor([this] { return !inReport(QApplication::focusWidget()); }, 3000)) << "Tab stayed in the page";
+    EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget())) << "Tab left the window: " << focusName();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(waitFor([this] { return inReport(QApplication::focusWidget()); }, 3000))
+        << "Shift+Tab went to " << focusName();
+}
+
+// Tab from the window's controls into the report: the page takes the keys without a click.
+class ReportTab : public ReportKeys {
+protected:
+    void SetUp() override { clickIntoPage = false; ReportKeys::SetUp(); }
+};
+
+TEST_F(ReportTab, ShiftTabIntoThePageAndItsKeysWork)
+{
+    QTest::mouseClick(w->edt_flow, Qt::LeftButton);
+    for (int n = 0; n < 40 && !inReport(QApplication::focusWidget()); ++n)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(inReport(QApplication::focusWidget())) << "Shift+Tab never reached the report";
+    const int top = titlePixels(settledPane());
+    press(Qt::Key_End);
+    EXPECT_TRUE(waitFor([&] { return titlePixels(paneOnScreen()) != top; }, 3000)) << "End did not scroll the page";
+}
+
+} // namespace
+} // namespace ped::test

@@ -1078,9 +1078,7 @@ int run(const Options &o)
     std::optional<CalcStandards> standards;
     std::vector<const Standard *> chosen;
     if (o.standards) {
-        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()).existing());
-        for (const StandardFileError &e : standards->library.errors)
-            say(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()), say);
         try {
             chosen = chooseStandards(*o.standards, *standards);
         } catch (const UsageError &e) {

@@ -156,7 +156,8 @@ std::optional<AxisScale> axisScale(double highest, int ticks)
         return std::nullopt;
     AxisScale a;
     a.step = niceStep(highest > 0 ? highest : 1, ticks);
-    a.steps = std::max(1, int(std::ceil(highest / a.step - 1e-9)));
+    // Nothing above 0 (the values drawn may still be below it): one step.
+    a.steps = highest > 0 ? std::max(1, int(std::ceil(highest / a.step - 1e-9))) : 1;
     a.end = a.steps * a.step;
     return a;
 }

@@ -230,7 +230,7 @@ TEST(ChartScale, AxesEndAtARoundTickAboveTheHighestValue)
         int steps;
     };
     for (const Case &c : { Case { 60, 5, 20, 60, 3 }, Case { 59.995, 5, 20, 60, 3 }, Case { 126, 4, 50, 150, 3 },
-             Case { 0, 5, 0.2, 0.2, 1 }, Case { 0.03, 5, 0.01, 0.03, 3 }, Case { 1e9, 5, 2e8, 1e9, 5 } }) {
+             Case { 0, 5, 0.2, 0.2, 1 }, Case { 0.03, 5, 0.01, 0.03, 3 }, Case { 1e9, 5, 2e8, 1e9, 5 }, Case { -1.5e9, 5, 0.2, 0.2, 1 } }) {
         SCOPED_TRACE(c.highest);
         const std::optional<AxisScale> a = axisScale(c.highest, c.ticks);
         ASSERT_TRUE(a);

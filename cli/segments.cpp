@@ -406,9 +406,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                 row.json.push_back(feature.properties[i].json);
             }
             row.names = &carriedNames;
+            // Kept also for a feature in error: its geometry and id stay with its error.
             row.members = &feature.members;
-            if (!feature.error.empty())
-                row.members = nullptr;
         } else {
             for (const std::string &name : tableNames) {
                 const auto at = std::find(names.begin(), names.end(), name);

@@ -428,7 +428,19 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     const Recomputation r = recomputeOperational(c, numbers, &tables);
     if (r.stopped) {
         freshResults(c); // a computation that stopped leaves the results as they were
-        problem(nameOf(SegmentField::Width), fillMessage(text("Segments.value.notANumber"), { r.offendingText }));
+        // The field that holds the text the computation could not take, as the row gives it (a
+        // flow from counts is named by the count it came from).
+        SegmentField field = SegmentField::Width;
+        std::string_view shown = r.offendingText;
+        if (r.offendingText == c.flow) {
+            field = !flowRaw.empty() ? SegmentField::Flow : !hourlyRaw.empty() ? SegmentField::Hourly : SegmentField::Count15;
+            shown = !flowRaw.empty() ? flowRaw : !hourlyRaw.empty() ? hourlyRaw : count15Raw;
+        } else if (r.offendingText == c.length) {
+            field = SegmentField::Length;
+        } else if (r.offendingText == c.lostWidth && r.offendingText != c.width) {
+            field = SegmentField::LostWidth;
+        }
+        problem(nameOf(field), fillMessage(text("Segments.value.notANumber"), { shown }));
     } else if (c.losLetter == "-")
         problem(nameOf(s.usesObstacles && lostRaw.empty() ? SegmentField::Width : SegmentField::LostWidth),
             fillMessage(text("Segments.value.noEffectiveWidth"), { c.lostWidth, c.width }));

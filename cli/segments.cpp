@@ -63,17 +63,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.language = languageValue(name, value);
     };
     // --replace takes no value: taken out before the others are read.
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--") {
-            args.insert(args.end(), argv + i, argv + argc);
-            break;
-        }
-        if (i > 0 && std::string_view(argv[i]) == "--replace")
-            o.replace = true;
-        else
-            args.push_back(argv[i]);
-    }
+    std::vector<char *> args = takeFlags(argc, argv, { "--replace" }, [&o](std::string_view) { o.replace = true; });
     std::vector<std::string> files;
     if (!readArguments(static_cast<int>(args.size()), args.data(),
             { "--segments", "--format", "--out", "--make-projects", "--levels", "--lang", "--standard" }, finish, option,

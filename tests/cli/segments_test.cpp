@@ -517,6 +517,34 @@ TEST(CalcSegments, ALayerWithAMemberTwiceIsRefusedAtItsLine)
     }
 }
 
+TEST(CalcSegments, LeadingBlanksLongerThanTheReadAheadAreReadPast)
+{
+    // 5,000 line breaks and lines of blanks (LF, CR LF, lone CR) before a table; 10,000 spaces
+    // and three lines before a layer.
+    std::string table(5000, '\n');
+    for (int i = 0; i < 300; ++i)
+        table += "   \r\n\r";
+    table += "id,class,length,width,flow\na,0,50,3,10\nb,0,50,3,x\n";
+    const CalcRun csv = calc({ "--lang", "en", "--levels", kLevels, "--segments", scratchFile("blanks", "t.csv", table) });
+    EXPECT_EQ(csv.status, 1) << csv.err;
+    EXPECT_EQ(column(readCsv(csv.out), "los"), (std::vector<std::string> { "A", "" }));
+    EXPECT_NE(csv.err.find(": line 5603: flow: \"x\" is not a number"), std::string::npos) << csv.err;
+
+    const std::string layer = std::string(10000, ' ') + "\n\n\n{\"type\": \"FeatureCollection\", \"features\": [\n"
+        "{\"type\": \"Feature\", \"geometry\": null, \"properties\": {\"class\": 0, \"length\": 5, \"width\": 3, \"flow\": 1}},\n"
+        "{\"type\": \"Feature\", \"geometry\": null, \"properties\": 1}]}\n";
+    const CalcRun json = calc({ "--lang", "en", "--levels", kLevels, "--segments", scratchFile("blanks", "l.geojson", layer) });
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_NE(json.out.find("\"los\": \"A\""), std::string::npos) << json.out;
+    EXPECT_NE(json.err.find("feature 2 (line 6)"), std::string::npos) << json.err;
+
+    // Blanks alone are still an empty file.
+    const CalcRun empty = calc({ "--lang", "en", "--levels", kLevels, "--segments",
+        scratchFile("blanks", "e.csv", std::string(20000, ' ') + std::string(3000, '\n')) });
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("the file is empty"), std::string::npos) << empty.err;
+}
+
 TEST(CalcSegments, TableAndJsonShowTheSameResults)
 {
     const std::string file

@@ -557,6 +557,8 @@ GeoJsonReader::Status GeoJsonReader::next(GeoJsonFeatureText &feature)
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[" + QByteArray::fromStdString(raw) + "]"), &error);
         if (error.error != QJsonParseError::NoError)
             return fail(parseError(error));
+        if (!isJsonText(raw, true))
+            return fail(text("Segments.json.badSyntax"));
         if (*decoded == "type") {
             const QJsonValue type = doc.array().at(0);
             if (type.toString() != QLatin1String("FeatureCollection"))
@@ -643,9 +645,10 @@ GeoJsonFeature parseGeoJsonFeature(std::string_view json)
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), static_cast<qsizetype>(json.size())), &error);
     // Qt refuses numbers beyond a double ("width": 1e309); such a feature is JSON all the same
     // and is read from its text, so that it keeps its geometry and says what is wrong.
+    // Qt also takes what JSON is not (".5" for a number): what is kept must be JSON.
     const bool readByQt = error.error == QJsonParseError::NoError;
-    if (!readByQt && !isJsonText(json, true)) {
-        feature.error = parseError(error);
+    if (!isJsonText(json, true)) {
+        feature.error = readByQt ? text("Segments.json.badSyntax") : parseError(error);
         return feature;
     }
     const std::size_t first = json.find_first_not_of(" \t\r\n");

@@ -384,8 +384,15 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
 
     // Counts the conversion refuses are refused above already; should one slip through, the row
     // still says that it has no flow rather than grade without one.
-    if (s.error.empty() && !numbers.flow)
-        problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
+    // A count no double holds (1e309) gives no flow: the count is named, as it was written.
+    if (s.error.empty() && !numbers.flow) {
+        if (flowRaw.empty() && !hourlyRaw.empty())
+            problem(nameOf(SegmentField::Hourly), fillMessage(text("Segments.value.notANumber"), { hourlyRaw }));
+        else if (flowRaw.empty() && !count15Raw.empty())
+            problem(nameOf(SegmentField::Count15), fillMessage(text("Segments.value.notANumber"), { count15Raw }));
+        else
+            problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
+    }
     if (!s.error.empty() || !numbers.length || !numbers.width || !numbers.lostWidth) {
         freshInputs(c);
         freshResults(c);

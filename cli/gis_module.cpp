@@ -451,6 +451,10 @@ public:
         std::vector<const char *> options;
         if (layout.driver == "ESRI Shapefile")
             options.push_back("ENCODING=UTF-8");
+        // With its spatial index a FlatGeobuf file holds the features in the index's order; the
+        // results keep the input's order (and the file is written as it goes).
+        if (layout.driver == "FlatGeobuf")
+            options.push_back("SPATIAL_INDEX=NO");
         options.push_back(nullptr);
         OGRLayer *layer = dataset->CreateLayer(layout.name.c_str(), srs.get(),
             static_cast<OGRwkbGeometryType>(layout.geometryType), const_cast<char **>(options.data()));

@@ -404,15 +404,32 @@ public:
             *error = failure("not a GeoPackage, Shapefile or FlatGeobuf file");
             return opened;
         }
-        OGRLayer *chosen = nullptr;
-        const int count = dataset->GetLayerCount();
-        for (int i = 0; i < count; ++i) {
+        // Without a name: the only layer, else the first of lines, else the only one with a
+        // geometry; QGIS's table of styles is no candidate.
+        std::vector<OGRLayer *> candidates;
+        for (int i = 0; i < dataset->GetLayerCount(); ++i) {
             OGRLayer *l = dataset->GetLayer(i);
             if (!l)
                 continue;
             opened.layers.emplace_back(l->GetName());
-            if (!wanted.empty() ? wanted == l->GetName() : (count == 1 || (!chosen && isLineType(l->GetGeomType()))))
-                chosen = chosen ? chosen : l;
+            if (wanted.empty() ? opened.layers.back() != "layer_styles" : opened.layers.back() == wanted)
+                candidates.push_back(l);
+        }
+        OGRLayer *chosen = nullptr;
+        if (candidates.size() == 1) {
+            chosen = candidates.front();
+        } else if (wanted.empty()) {
+            std::vector<OGRLayer *> withGeometry;
+            for (OGRLayer *l : candidates) {
+                if (!chosen && isLineType(l->GetGeomType()))
+                    chosen = l;
+                if (l->GetGeomType() != wkbNone)
+                    withGeometry.push_back(l);
+            }
+            if (!chosen && withGeometry.size() == 1)
+                chosen = withGeometry.front();
+        } else if (!candidates.empty()) {
+            chosen = candidates.front();
         }
         if (!chosen) {
             *error = {}; // the caller names the layers

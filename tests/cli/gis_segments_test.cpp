@@ -131,7 +131,7 @@ TEST(CalcGisLayers, EachFormatIsGradedAsTheGeoJsonLayerAndWrittenBackWhole)
         const Layer in = readLayer(input);
         ASSERT_EQ(in.features.size(), 8u);
         const std::vector<std::string> ids = in.field("id");
-        for (const std::string &outExt : { ".gpkg", ".shp", ".fgb" }) {
+        for (const std::string &outExt : std::vector<std::string> { ".gpkg", ".shp", ".fgb" }) {
             SCOPED_TRACE(ext + " into " + outExt);
             const std::string out = (dir / ("graded" + ext.substr(1) + outExt)).string();
             const CalcRun run = calc({ "--levels", kLevels, "--segments", input, "--out", out, "--lang", "en" });
@@ -190,9 +190,10 @@ TEST(CalcGisLayers, DesignWidthsAndTheSummary)
     const Layer back = readLayer(out);
     EXPECT_EQ(back.field("design_grade"), std::vector<std::string>(8, "C"));
     // flow / the commercial or commuter C standard (48, 49) or the stairs' (33) + lost width:
-    // 95/48+0.76, 70.588/48+0.61, 80/49, 140/49+1.2, 40/33 (1.5), 95/33, 60/48+0.94, 47.059/49+0.3 (1.5)
+    // 95/48+0.76, 70.588/48+0.61, 80/49, 140/49+1.2, 40/33 (1.5), 95/33, 60/48+0.94, 47.059/49+0.3 (1.5),
+    // rounded up at three digits as the planning window shows them
     EXPECT_EQ(back.field("design_width"),
-        (std::vector<std::string> { "2.74", "2.08", "1.63", "4.06", "1.5", "2.88", "2.19", "1.5" }));
+        (std::vector<std::string> { "2.74", "2.09", "1.64", "4.06", "1.5", "2.88", "2.19", "1.5" }));
     EXPECT_EQ(back.field("widening"), (std::vector<std::string> { "0", "0", "0", "1.56", "0", "1.08", "0", "0" }));
     // The summary on standard output, since the results went to a file: 120+85+45 m of C, the
     // widening 1.56 m over 150 m and 1.08 m over 8 m.
@@ -209,7 +210,7 @@ TEST(CalcGisLayers, DesignWidthsAndTheSummary)
               "  to be widened: 2 segments, 0.158 km long, 242.6 square metres of widening\n");
 
     // F is no target; a grade must be one letter.
-    for (const std::string &bad : { "F", "c", "CC", "" }) {
+    for (const char *bad : { "F", "c", "CC", "" }) {
         const CalcRun wrong = calc({ "--levels", kLevels, "--segments", kExample, "--design-grade", bad });
         EXPECT_EQ(wrong.status, 2) << bad;
     }

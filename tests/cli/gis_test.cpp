@@ -100,7 +100,7 @@ void writeTwo(const std::string &path, const gis::LayerInfo &layout, const std::
 TEST(GisModule, LayersOfEachFormatReadBackWithTheirFieldsGeometryAndCrs)
 {
     const fs::path dir = pedtest::scratchDir("formats");
-    for (const std::string &driver : { "GPKG", "ESRI Shapefile", "FlatGeobuf" }) {
+    for (const std::string &driver : std::vector<std::string> { "GPKG", "ESRI Shapefile", "FlatGeobuf" }) {
         SCOPED_TRACE(driver);
         const std::string ext = driver == "GPKG" ? ".gpkg" : driver == "FlatGeobuf" ? ".fgb" : ".shp";
         const std::string path = (dir / ("walkways" + ext)).string();

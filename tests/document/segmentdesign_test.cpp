@@ -40,6 +40,7 @@ TEST(SegmentDesign, WidthsOfEachClassAndGradeAsThePlanningComputationGivesThem)
         { "commercial", "2", "0", "120", 2, "C", "2.5", "0.5", false }, // 120/48
         { "commercial", "2", "0.5", "44", 0, "A", "2.5", "0.5", false }, // 44/22 + 0.5
         { "commercial", "4.5", "0.76", "200", 2, "C", "4.93", "0.43", false }, // 4.9267
+        { "commercial", "3", "0", "150", 2, "C", "3.13", "0.13", false }, // 3.125, rounded up
         { "commercial", "9", "0.94", "150", 0, "A", "7.76", "0", true }, // 7.7582, already wide enough
         { "commuter", "3.5", "0.5", "100", 1, "B", "3", "0", true }, // 100/40 + 0.5
         { "commuter", "2.345", "0", "116", 2, "C", "2", "0", true }, // 116/58: no widening below the width
@@ -74,10 +75,10 @@ TEST(SegmentDesign, ObstacleCountsGiveTheLostWidthAndHourlyCountsTheFlow)
     const std::vector<std::string_view> cells { "S", "commercial", "100", "1", "0.5", "3600" };
     const GradedSegment s = gradeSegment({ cells, names }, mapSegmentColumns(names), tables(), false);
     ASSERT_TRUE(s.ok()) << s.error;
-    // 70.588 / 48 + 0.5 = 1.9706
+    // 70.588 / 48 + 0.5 = 1.9706, rounded up as the planning window shows it
     const SegmentDesign d = designSegment(s, 2, tables());
-    EXPECT_EQ(d.designWidth, "1.97");
-    EXPECT_EQ(d.widening, "0.97");
+    EXPECT_EQ(d.designWidth, "1.98");
+    EXPECT_EQ(d.widening, "0.98");
 }
 
 TEST(SegmentDesign, ASegmentNotGradedHasNoDesign)

@@ -2,6 +2,7 @@
 
 #include "core/gradecolours.h"
 #include "document/messages.h"
+#include "report/report.h"
 #include "texts/texts.h"
 
 #include <string_view>
@@ -21,28 +22,6 @@ StyleGeometry geometryKind(int gdalType)
     return StyleGeometry::Line;
 }
 
-void appendEscaped(std::string &out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 std::string rgba(const GradeColour &c)
 {
     return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ",255";
@@ -53,7 +32,7 @@ void option(std::string &out, std::string_view name, std::string_view value)
     out += "            <Option type=\"QString\" name=\"";
     out += name;
     out += "\" value=\"";
-    appendEscaped(out, value);
+    out += htmlEscape(value);
     out += "\"/>\n";
 }
 
@@ -111,12 +90,12 @@ std::string gradeStyleQml(int gdalGeometryType)
     for (int g = 0; g < kGradeCount; ++g) {
         const std::string letter = gradeLetter(g);
         out += "      <category symbol=\"" + std::to_string(g) + "\" value=\"" + letter + "\" label=\"";
-        appendEscaped(out, fillMessage(text("Gis.style.grade"), { letter }));
+        out += htmlEscape(fillMessage(text("Gis.style.grade"), { letter }));
         out += "\" render=\"true\"/>\n";
     }
     // The category of every other value (no grade: a segment in error).
     out += "      <category symbol=\"" + std::to_string(kGradeCount) + "\" value=\"\" label=\"";
-    appendEscaped(out, text("Gis.style.notGraded"));
+    out += htmlEscape(text("Gis.style.notGraded"));
     out += "\" render=\"true\"/>\n    </categories>\n    <symbols>\n";
     for (int g = 0; g < kGradeCount; ++g)
         symbol(out, g, kind, rgba(gradeColour(g)), false);

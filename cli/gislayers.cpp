@@ -353,18 +353,19 @@ int gradeGisLayer(const GisInput &input, Format format, const LevelTables &table
                 json.push_back(jsonOf(carriedFields[k], f.values[carried[k]], f.isNull[carried[k]]));
             row.json.assign(json.begin(), json.end());
         }
-        results.append(g.segment, segmentRow);
-        writer->row(row);
-        tally.count(g.segment, segmentRow);
-        if (!g.segment.ok()) {
-            say(fillMessage(text("Gis.error.feature"), { path, std::to_string(f.index), g.segment.error }));
-        } else if (projects) {
-            if (auto failure = projects->write(g.segment, f.index)) {
+        std::optional<std::pair<std::string, std::string>> failure;
+        if (g.segment.ok() && projects) {
+            if ((failure = projects->write(g.segment, f.index))) {
                 say(fillMessage(
                     text("Gis.error.projectFeature"), { path, std::to_string(f.index), failure->first, failure->second }));
                 tally.projectsFailed = true;
             }
         }
+        results.append(g.segment, segmentRow, failure);
+        writer->row(row);
+        tally.count(g.segment, segmentRow);
+        if (!g.segment.ok())
+            say(fillMessage(text("Gis.error.feature"), { path, std::to_string(f.index), g.segment.error }));
     };
 
     std::array<std::vector<Graded>, 2> batches;

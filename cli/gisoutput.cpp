@@ -134,11 +134,9 @@ void GisOutputFiles::discard()
 std::optional<std::string> GisOutputFiles::open(const std::string &path)
 {
     path_ = path;
-    for (const std::string &file : gisFileSet(path)) {
-        struct stat st { };
-        if (::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            return fillMessage(text("Gis.error.notRegular"), { file });
-    }
+    for (const std::string &file : gisFileSet(path))
+        if (std::optional<std::string> refused = refusedOutput(file))
+            return file + ": " + *refused;
     fs::path parent = fs::path(path).parent_path();
     if (parent.empty())
         parent = ".";
@@ -193,9 +191,8 @@ std::optional<std::string> GisOutputFiles::commit()
             ::unlink(t.c_str()); // a sidecar of the old output that the new one has not
     }
     for (const auto &[from, to] : moves) {
-        struct stat st { };
-        if (::lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            return fillMessage(text("Gis.error.notRegular"), { to });
+        if (std::optional<std::string> refused = refusedOutput(to))
+            return to + ": " + *refused;
         if (::rename(from.c_str(), to.c_str()) != 0)
             return std::string(std::strerror(errno));
     }

@@ -25,8 +25,9 @@ std::vector<std::string> gisFileSet(const std::string &path);
 std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> shapefileFieldNames(
     const std::vector<std::string> &names);
 
-// The files of one GIS output. open() checks that each entry it will replace is a regular file
-// (or absent) and makes the new folder; the layer is written at temporaryPath(); commit() moves
+// The files of one GIS output. open() checks that each entry it will replace may be replaced (a
+// regular file the user may write, or a link, which is replaced and its target left alone; or
+// nothing) and makes the new folder; the layer is written at temporaryPath(); commit() moves
 // each file made into the output's folder (and removes the old output's sidecar files the new
 // one has not). Destroyed without a commit, it removes what it made and the output stays as it was.
 class GisOutputFiles {

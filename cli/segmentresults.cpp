@@ -36,7 +36,8 @@ ResultColumns::ResultColumns(StandardColumns standards, std::optional<LosGrade> 
     }
 }
 
-void ResultColumns::append(const GradedSegment &segment, SegmentRow &r) const
+void ResultColumns::append(
+    const GradedSegment &segment, SegmentRow &r, const std::optional<std::pair<std::string, std::string>> &project) const
 {
     std::vector<std::string_view> &cells = r.row.cells;
     const std::size_t first = cells.size();
@@ -59,7 +60,12 @@ void ResultColumns::append(const GradedSegment &segment, SegmentRow &r) const
         cells.push_back(r.design.widening);
     }
     cells.push_back(segment.ok() ? gradeColour(segment.project.losIndex).hex : std::string_view());
-    cells.push_back(segment.error);
+    if (project) {
+        r.projectError = fillMessage(text("Segments.row.project"), { project->first, project->second });
+        cells.push_back(r.projectError);
+    } else {
+        cells.push_back(segment.error);
+    }
     r.row.absent.clear();
     for (std::size_t i = first; i < cells.size(); ++i)
         r.row.absent.push_back(cells[i].empty());

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ped {
@@ -23,6 +24,7 @@ struct SegmentRow {
     std::string number;
     std::vector<std::string> grades;
     SegmentDesign design;
+    std::string projectError;
 };
 
 // Results that are numbers (read from the right in a table, numbers in JSON and in a GIS layer).
@@ -37,8 +39,11 @@ public:
     ResultColumns(StandardColumns standards, std::optional<LosGrade> designGrade, const LevelTables &tables);
     const std::vector<Column> &columns() const { return columns_; }
     std::optional<LosGrade> designGrade() const { return designGrade_; }
-    // Appends the segment's results to the row's cells (views into the segment and the row).
-    void append(const GradedSegment &segment, SegmentRow &row) const;
+    // Appends the segment's results to the row's cells (views into the segment and the row);
+    // `project`: the path and reason of a project file that could not be written, said in the
+    // row's error.
+    void append(const GradedSegment &segment, SegmentRow &row,
+        const std::optional<std::pair<std::string, std::string>> &project = std::nullopt) const;
 
 private:
     StandardColumns standards_;

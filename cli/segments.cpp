@@ -43,6 +43,7 @@ struct Options {
     std::string layer; // --layer: of a GIS file
     std::optional<LosGrade> designGrade; // --design-grade
     bool summary = false; // --summary
+    bool replace = false; // --replace: projects replace files already in their folder
 };
 
 // ---------------------------------------------------------------- command line
@@ -78,7 +79,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.designGrade = value[0] - 'A';
         }
     };
-    // --summary takes no value: taken out before the others are read.
+    // --summary and --replace take no value: taken out before the others are read.
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--") {
@@ -87,6 +88,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
         }
         if (i > 0 && std::string_view(argv[i]) == "--summary")
             o.summary = true;
+        else if (i > 0 && std::string_view(argv[i]) == "--replace")
+            o.replace = true;
         else
             args.push_back(argv[i]);
     }
@@ -216,18 +219,19 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
         row.row.cells.clear();
         for (std::size_t i : carried)
             row.row.cells.push_back(i < g.cells.size() ? g.cells[i] : std::string_view());
-        results.append(segment, row);
-        writer->row(row.row);
-        tally.count(segment, row);
-        if (!segment.ok()) {
-            say(fillMessage(text("Segments.error.row"), { o.input, std::to_string(record.line), segment.error }));
-        } else if (projects) {
-            if (auto failure = projects->write(segment, record.line)) {
+        std::optional<std::pair<std::string, std::string>> failure;
+        if (segment.ok() && projects) {
+            if ((failure = projects->write(segment, record.line))) {
                 say(fillMessage(text("Segments.error.project"),
                     { o.input, std::to_string(record.line), failure->first, failure->second }));
                 tally.projectsFailed = true;
             }
         }
+        results.append(segment, row, failure);
+        writer->row(row.row);
+        tally.count(segment, row);
+        if (!segment.ok())
+            say(fillMessage(text("Segments.error.row"), { o.input, std::to_string(record.line), segment.error }));
     };
 
     std::array<std::vector<Graded>, 2> batches;
@@ -391,19 +395,20 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
             if (target && feature.error.empty())
                 row.members = &feature.members;
         }
-        results.append(segment, segmentRow);
-        writer->row(row);
-        tally.count(segment, segmentRow);
-        if (!segment.ok()) {
-            say(fillMessage(text("Segments.error.feature"),
-                { o.input, std::to_string(g.text.index), std::to_string(g.text.line), segment.error }));
-        } else if (projects) {
-            if (auto failure = projects->write(segment, g.text.index)) {
+        std::optional<std::pair<std::string, std::string>> failure;
+        if (segment.ok() && projects) {
+            if ((failure = projects->write(segment, g.text.index))) {
                 say(fillMessage(text("Segments.error.projectFeature"),
                     { o.input, std::to_string(g.text.index), failure->first, failure->second }));
                 tally.projectsFailed = true;
             }
         }
+        results.append(segment, segmentRow, failure);
+        writer->row(row);
+        tally.count(segment, segmentRow);
+        if (!segment.ok())
+            say(fillMessage(text("Segments.error.feature"),
+                { o.input, std::to_string(g.text.index), std::to_string(g.text.line), segment.error }));
     };
 
     // Batches as for a table: read, graded (read by Qt's parser, too) on two threads, written.
@@ -436,9 +441,7 @@ int run(const Options &o)
     std::optional<CalcStandards> standards;
     std::vector<const Standard *> chosen;
     if (o.standards) {
-        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()).existing());
-        for (const StandardFileError &e : standards->library.errors)
-            say(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()), say);
         chosen = chooseStandards(*o.standards, *standards);
     }
     const ResultColumns results { StandardColumns(chosen), o.designGrade, tables->tables };
@@ -472,7 +475,16 @@ int run(const Options &o)
     if (!o.projectsDir.empty()) {
         if (!prepareFolder(o.projectsDir, say))
             return 1;
-        projects.emplace(o.projectsDir, tables->tables);
+        // Never over what the run reads, nor where its output goes (which would replace a
+        // project written before it at the end).
+        std::vector<std::string> guarded { tables->path };
+        if (o.input != "-")
+            for (const std::string &file : gisFileSet(o.input))
+                guarded.push_back(file);
+        if (!o.out.empty())
+            for (const std::string &file : gisFileSet(o.out))
+                guarded.push_back(file);
+        projects.emplace(o.projectsDir, tables->tables, o.replace, guarded);
     }
     Output out;
     std::optional<GisTarget> target;

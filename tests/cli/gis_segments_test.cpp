@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -337,7 +339,9 @@ TEST(CalcGisLayers, OutputsNeverReplaceTheInputOrWhatIsNotARegularFile)
     for (const std::string &out : { (dir / "null.gpkg").string(), (dir / "folder.fgb").string() }) {
         const CalcRun run = calc({ "--levels", kLevels, "--segments", files.at(".gpkg"), "--out", out, "--lang", "en" });
         EXPECT_EQ(run.status, 1) << out;
-        EXPECT_NE(run.err.find("is not a regular file"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.find("not a regular file") != std::string::npos
+            || run.err.find(std::strerror(EISDIR)) != std::string::npos)
+            << run.err;
     }
     EXPECT_TRUE(fs::is_symlink(dir / "null.gpkg"));
     // --format does not choose a layer's format.

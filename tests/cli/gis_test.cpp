@@ -254,10 +254,14 @@ TEST(GisOutput, OnlyRegularFilesAreReplacedAndNothingOnFailure)
     fs::create_directory(dir / "folder.shp");
     GisOutputFiles folder;
     EXPECT_TRUE(folder.open((dir / "folder.shp").string()).has_value());
-    // A Shapefile whose old .dbf is a link: refused too.
-    fs::create_symlink("/etc/passwd", dir / "old.dbf");
+    // A Shapefile whose old .dbf is a link to a device, or cannot be written: refused too.
+    fs::create_symlink("/dev/zero", dir / "old.dbf");
     GisOutputFiles sidecar;
     EXPECT_TRUE(sidecar.open((dir / "old.shp").string()).has_value());
+    writeBytes((dir / "locked.gpkg").string(), "read only");
+    fs::permissions(dir / "locked.gpkg", fs::perms::owner_read | fs::perms::group_read);
+    GisOutputFiles locked;
+    EXPECT_TRUE(locked.open((dir / "locked.gpkg").string()).has_value());
 
     // Not committed: the old output stays, nothing else is left.
     writeBytes((dir / "kept.gpkg").string(), "old");
@@ -284,7 +288,7 @@ TEST(GisOutput, OnlyRegularFilesAreReplacedAndNothingOnFailure)
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir))
         ++entries;
-    EXPECT_EQ(entries, 7u) << "no new folder left behind";
+    EXPECT_EQ(entries, 8u) << "no new folder left behind";
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "cli/writers.h"
 #include "document/csvreader.h"
 #include "document/geojsonreader.h"
-#include "document/messages.h"
 #include "document/segments.h"
 #include "document/standardcase.h"
 #include "document/workspace.h"

@@ -4,7 +4,6 @@
 #include "cli/batchgrader.h"
 #include "cli/gisstyle.h"
 #include "document/geojsonreader.h"
-#include "document/messages.h"
 #include "texts/texts.h"
 
 #include <QByteArray>

@@ -1,6 +1,5 @@
 #include "cli/gisoutput.h"
 
-#include "document/messages.h"
 #include "document/savefile.h"
 #include "texts/texts.h"
 

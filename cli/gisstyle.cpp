@@ -1,7 +1,6 @@
 #include "cli/gisstyle.h"
 
 #include "core/gradecolours.h"
-#include "document/messages.h"
 #include "report/report.h"
 #include "texts/texts.h"
 

@@ -2,7 +2,6 @@
 
 #include "core/gradecolours.h"
 #include "core/numbers.h"
-#include "document/messages.h"
 #include "document/standardcase.h"
 #include "texts/texts.h"
 

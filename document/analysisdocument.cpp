@@ -174,6 +174,7 @@ void AnalysisDocument::undo()
         return;
     }
     stack_.undo();
+    afterMove();
 }
 
 void AnalysisDocument::redo()
@@ -183,6 +184,18 @@ void AnalysisDocument::redo()
     if (pending())
         apply(recorded_, FollowUp::Report);
     stack_.redo();
+    afterMove();
+}
+
+void AnalysisDocument::afterMove()
+{
+    // Back at the state last saved (the stack's index moves after the step was put back):
+    // nothing is left to ask about on closing.
+    if (stack_.isClean()) {
+        recorded_.marks.clear();
+        recorded_.changes.clear();
+        clearMarks();
+    }
 }
 
 void AnalysisDocument::apply(const State &state, FollowUp followUp)
@@ -197,9 +210,6 @@ void AnalysisDocument::apply(const State &state, FollowUp followUp)
     // The follow-up may have given the state new results (the mode changed since).
     recorded_ = viewState();
     state_.project = recorded_.project;
-    // Back at the state last saved: nothing is left to ask about on closing.
-    if (stack_.isClean())
-        clearMarks();
     emit accepted();
 }
 
@@ -284,6 +294,21 @@ void AnalysisDocument::load(const Project &project)
 }
 
 // ---- calculation
+
+Recomputation AnalysisDocument::recompute(const LevelTables *tables)
+{
+    const Recomputation r = std::visit(
+        [tables](auto &c) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, PlanningCase>)
+                return recomputePlanning(c);
+            else
+                return recomputeOperational(c, tables);
+        },
+        state_.project);
+    if (!r.stopped)
+        resultsFresh_ = true;
+    return r;
+}
 
 void AnalysisDocument::setMode(CalculationMode mode)
 {

@@ -16,6 +16,7 @@
 // document puts back (restored). The document needs QtCore and QtGui only (QUndoStack).
 
 #include "document/pff.h"
+#include "document/project.h"
 
 #include <QObject>
 #include <QString>
@@ -147,6 +148,10 @@ public:
     CalculationMode mode() const { return mode_; }
     bool automatic() const { return mode_ == CalculationMode::Automatic; }
     void setMode(CalculationMode mode);
+    // The results computed from the case's inputs (the operational grade from `tables`; the
+    // planning minimum width from the stored flow standard). A stopped computation changes
+    // nothing. No step is recorded: the change that led here records it.
+    Recomputation recompute(const LevelTables *tables);
     // Whether the results shown were computed from the inputs shown (manual mode leaves them
     // stale until "執行計算").
     bool resultsFresh() const { return resultsFresh_; }
@@ -172,6 +177,7 @@ private:
     class Step;
     State viewState() const;
     void apply(const State &state, FollowUp followUp);
+    void afterMove();
     void setIdentity(const QString &savePath, const QString &docName, const QString &title);
     // stateChanged, and the modified mark's edge for the title.
     void notify();

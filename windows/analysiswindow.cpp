@@ -94,7 +94,8 @@ void AnalysisWindow::afterEdit(ReportAfterEdit report)
     const bool computed = automatic();
     if (computed)
         recompute();
-    document_->setResultsFresh(computed);
+    else
+        document_->setResultsFresh(false);
     if (report == ReportAfterEdit::Always || (report == ReportAfterEdit::UnlessComputed && !computed))
         writeReport();
 }
@@ -264,7 +265,6 @@ void AnalysisWindow::watchDataArea()
     registerField("lostWidth", gbox_obs->edt_loswid);
     connect(btn_com, &QPushButton::clicked, this, [this] {
         recompute();
-        document_->setResultsFresh(true);
         // Putting the results back is the step's own: no computation follows it.
         recordStep(FollowUp::Report);
     });

@@ -242,7 +242,7 @@ void OperationalWindow::recompute()
 {
     syncFromView();
     markModified();
-    const Recomputation r = recomputeOperational(case_, usableLevels());
+    const Recomputation r = document().recompute(usableLevels());
     if (r.stopped) {
         showError(this, tx("Win.compute.notANumber").arg(qs(r.offendingText)));
         return;

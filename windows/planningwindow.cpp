@@ -202,7 +202,7 @@ QList<FieldEdit *> PlanningWindow::ownEditTargets() const
 void PlanningWindow::recompute()
 {
     syncFromView();
-    const Recomputation r = recomputePlanning(case_);
+    const Recomputation r = document().recompute(nullptr);
     if (r.stopped) {
         // Nothing changes: no result, report or mark.
         showError(this,

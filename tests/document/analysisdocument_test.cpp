@@ -120,80 +120,59 @@ TEST_F(Document, SaveRulesAndCloseQuestionPerState)
 {
     const QString stored = path("stored.PFF");
     pedtest::writeBytes(stored.toStdString(), encodeProject(withFlow(newOperationalCase(kToday), "90")).bytes);
+    // Each row starts from a new or an opened document and takes its steps in order: E an
+    // accepted edit, S save (to a file of its own for a new document), U undo, R redo, F a
+    // change flag that leaves the case as it was.
     struct Row {
         const char *state;
-        std::function<std::unique_ptr<AnalysisDocument>()> make;
+        bool opened;
+        const char *steps;
         bool canSave, modified, asks;
     };
-    const auto newDocument = [] {
-        auto d = std::make_unique<AnalysisDocument>(newOperationalCase(kToday));
-        d->nameNew("Vareruziduz1");
-        return d;
-    };
     const Row rows[] = {
-        { "new", newDocument, true, false, false },
-        { "opened", [&] { return opened(stored); }, true, false, false },
-        { "opened then saved",
-            [&] {
-                auto d = opened(stored);
-                EXPECT_TRUE(d->save().ok());
-                return d;
-            },
-            false, false, false },
-        { "changed",
-            [&] {
-                auto d = newDocument();
+        { "new", false, "", true, false, false },
+        { "opened", true, "", true, false, false },
+        { "opened then saved", true, "S", false, false, false },
+        { "changed", false, "E", true, true, true },
+        { "new, changed, then undone", false, "EU", true, false, false },
+        { "saved, changed, then undone to the save", true, "SEU", false, false, false },
+        { "saved then undone past the save", false, "ESU", true, true, true },
+        { "undone past the save, redone to it", false, "ESUR", false, false, false },
+        { "a flag without a change of the case", true, "F", true, false, true },
+    };
+    int saves = 0;
+    const auto make = [&](const Row &row) {
+        std::unique_ptr<AnalysisDocument> d;
+        if (row.opened) {
+            d = opened(stored);
+        } else {
+            d = std::make_unique<AnalysisDocument>(newOperationalCase(kToday));
+            d->nameNew("Vareruziduz1");
+        }
+        for (const char *step = row.steps; *step; ++step) {
+            switch (*step) {
+            case 'E':
                 enterFlow(*d, "80");
-                return d;
-            },
-            true, true, true },
-        { "new, changed, then undone",
-            [&] {
-                auto d = newDocument();
-                enterFlow(*d, "80");
+                break;
+            case 'S':
+                EXPECT_TRUE(d->save(row.opened ? QString() : path("saved" + std::to_string(++saves) + ".PFF")).ok());
+                break;
+            case 'U':
                 d->undo();
-                return d;
-            },
-            true, false, false },
-        { "saved, changed, then undone to the save",
-            [&] {
-                auto d = opened(stored);
-                EXPECT_TRUE(d->save().ok());
-                enterFlow(*d, "80");
-                d->undo();
-                return d;
-            },
-            false, false, false },
-        { "saved then undone past the save",
-            [&] {
-                auto d = newDocument();
-                enterFlow(*d, "80");
-                EXPECT_TRUE(d->save(path("past.PFF")).ok());
-                d->undo();
-                return d;
-            },
-            true, true, true },
-        { "undone past the save, redone to it",
-            [&] {
-                auto d = newDocument();
-                enterFlow(*d, "80");
-                EXPECT_TRUE(d->save(path("redone.PFF")).ok());
-                d->undo();
+                break;
+            case 'R':
                 d->redo();
-                return d;
-            },
-            false, false, false },
-        { "a flag without a change of the case",
-            [&] {
-                auto d = opened(stored);
+                break;
+            case 'F':
                 d->setChanged(Change::ObstacleData);
-                return d;
-            },
-            true, false, true },
+                break;
+            }
+        }
+        return d;
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.state);
-        const std::unique_ptr<AnalysisDocument> d = row.make();
+        const std::unique_ptr<AnalysisDocument> d = make(row);
         EXPECT_EQ(d->canSave(), row.canSave);
         EXPECT_EQ(d->isModified(), row.modified);
         EXPECT_EQ(d->closeQuestion(), row.asks);

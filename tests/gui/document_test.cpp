@@ -47,6 +47,12 @@ public:
         return command.item()->isEnabled();
     }
     bool saveOffered() const { return enabled(form_.commands().save); }
+    // Save as the command offers it and the modified mark of the window's title.
+    void expectSave(const AnalysisWindow *w, bool offered, bool modified) const
+    {
+        EXPECT_EQ(saveOffered(), offered);
+        EXPECT_EQ(w->isWindowModified(), modified);
+    }
     QString path(const QString &name) const { return work_.filePath(name); }
     int saveDialogs() const
     {
@@ -172,12 +178,10 @@ void editUndoneToTheSave(DocumentSteps s, MainWindow &form, ScriptedPlatform &sc
     DocumentSteps::ctrl(w->edt_flow, Qt::Key_S);
     ASSERT_FALSE(s.saveOffered());
     DocumentSteps::enter(w->edt_flow, "120");
-    EXPECT_TRUE(s.saveOffered());
-    EXPECT_TRUE(w->isWindowModified());
+    s.expectSave(w, true, true);
     DocumentSteps::ctrl(w->edt_flow, Qt::Key_Z);
     EXPECT_EQ(w->edt_flow->text(), "90");
-    EXPECT_FALSE(s.saveOffered());
-    EXPECT_FALSE(w->isWindowModified());
+    s.expectSave(w, false, false);
     script.clear();
     form.FileCloseClick();
     QApplication::processEvents();
@@ -206,12 +210,10 @@ TEST_F(DocumentKeys, AnEditSavedThenUndoneOffersSaveAgain)
     script->saveAnswers.push_back(file);
     DocumentSteps::ctrl(w->edt_flow, Qt::Key_S);
     ASSERT_TRUE(QFileInfo::exists(file));
-    EXPECT_FALSE(s.saveOffered());
-    EXPECT_FALSE(w->isWindowModified());
+    s.expectSave(w, false, false);
     DocumentSteps::ctrl(w->edt_flow, Qt::Key_Z);
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_TRUE(s.saveOffered());
-    EXPECT_TRUE(w->isWindowModified());
+    s.expectSave(w, true, true);
     // Away from the saved state, closing asks.
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::Cancel);
@@ -221,6 +223,5 @@ TEST_F(DocumentKeys, AnEditSavedThenUndoneOffersSaveAgain)
     // Redo back to it: Save withdrawn again.
     DocumentSteps::ctrl(w->edt_flow, Qt::Key_Y);
     EXPECT_EQ(w->edt_flow->text(), "90");
-    EXPECT_FALSE(s.saveOffered());
-    EXPECT_FALSE(w->isWindowModified());
+    s.expectSave(w, false, false);
 }

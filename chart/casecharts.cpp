@@ -40,14 +40,6 @@ constexpr qreal kLaneHeight = 22;
 // Below this width the standards' labels stand above their bars instead of beside them.
 constexpr qreal kNarrow = 440;
 
-QFont chartFont(const QFont &base, qreal size, bool bold = false)
-{
-    QFont f = base;
-    f.setPixelSize(int(std::lround(size)));
-    f.setBold(bold);
-    return f;
-}
-
 // The height of `text` wrapped to `width`.
 qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
 {

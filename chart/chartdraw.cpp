@@ -183,12 +183,17 @@ QString tickText(double value)
     return s;
 }
 
-void useChartFont(QPainter &painter, qreal pixelSize, bool bold)
+QFont chartFont(const QFont &base, qreal pixelSize, bool bold)
 {
-    QFont font = painter.font();
+    QFont font = base;
     font.setPixelSize(int(std::lround(pixelSize)));
     font.setBold(bold);
-    painter.setFont(font);
+    return font;
+}
+
+void useChartFont(QPainter &painter, qreal pixelSize, bool bold)
+{
+    painter.setFont(chartFont(painter.font(), pixelSize, bold));
 }
 
 qreal drawGradeLegend(QPainter &p, qreal right, qreal top)

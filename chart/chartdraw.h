@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -80,7 +81,9 @@ void drawOutOfRange(QPainter &painter, const QRectF &area);
 // A tick value as text: no trailing zeros ("2.5", "40").
 QString tickText(double value);
 
-// The chart fonts: the painter's font at the chart sizes.
+// The chart fonts: `base` (the painter's font, or the default font for measuring) at the chart
+// sizes, in pixels; useChartFont sets it on the painter.
+QFont chartFont(const QFont &base, qreal pixelSize, bool bold = false);
 void useChartFont(QPainter &painter, qreal pixelSize, bool bold = false);
 
 // A row of the six grade swatches, each with its letter, ending at `right` with its top at `top`.

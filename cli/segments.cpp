@@ -9,7 +9,6 @@
 #include "core/gradecolours.h"
 #include "document/csvreader.h"
 #include "document/geojsonreader.h"
-#include "document/messages.h"
 #include "document/segments.h"
 #include "document/standardcase.h"
 #include "document/workspace.h"

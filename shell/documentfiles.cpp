@@ -164,11 +164,7 @@ bool DocumentFiles::saveDocumentAs(AnalysisWindow &window)
     // The document's title, as a project file name once: a loaded or saved one's title is one.
     const QString title = window.document().title();
     request.initialName = hasProjectExtension(title) ? title : title + ".PFF";
-    request.confirmExisting = [this](const QString &path) {
-        return message(&form_, tx("SaveDialog.exists.1") + path + tx("SaveDialog.exists.2"),
-                   tx("Msg.savePromptCaption"), MsgIcon::Question, MsgButtons::YesNo)
-            == MsgAnswer::Yes;
-    };
+    request.confirmExisting = replaceQuestion(&form_, "SaveDialog.exists");
     // Cancelled: the document stays as it was, with Save offered.
     const std::optional<QString> chosen = platform().fileDialogs->saveFile(&form_, request);
     return chosen && writeDocument(window, *chosen);

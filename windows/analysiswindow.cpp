@@ -713,9 +713,8 @@ void AnalysisWindow::showEvent(QShowEvent *event)
 
 std::map<std::string, const std::string *> AnalysisWindow::basicTexts(const BasicData &b)
 {
-    return { { "anaman", &b.analyst }, { "compan", &b.agency }, { "jurisdict", &b.owner },
-        { "anatime", &b.period }, { "prodescript", &b.description }, { "junction", &b.route }, { "FD", &b.routeEnds },
-        { "anayear", &b.year } };
+    return { { "anaman", &b.analyst }, { "compan", &b.agency }, { "jurisdict", &b.owner }, { "anatime", &b.period },
+        { "prodescript", &b.description }, { "junction", &b.route }, { "FD", &b.routeEnds }, { "anayear", &b.year } };
 }
 
 void AnalysisWindow::showBasicData()

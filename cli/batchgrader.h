@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ped {
@@ -52,12 +53,22 @@ private:
 
 // Rows graded together: at most so many, and no more bytes than these once a batch has one row,
 // so that memory stays bounded by the batch (and the widest row), not the file. A row's place
-// in a batch that held more than kKeptRowBytes gives the memory back before it is used again.
+// in a batch that held more than kKeptRowBytes gives the memory back when the batch is read
+// again (whether or not it reaches that place).
 // Features take far longer to read than table rows and hold more: fewer make a batch.
 constexpr std::size_t kBatchRows = 1024;
 constexpr std::size_t kBatchFeatures = 256;
 constexpr std::size_t kBatchBytes = 1 << 20;
 constexpr std::size_t kKeptRowBytes = 4096;
+
+// Gives back the memory a batch's place holds. Swapped with a fresh place, not assigned one: a
+// string assigned an empty string keeps its buffer.
+template <typename Item>
+void makeFresh(Item &item)
+{
+    Item fresh;
+    std::swap(item, fresh);
+}
 
 // Two threads where the machine has two processors.
 bool gradeOnTwoThreads();

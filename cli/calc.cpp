@@ -374,6 +374,7 @@ int run(Options o)
     options.repairUtf8 = true;
     options.absentInTable = "-";
     options.tableMeasuredRows = std::numeric_limits<std::size_t>::max(); // the table fits every row
+    options.tableMeasuredBytes = std::numeric_limits<std::size_t>::max();
     const std::unique_ptr<Writer> writer = makeWriter(o.format, out,
         columns(o.format == Format::Json ? nullptr : &standardColumns), {}, options);
     ProjectRow row;

@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <vector>
 
@@ -163,9 +164,17 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
 
     struct Graded {
         CsvRecord record;
-        std::size_t bytes = 0; // of the record
+        std::size_t bytes = 0; // the memory the record takes: its text and a place per field
         std::vector<std::string_view> cells;
         GradedSegment segment; // reused batch after batch
+    };
+    // A field's place in the record and among the cells, which an empty field takes as well.
+    constexpr std::size_t kFieldBytes = sizeof(std::string) + sizeof(std::string_view);
+    // A place that held a wide row gives its memory back, the segment's too (it holds texts of the
+    // row: its values, the error quoting them).
+    const auto release = [](Graded &g) {
+        if (g.bytes > kKeptRowBytes)
+            makeFresh(g);
     };
     // Reads up to a batch of rows; `status` says why it stopped short.
     const auto read = [&](std::vector<Graded> &batch) {
@@ -174,15 +183,17 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
             if (count == batch.size())
                 batch.emplace_back(); // places are made as rows come: a short table needs few
             Graded &g = batch[count];
-            if (g.bytes > kKeptRowBytes)
-                g.record = CsvRecord {};
+            release(g);
             if ((status = reader.next(g.record)) != CsvReader::Status::Record)
                 break;
             g.bytes = 0;
             for (const std::string &field : g.record.fields)
-                g.bytes += field.size();
+                g.bytes += field.size() + kFieldBytes;
             bytes += g.bytes;
         }
+        // Places this batch did not reach keep what an earlier one left there.
+        for (std::size_t i = count; i < batch.size(); ++i)
+            release(batch[i]);
         return count;
     };
     const auto grade = [&](Graded &g, int) {
@@ -249,6 +260,10 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
         std::string problem;
         GradedSegment segment; // reused batch after batch
     };
+    const auto release = [](Graded &g) {
+        if (g.text.json.size() > kKeptRowBytes)
+            makeFresh(g);
+    };
     // Reads up to a batch of features; `status` says why it stopped short.
     const auto read = [&](std::vector<Graded> &batch) {
         std::size_t count = 0;
@@ -256,14 +271,14 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
             if (count == batch.size())
                 batch.emplace_back();
             Graded &g = batch[count];
-            if (g.text.json.size() > kKeptRowBytes) {
-                g.text = GeoJsonFeatureText {};
-                g.feature = GeoJsonFeature {};
-            }
+            release(g);
             if ((status = reader.next(g.text)) != GeoJsonReader::Status::Feature)
                 break;
             bytes += g.text.json.size();
         }
+        // Places this batch did not reach keep what an earlier one left there.
+        for (std::size_t i = count; i < batch.size(); ++i)
+            release(batch[i]);
         return count;
     };
     // A GIS layer written takes its fields from the first feature, as a table does.

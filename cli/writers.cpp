@@ -300,6 +300,7 @@ public:
         , repair_(options.repairUtf8)
         , absent_(options.absentInTable)
         , measured_(options.tableMeasuredRows)
+        , measuredBytes_(options.tableMeasuredBytes)
     {
         header_ = inputNames;
         right_.assign(inputNames.size(), false);
@@ -320,8 +321,10 @@ public:
                 cells.push_back(repair_ ? validUtf8(row.cells[i]) : std::string(row.cells[i]));
         }
         if (widths_.empty()) {
+            for (const std::string &cell : cells)
+                heldBytes_ += cell.size() + sizeof(std::string);
             held_.push_back(std::move(cells));
-            if (held_.size() == measured_)
+            if (held_.size() == measured_ || heldBytes_ >= measuredBytes_)
                 release();
             return;
         }
@@ -347,7 +350,7 @@ private:
         line(header_);
         for (const auto &cells : held_)
             line(cells);
-        held_.clear();
+        held_ = {};
     }
     void line(const std::vector<std::string> &cells)
     {
@@ -376,6 +379,8 @@ private:
     bool repair_;
     std::string absent_;
     std::size_t measured_;
+    std::size_t measuredBytes_;
+    std::size_t heldBytes_ = 0;
     std::vector<std::string> header_;
     std::vector<bool> right_;
     std::vector<std::size_t> widths_;

@@ -81,9 +81,10 @@ struct WriterOptions {
     // as JSON always does.
     bool repairUtf8 = false;
     std::string absentInTable; // what an absent value shows in a table
-    // A table's columns fit the widest value of its first so many rows; later wider rows push
-    // the line along.
+    // A table's columns fit the widest value of its first so many rows, held until then (or until
+    // they hold so many bytes); later wider rows push the line along.
     std::size_t tableMeasuredRows = 200;
+    std::size_t tableMeasuredBytes = 16 << 20;
     const std::vector<JsonMember> *layerMembers = nullptr; // GeoJSON: the collection's, before the features
 };
 

@@ -31,9 +31,10 @@ bool isUtf8(std::string_view text)
 
 } // namespace
 
-CsvReader::CsvReader(ByteSource source, std::size_t maxRecordBytes)
+CsvReader::CsvReader(ByteSource source, std::size_t maxRecordBytes, std::size_t maxRecordFields)
     : in_(std::move(source))
     , maxRecordBytes_(maxRecordBytes)
+    , maxRecordFields_(maxRecordFields)
 {
 }
 
@@ -88,7 +89,10 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
         record.line = in_.line();
         record.undecodable = -1;
         std::size_t count = 0;
-        std::size_t bytes = 0;
+        // Every byte of the record counts against its limit: text, quotes, separators and the
+        // line breaks inside quotes (not the one that ends it).
+        const std::size_t start = in_.offset();
+        const auto withinLimit = [&] { return in_.offset() - start <= maxRecordBytes_; };
         bool beyondAscii = false;
         const auto field = [&]() -> std::string & {
             if (count == record.fields.size())
@@ -114,14 +118,17 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
             }
             const auto n = static_cast<std::size_t>(p - begin);
             if (n == 0)
-                return true;
+                return withinLimit();
             f.append(begin, n);
             in_.skipWithinLine(n);
-            bytes += n;
-            return bytes <= maxRecordBytes_;
+            return withinLimit();
         };
         const auto tooLong = [&] {
             return fail(fillMessage(text("Segments.csv.tooLong"), { std::to_string(maxRecordBytes_) }), record.line);
+        };
+        const auto tooManyFields = [&] {
+            return fail(
+                fillMessage(text("Segments.csv.tooManyFields"), { std::to_string(maxRecordFields_) }), record.line);
         };
         if (in_.peek() == ByteStream::kEnd) {
             if (in_.failed())
@@ -153,7 +160,7 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
                         in_.get();
                     }
                     f += static_cast<char>(c); // a quote doubled, or a line break (counted by get)
-                    if (++bytes > maxRecordBytes_)
+                    if (!withinLimit())
                         return tooLong();
                 }
             }
@@ -170,8 +177,14 @@ CsvReader::Status CsvReader::next(CsvRecord &record)
                 if (plainKinds_[static_cast<unsigned char>(c)] != ByteKind::Stop)
                     continue; // the run reached the end of what was buffered
                 in_.get();
-                if (c == separator_)
+                if (c == separator_) {
+                    // Another field follows.
+                    if (count == maxRecordFields_)
+                        return tooManyFields();
+                    if (!withinLimit())
+                        return tooLong();
                     break;
+                }
                 if (c == '\r' && in_.peek() == '\n')
                     in_.get();
                 endOfRecord = true;

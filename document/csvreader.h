@@ -4,7 +4,8 @@
 // the two that occurs more often outside quotes in it). The text is UTF-8 (with or without a
 // byte-order mark) or, where it is not UTF-8, code page 950; fields come out as UTF-8.
 //
-// Only the current record is held, so memory is bounded by the widest record, not the file.
+// Only the current record is held, so memory is bounded by the widest record (in bytes and in
+// fields), not the file.
 
 #include "document/bytestream.h"
 
@@ -16,6 +17,7 @@
 namespace ped {
 
 constexpr std::size_t kMaxCsvRecordBytes = 1 << 20;
+constexpr std::size_t kMaxCsvRecordFields = 10000;
 
 struct CsvRecord {
     std::vector<std::string> fields; // UTF-8
@@ -32,7 +34,10 @@ public:
     };
     enum class Encoding { Undecided, Utf8, Cp950 };
 
-    explicit CsvReader(ByteSource source, std::size_t maxRecordBytes = kMaxCsvRecordBytes);
+    // A record longer than `maxRecordBytes` (every byte of it but the line break that ends it) or
+    // of more than `maxRecordFields` fields stops the reading at its line.
+    explicit CsvReader(ByteSource source, std::size_t maxRecordBytes = kMaxCsvRecordBytes,
+        std::size_t maxRecordFields = kMaxCsvRecordFields);
 
     // The next record; blank lines are skipped.
     Status next(CsvRecord &record);
@@ -57,6 +62,7 @@ private:
     ByteKinds plainKinds_ {};
     ByteKinds quotedKinds_ {};
     std::size_t maxRecordBytes_;
+    std::size_t maxRecordFields_;
     bool started_ = false;
     char separator_ = ',';
     Encoding encoding_ = Encoding::Undecided;

@@ -127,6 +127,86 @@ TEST(CsvReader, AnUnclosedQuoteOrAnOverlongRowStopsWithItsLine)
     EXPECT_EQ(tooLong.records.size(), 1u);
 }
 
+// Rows made to exhaust memory: every byte of a row counts against its limit (separators, quotes,
+// line breaks in quotes), and so does every field. The reading stops at the row's line without
+// reading on; the rows just within the limits are read.
+TEST(CsvReader, HostileRowsStopAtTheirLineWithoutReadingOn)
+{
+    setLanguage(Language::English);
+    constexpr std::size_t kMiB = 1 << 20;
+    // head, then `repeated` so many times, then tail; made as they are read, with the bytes the
+    // reader took from it.
+    struct Case {
+        std::string name;
+        std::string head;
+        std::string repeated;
+        std::size_t times;
+        std::string tail;
+        std::size_t records; // read before the row that stops the reading
+        long line;
+        std::string error;
+    };
+    const std::string header = "id,flow\n";
+    const std::string tooManyFields = "a row of more than 10000 fields";
+    const std::string tooLong = "a row longer than 1048576 bytes";
+    const std::vector<Case> cases = {
+        { "20 rows of a million commas", header, "a" + std::string(1000000, ',') + "\n", 20, "", 1, 2, tooManyFields },
+        { "a 10 MB row of commas", header + "a,1\nb,2\n", ",", 10000000, "\n", 3, 4, tooManyFields },
+        { "a 10 MB row of quotes", header, "\"", 10000000, "\n", 1, 2, tooLong },
+        { "10,001 empty fields", header, ",", 10000, "\nb,1\n", 1, 2, tooManyFields },
+        { "10,001 fields with text", header + "a,1\n", "x,", 10000, "x\n", 2, 3, tooManyFields },
+        // "5," and 1 MiB - 1 fives.
+        { "1 MiB + 1 byte, its comma included", header + "5,", "5", kMiB - 1, "\n", 1, 2, tooLong },
+        // "ab,\"", 1 MiB - 4 bytes of doubled quotes, the closing quote.
+        { "1 MiB + 1 byte, its quotes included", header + "ab,\"", "\"\"", kMiB / 2 - 2, "\"\n", 1, 2, tooLong },
+        { "a quoted field over a million lines", header + "a,1\nb,\"", "x\r\n", 1000000, "\"\n", 2, 3, tooLong },
+    };
+    for (const Case &c : cases) {
+        const std::string &name = c.name;
+        const std::string &head = c.head;
+        std::size_t pulled = 0;
+        const std::size_t total = head.size() + c.repeated.size() * c.times + c.tail.size();
+        ByteSource source = [&, at = std::size_t { 0 }](char *buffer, std::size_t capacity, std::string &) mutable {
+            std::size_t n = 0;
+            for (; n < capacity && at < total; ++n, ++at) {
+                const std::size_t body = c.repeated.size() * c.times;
+                buffer[n] = at < head.size()     ? head[at]
+                    : at < head.size() + body    ? c.repeated[(at - head.size()) % c.repeated.size()]
+                                                 : c.tail[at - head.size() - body];
+            }
+            pulled += n;
+            return static_cast<long>(n);
+        };
+        CsvReader reader(source);
+        CsvRecord record;
+        std::size_t records = 0;
+        CsvReader::Status status;
+        while ((status = reader.next(record)) == CsvReader::Status::Record)
+            ++records;
+        EXPECT_EQ(status, CsvReader::Status::Failed) << name;
+        EXPECT_EQ(records, c.records) << name;
+        EXPECT_EQ(reader.errorLine(), c.line) << name;
+        EXPECT_EQ(reader.error(), c.error) << name;
+        EXPECT_LT(pulled, kMiB + 256 * 1024) << name << ": read on past the row (" << total << " bytes in all)";
+    }
+
+    // Just within the limits: 10,000 fields; a row of 1 MiB counting its separators and quotes
+    // (the line break that ends it is not part of it).
+    const ReadCsv wide = readCsv(header + std::string(9999, ',') + "\nb,1\n", 4096);
+    ASSERT_EQ(wide.last, CsvReader::Status::End) << wide.error;
+    ASSERT_EQ(wide.records.size(), 3u);
+    EXPECT_EQ(wide.records[1].fields.size(), 10000u);
+    EXPECT_EQ(wide.records[2].fields, fields({ "b", "1" }));
+    const std::string quoted = "a,\"" + std::string(kMiB - 6, 'x') + "\"\"\"";
+    ASSERT_EQ(quoted.size(), kMiB);
+    const ReadCsv full = readCsv(header + quoted + "\r\nb,1\n", 4096);
+    ASSERT_EQ(full.last, CsvReader::Status::End) << full.error;
+    ASSERT_EQ(full.records.size(), 3u);
+    EXPECT_EQ(full.records[1].fields[1].size(), kMiB - 5);
+    EXPECT_EQ(full.records[2].line, 3);
+    setLanguage(Language::Chinese);
+}
+
 // ---------------------------------------------------------------- GeoJSON
 
 struct ReadLayer {

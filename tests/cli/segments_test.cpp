@@ -309,6 +309,32 @@ TEST(CalcSegments, OutIsReplacedOnlyByACompleteResult)
     EXPECT_EQ(leftovers, 0u);
 }
 
+// A row of more than 10,000 fields, or longer than 1 MiB with its separators, stops the reading
+// at its line; the rows before it are graded and written.
+TEST(CalcSegments, AnOverwideRowStopsTheReadingAtItsLine)
+{
+    const std::string header = "id,class,length,width,flow\n";
+    const std::string good = "a,0,50,1.5,70\n";
+    struct Case {
+        std::string name;
+        std::string row;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        { "fields.csv", std::string(10000, ',') + "\n", "a row of more than 10000 fields" },
+        { "bytes.csv", "b,0,50,1.5," + std::string((1 << 20) - 10, '7') + "\n", "a row longer than 1048576 bytes" },
+    };
+    for (const Case &c : cases) {
+        const std::string file = scratchFile("overwide", c.name, header + good + c.row + good);
+        const CalcRun run = calc({ "--levels", kLevels, "--segments", file, "--lang", "en" });
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find(file + ": line 3: " + c.error + "; reading stopped"), std::string::npos) << run.err;
+        const std::vector<CsvRecord> out = readCsv(run.out);
+        ASSERT_EQ(out.size(), 2u) << c.name;
+        EXPECT_EQ(column(out, "los"), std::vector<std::string> { "C" }) << c.name;
+    }
+}
+
 // A long table is graded in batches (on two threads where there are two processors): its rows
 // come back in input order, its bad rows named in order with their lines, and each row as it is
 // when a short table (one batch) holds it.

@@ -21,6 +21,7 @@ namespace {
 
 const CalendarDate kToday { 2026, 1, 5 };
 constexpr std::size_t kLimit = 4096;
+constexpr std::size_t kFields = 64;
 
 const LevelTables &tables()
 {
@@ -67,7 +68,7 @@ void grade(const std::vector<std::string> &names, const std::vector<std::string>
 
 void fuzzCsv(std::string_view bytes)
 {
-    CsvReader reader(pieces(bytes), kLimit);
+    CsvReader reader(pieces(bytes), kLimit, kFields);
     CsvRecord record;
     std::vector<std::string> names;
     bool header = true;
@@ -76,8 +77,9 @@ void fuzzCsv(std::string_view bytes)
         std::size_t total = 0;
         for (const std::string &f : record.fields)
             total += f.size();
-        // Code page 950 takes at most three UTF-8 bytes for two.
-        FUZZ_CHECK(total <= kLimit * 2);
+        // Code page 950 takes at most three UTF-8 bytes for two; the separators count too.
+        FUZZ_CHECK(total + record.fields.size() - 1 <= kLimit * 2);
+        FUZZ_CHECK(!record.fields.empty() && record.fields.size() <= kFields);
         FUZZ_CHECK(record.line >= 1);
         if (header) {
             names = record.fields;

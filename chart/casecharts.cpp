@@ -109,7 +109,7 @@ void drawSegments(QPainter &p, const QRectF &bar, double end, const std::array<s
     double from = 0;
     qreal lastTagRight = bar.left() - 1;
     std::vector<std::pair<QRectF, QString>> tags; // drawn over all the segments
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const double to = k < kBoundCount ? (bounds[k] ? std::min(*bounds[k], end) : from) : end;
         if (to <= from && k < kGradeCount - 1)
             continue;
@@ -333,7 +333,7 @@ QRectF drawLanes(QPainter &p, const QRectF &area, qreal top, qreal rightRoom)
     p.setPen(Qt::black);
     p.drawText(QRectF(area.left(), top - fm.height() - 2, letterWidth + 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
         t("Chart.lanes.axis"));
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const QRectF lane(area.left(), top + k * kLaneHeight, letterWidth - 6, kLaneHeight);
         p.drawText(lane, Qt::AlignRight | Qt::AlignVCenter, letter(k));
         if (k > 0) {
@@ -366,7 +366,7 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
     }
     // The headroom, written above the lanes.
     const QString headroom = c.headroom
-        ? t("Chart.flow.headroom").arg(num(*c.headroom, 3), t("Chart.unit.flow"), letter(*c.grade + 1))
+        ? t("Chart.flow.headroom").arg(num(*c.headroom, 3), t("Chart.unit.flow"), letter(gradeAt(*c.grade + 1)))
         : t("Chart.flow.atF");
     const QString now = t("Chart.flow.case").arg(num(c.flow, 4), t("Chart.unit.flow"), letter(*c.grade));
     p.setFont(body);
@@ -388,7 +388,7 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
     const auto xOf = [&](double v) { return plot.left() + std::min(v, end) / end * plot.width(); };
     // Each grade's flows: a bar in its lane from the bound above the better grade to its own.
     double from = 0;
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const double to = k < kBoundCount && c.flowBounds[k] ? *c.flowBounds[k] : end;
         if (to > from || k == kGradeCount - 1) {
             const QRectF seg(xOf(from), plot.top() + k * kLaneHeight + 3, xOf(std::max(to, from)) - xOf(from),
@@ -464,7 +464,7 @@ void drawWidthChart(QPainter &p, const QRectF &area, const CaseCharts &c)
         return;
     }
     const double end = scale->end;
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const QRectF lane(plot.left(), plot.top() + k * kLaneHeight, plot.width(), kLaneHeight);
         const std::optional<double> w = c.minimumWidths[std::size_t(k)];
         p.setFont(chartFont(p.font(), kTextSize, k == c.designGrade));
@@ -506,7 +506,7 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
         row.name = s.name;
         row.label = s.label;
         for (int k = 0; k < kBoundCount; ++k)
-            row.bounds[std::size_t(k)] = flowBoundPerMetre(s, *table, k);
+            row.bounds[std::size_t(k)] = flowBoundPerMetre(s, *table, gradeAt(k));
         const StandardGrading g = gradeCase(s, flow);
         if (g.status == GradingStatus::Graded)
             row.grade = g.grade;
@@ -531,7 +531,7 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
         c.title = pl.title;
         c.designGrade = pl.designLos;
         if (levels) {
-            for (int k = 0; k < kGradeCount; ++k) {
+            for (const LosGrade k : kGrades) {
                 const MinimumWidthResult w = computeMinimumDesignWidth(pl.flow,
                     formatFlowStandard(*levels, pl.facilityClass, k, FlowStandardStyle::FullPrecision), pl.lostWidth);
                 // The width as the window would show it for that grade, rounded up.

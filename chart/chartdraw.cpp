@@ -59,15 +59,15 @@ ChartPainting::ChartPainting()
 
 ChartPainting::~ChartPainting() = default;
 
-QColor gradeFill(LosGrade grade)
+QColor gradeFill(std::optional<LosGrade> grade)
 {
-    const GradeColour c = gradeColour(grade);
+    const GradeColour c = grade ? gradeColour(*grade) : GradeColour {};
     if (c.hex.empty())
         return QColor(0xbd, 0xbd, 0xbd);
     return QColor(c.red, c.green, c.blue);
 }
 
-QColor gradeInk(LosGrade grade)
+QColor gradeInk(std::optional<LosGrade> grade)
 {
     const QColor fill = gradeFill(grade);
     // Relative luminance (sRGB): white text on the dark end of the scale.
@@ -203,7 +203,7 @@ qreal drawGradeLegend(QPainter &p, qreal right, qreal top)
     const QFontMetricsF fm(p.font());
     const qreal box = fm.height() + 2;
     const qreal width = kGradeCount * (box + 2);
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const QRectF r(right - width + g * (box + 2), top, box, box);
         p.fillRect(r, gradeFill(g));
         p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
@@ -260,13 +260,13 @@ void drawIntervalBars(QPainter &p, const QRectF &area, const IntervalBars &bars)
         const double slot = plot.width() / n;
         const double gap = slot > 6 ? slot * 0.15 : 0;
         for (int i = 0; i < n; ++i) {
-            const LosGrade grade = i < int(bars.grades.size()) ? bars.grades[i] : -1;
+            const std::optional<LosGrade> grade = i < int(bars.grades.size()) ? bars.grades[i] : std::nullopt;
             const QRectF bar(plot.left() + i * slot + gap / 2, yOf(bars.flows[i]), slot - gap,
                 plot.bottom() - yOf(bars.flows[i]));
             p.fillRect(bar, gradeFill(grade));
-            if (slot >= 14 && grade >= 0 && bar.height() >= fm.height()) {
+            if (slot >= 14 && grade && bar.height() >= fm.height()) {
                 p.setPen(gradeInk(grade));
-                p.drawText(bar.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QString(QChar('A' + grade)));
+                p.drawText(bar.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QString(QChar('A' + *grade)));
             }
         }
         // Time labels: as many as fit without touching.

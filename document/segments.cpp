@@ -97,11 +97,12 @@ const NameTables &nameTables()
                 }
             }
             for (int c = 0; c < kClassCount; ++c)
-                t.classes.emplace(normalValue(text("Win.cbo_class." + std::to_string(c), language)), c);
+                t.classes.emplace(normalValue(text("Win.cbo_class." + std::to_string(c), language)), classAt(c));
         }
-        const std::pair<const char *, FacilityClass> classNames[] = { { "0", 0 }, { "1", 1 }, { "2", 2 },
-            { "commercial", 0 }, { "commuter", 1 }, { "stairs", 2 }, { "stair", 2 }, { "商業區", 0 },
-            { "通勤區", 1 } };
+        const std::pair<const char *, FacilityClass> classNames[]
+            = { { "0", CommercialWalkway }, { "1", CommuterWalkway }, { "2", Stairs },
+                  { "commercial", CommercialWalkway }, { "commuter", CommuterWalkway }, { "stairs", Stairs },
+                  { "stair", Stairs }, { "商業區", CommercialWalkway }, { "通勤區", CommuterWalkway } };
         for (const auto &[name, c] : classNames)
             t.classes.emplace(name, c);
         return t;
@@ -309,7 +310,7 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     if (classText.empty()) {
         problem(nameOf(SegmentField::Class), text("Segments.value.missing"));
     } else if (classText.size() == 1 && classText[0] >= '0' && classText[0] < '0' + kClassCount) {
-        c.facilityClass = classText[0] - '0'; // the class by its number, as most tables give it
+        c.facilityClass = classAt(classText[0] - '0'); // the class by its number, as most tables give it
     } else {
         const auto &classes = nameTables().classes;
         if (const auto found = classes.find(normalValue(classText)); found != classes.end())

@@ -216,7 +216,7 @@ TEST(Charts, PngIsNotBlankAndShowsEveryGradeColour)
             inked += px != 0xffffffff;
         }
     EXPECT_GT(inked, image.width() * image.height() / 10);
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const GradeColour c = gradeColour(g);
         EXPECT_TRUE(colours.count(qRgb(c.red, c.green, c.blue))) << "grade " << g;
     }
@@ -310,7 +310,7 @@ TEST(ChartScale, IntervalBarsOutOfRangeSaySo)
     setLanguage(Language::English);
     IntervalBars bars;
     bars.flows = { 10, std::numeric_limits<double>::infinity(), 12 };
-    bars.grades = { 0, 5, 0 };
+    bars.grades = { GradeA, GradeF, GradeA };
     bars.peakFirst = 1;
     bars.peakLength = 1;
     bars.peakFlow = std::numeric_limits<double>::infinity();
@@ -366,7 +366,7 @@ TEST(Charts, GradeColoursGetDarkerFromAToF)
 {
     // Readable in grey print: each grade is darker than the one before.
     double previous = 2;
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const QColor c = gradeFill(g);
         const double grey = 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
         EXPECT_LT(grey, previous - 0.08) << "grade " << g;

@@ -15,43 +15,12 @@ namespace ped {
 
 namespace {
 
-// A name as it is compared: blanks around it and a unit in brackets at its end dropped
-// ("width (m)", "寬度（公尺）"), ASCII letters in lower case, blanks and "-" as "_", full-width
-// brackets as ASCII ones.
-std::string normalName(std::string_view name)
-{
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (name.substr(i).starts_with("（")) {
-            out += '(';
-            i += 2;
-        } else if (name.substr(i).starts_with("）")) {
-            out += ')';
-            i += 2;
-        } else if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c - 'A' + 'a');
-        } else {
-            out += c;
-        }
-    }
-    std::string_view view = trimBlanks(out);
-    if (view.ends_with(')')) {
-        if (const std::size_t open = view.rfind('('); open != std::string_view::npos && open > 0)
-            view = trimBlanks(view.substr(0, open));
-    }
-    std::string result(view);
-    for (char &c : result)
-        if (c == ' ' || c == '-')
-            c = '_';
-    return result;
-}
-
-// Class names are compared with their brackets kept: "水平步道(商業區)".
+// A value as it is compared: blanks around it dropped, ASCII letters in lower case, full-width
+// brackets as ASCII ones. Class names are compared so, their brackets kept: "水平步道(商業區)".
 std::string normalValue(std::string_view value)
 {
     std::string out;
+    out.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (value.substr(i).starts_with("（")) {
@@ -67,6 +36,21 @@ std::string normalValue(std::string_view value)
         }
     }
     return std::string(trimBlanks(out));
+}
+
+// A name as it is compared: as a value, with a unit in brackets at its end dropped
+// ("width (m)", "寬度（公尺）") and blanks and "-" as "_".
+std::string normalName(std::string_view name)
+{
+    std::string result = normalValue(name);
+    if (result.ends_with(')')) {
+        if (const std::size_t open = result.rfind('('); open != std::string::npos && open > 0)
+            result = std::string(trimBlanks(std::string_view(result).substr(0, open)));
+    }
+    for (char &c : result)
+        if (c == ' ' || c == '-')
+            c = '_';
+    return result;
 }
 
 struct NameTables {

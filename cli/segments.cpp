@@ -498,7 +498,7 @@ int run(const Options &o)
         return 1;
     }
 
-    Tally tally;
+    Tally tally(o.summary);
     bool stopped = false;
     GisTarget *layer = target ? &*target : nullptr;
     int status = 0;

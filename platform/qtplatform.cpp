@@ -180,6 +180,8 @@ public:
         dialog.setNameFilter(qtFilter(r.filter));
         dialog.setDefaultSuffix(r.defaultSuffix);
         dialog.confirmExisting = r.confirmExisting;
+        if (!r.directory.isEmpty())
+            dialog.setDirectory(r.directory);
         const QStringList types = qtFilter(r.filter).split(";;");
         if (r.suffixFollowsType) {
             // A bare name takes the suffix of the file type chosen.

@@ -52,10 +52,11 @@ bool DocumentFiles::FileOpen()
 {
     opening_ = true;
     FileDialogRequest request;
+    request.kind = FileKind::Project;
     request.caption = tx("OpenDialog.caption");
     request.filter = tx("ProjectFilter");
     request.initialName = QStringLiteral("*.PFF");
-    const std::optional<QString> chosen = platform().fileDialogs->openFile(&form_, request);
+    const std::optional<QString> chosen = chooseFileToOpen(&form_, request);
     if (!chosen || chosen->isEmpty())
         return false;
     return openFile(*chosen);
@@ -169,6 +170,7 @@ bool DocumentFiles::saveDocumentAs(AnalysisWindow &window)
 {
     window.commitPendingEdit();
     FileDialogRequest request;
+    request.kind = FileKind::Project;
     request.caption = tx("SaveDialog.caption");
     request.filter = tx("ProjectFilter");
     request.defaultSuffix = QStringLiteral("PFF");
@@ -180,7 +182,7 @@ bool DocumentFiles::saveDocumentAs(AnalysisWindow &window)
                    tx("Msg.savePromptCaption"), MsgIcon::Question, MsgButtons::YesNo)
             == MsgAnswer::Yes;
     };
-    const std::optional<QString> chosen = platform().fileDialogs->saveFile(&form_, request);
+    const std::optional<QString> chosen = chooseFileToSave(&form_, request);
     if (!chosen) {
         window.setDirty(true);
         return false;

@@ -198,6 +198,7 @@ void ChartPage::saveChart()
     QWidget *parent = larger_ && larger_->isActiveWindow() ? static_cast<QWidget *>(larger_) : this;
     int type = 0;
     FileDialogRequest request;
+    request.kind = FileKind::Chart;
     request.caption = tx("Chart.save.caption");
     request.filter = tx("Chart.save.filter");
     // Named after the project, as Export names the report.
@@ -216,7 +217,7 @@ void ChartPage::saveChart()
                    MsgIcon::Question, MsgButtons::YesNo)
             == MsgAnswer::Yes;
     };
-    const std::optional<QString> chosen = platform().fileDialogs->saveFile(parent, request);
+    const std::optional<QString> chosen = chooseFileToSave(parent, request);
     if (!chosen)
         return;
     // The type chosen in the dialog, or the one the typed name ends with.

@@ -346,9 +346,10 @@ void CountsDialog::accept()
 void CountsDialog::readFile()
 {
     FileDialogRequest request;
+    request.kind = FileKind::Counts;
     request.caption = tx("Counts.file.caption");
     request.filter = tx("Counts.file.filter");
-    const std::optional<QString> path = platform().fileDialogs->openFile(this, request);
+    const std::optional<QString> path = chooseFileToOpen(this, request);
     if (!path)
         return;
     std::string readError;

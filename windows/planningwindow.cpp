@@ -129,10 +129,9 @@ void PlanningWindow::buildGroups()
     lev->addWidget(lab_levexp, 1, 0, 1, 4);
     lev->setColumnStretch(3, 1);
 
-    if (!isEnglish()) {
-        new HelpKey(cbo_class, 10015);
-        new HelpKey(cbo_designlev, 10015);
-    }
+    // The English book's field sections share one number; the control names the section.
+    new HelpKey(cbo_class, isEnglish() ? 80017 : 10015);
+    new HelpKey(cbo_designlev, isEnglish() ? 80017 : 10015);
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
     connect(cbo_designlev, &QComboBox::currentIndexChanged, this, [this] { cbo_designlevChange(); });
     styleInput(gbox_obs->edt_loswid);

@@ -398,8 +398,16 @@ TEST_F(PlanningEnglish, UsesTheEnglishTitleTextsAndHelpNumbers)
     QTest::keyClick(w->edt_flow, Qt::Key_F1);
     QTest::keyClick(w->cbo_designlev, Qt::Key_F1);
     QTest::keyClick(w->cbo_class, Qt::Key_F1);
-    ASSERT_EQ(script->events.size(), 1u);
-    EXPECT_EQ(script->events[0].number, 80017);
+    QTest::keyClick(w->gbox_obs->edt_loswid, Qt::Key_F1);
+    // Each field's section of the English book, the design level, class and lost width included.
+    ASSERT_EQ(script->events.size(), 4u);
+    const QStringList controls { "ChiForm1.edt_flow", "ChiForm1.cbo_designlev", "ChiForm1.cbo_class",
+        "ChiForm1.edt_loswid" };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(script->events[std::size_t(i)].kind, RecordedEvent::HelpRequest);
+        EXPECT_EQ(script->events[std::size_t(i)].number, 80017);
+        EXPECT_EQ(script->events[std::size_t(i)].text, controls[i]);
+    }
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w, Language::English));
 }
 

@@ -164,6 +164,10 @@ void beep(BeepKind kind);
 // A warning: the warning beep, then the message with the warning caption and icon.
 void showWarning(QWidget *parent, const QString &text);
 
+// The width a window needs for the caption a window manager writes in its title bar; message
+// boxes are at least this wide.
+int captionWidth(const QString &caption);
+
 // The file dialogs as the windows ask for them: started in the request's folder, else in the
 // folder last used for its kind, else the user's documents folder (or home); a chosen file's
 // folder is remembered for the kind.

@@ -121,6 +121,10 @@ void PlanningWindow::buildGroups()
     lab_levexp->setMinimumHeight(40);
     lab_levexp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColours(lab_levexp, QPalette::Window, QColor(0xA6, 0xCA, 0xF0)); // sky blue
+    // Sky blue right under the text reads as selected text: a sunken frame and a margin make it
+    // a panel that shows the description.
+    lab_levexp->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lab_levexp->setMargin(4);
     auto *lev = new QGridLayout(gbox_lev);
     lev->addWidget(levLabel, 0, 0);
     lev->addWidget(cbo_designlev, 0, 1);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -45,6 +46,23 @@ TEST_F(Planning, NewWindowShowsItsDefaults)
     EXPECT_EQ(w->lab_minwid2->text(), "1.5");
     EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.0");
     EXPECT_EQ(w->lab_levexp->text(), u(kWalkwayC));
+    // The description is a framed sky-blue panel with room around its text, not sky blue right
+    // under the letters, which reads as text selected when the window opens.
+    {
+        EXPECT_FALSE(w->lab_levexp->hasSelectedText());
+        const QImage shot = w->lab_levexp->grab().toImage();
+        const QColor sky(0xA6, 0xCA, 0xF0);
+        ASSERT_GT(shot.width(), 20);
+        EXPECT_NE(QColor(shot.pixel(0, shot.height() / 2)), sky); // the frame
+        EXPECT_EQ(QColor(shot.pixel(3, shot.height() / 2)), sky); // the fill inside it
+        // No ink of the text in the first pixels inside the frame, on any line.
+        int inkNearEdge = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 2; x < 5; ++x)
+                if (qGray(shot.pixel(x, y)) < 120)
+                    ++inkNearEdge;
+        EXPECT_EQ(inkNearEdge, 0);
+    }
     // The description index matches the description shown.
     EXPECT_EQ(w->syncedCase().losDescIndex, 2);
     EXPECT_TRUE(w->syncedCase().noObstacles);

@@ -177,11 +177,7 @@ bool DocumentFiles::saveDocumentAs(AnalysisWindow &window)
     // The window's title, as a project file name once: a loaded or saved window's title is one.
     const QString title = window.windowTitle();
     request.initialName = hasProjectExtension(title) ? title : title + ".PFF";
-    request.confirmExisting = [this](const QString &path) {
-        return message(&form_, tx("SaveDialog.exists.1") + path + tx("SaveDialog.exists.2"),
-                   tx("Msg.savePromptCaption"), MsgIcon::Question, MsgButtons::YesNo)
-            == MsgAnswer::Yes;
-    };
+    request.confirmExisting = replaceQuestion(&form_, "SaveDialog.exists");
     const std::optional<QString> chosen = chooseFileToSave(&form_, request);
     if (!chosen) {
         window.setDirty(true);

@@ -212,11 +212,7 @@ void ChartPage::saveChart()
     request.defaultSuffix = QStringLiteral("png");
     request.suffixFollowsType = true;
     request.chosenType = &type;
-    request.confirmExisting = [parent](const QString &path) {
-        return message(parent, tx("Export.exists.1") + path + tx("Export.exists.2"), tx("Msg.savePromptCaption"),
-                   MsgIcon::Question, MsgButtons::YesNo)
-            == MsgAnswer::Yes;
-    };
+    request.confirmExisting = replaceQuestion(parent, "Export.exists");
     const std::optional<QString> chosen = chooseFileToSave(parent, request);
     if (!chosen)
         return;

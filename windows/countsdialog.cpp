@@ -222,6 +222,13 @@ QString CountsDialog::peakText(const PeakFlow &peak)
     return text.isEmpty() ? qs(formatG(peak.flow, 6)) : text;
 }
 
+QString CountsDialog::shownPeak(const PeakFlow &peak)
+{
+    // A peak far beyond any flow field is shown short rather than in all its digits.
+    const QString text = peakText(peak);
+    return text.size() > 9 ? qs(formatG(peak.flow, 6)) : text;
+}
+
 int CountsDialog::intervalMinutes() const
 {
     return cbo_interval->currentData().toInt();
@@ -244,7 +251,7 @@ void CountsDialog::refresh()
     const bool list = rad_list->isChecked();
     edt_phf->setEnabled(rad_hourly->isChecked() || (list && intervalMinutes() == 60));
     const CountsResult r = convert();
-    lab_flow->setText(r.peak ? peakText(*r.peak) : QStringLiteral("—"));
+    lab_flow->setText(r.peak ? shownPeak(*r.peak) : QStringLiteral("—"));
     // An input not filled in yet is no fault to point at while typing.
     const bool untouched = r.error && r.error->fault == CountFault::Empty && r.error->field != CountField::PeakHourFactor;
     const bool noList = r.error && r.error->field == CountField::IntervalCounts && r.error->fault == CountFault::TooFew
@@ -296,6 +303,10 @@ QString CountsDialog::describe(const CountError &error) const
         return intervalMinutes() == 5 ? tx("Counts.fault.tooFewFive").arg(field) : tx("Counts.fault.none").arg(field);
     case CountFault::TooMany:
         return tx("Counts.fault.tooMany").arg(field).arg(kMostIntervals);
+    case CountFault::TooLarge:
+        return tx("Counts.fault.tooLarge").arg(field);
+    case CountFault::ExtraFields:
+        return tx("Counts.fault.extraFields").arg(field, qs(error.text));
     }
     return field;
 }

@@ -82,8 +82,9 @@ public:
 private:
     // The counts as they stand, converted.
     CountsResult convert() const;
-    // The peak as the field would take it; a peak too large for one decimal in general form.
+    // The peak as the field would take it (one decimal), and as the dialog shows it.
     static QString peakText(const PeakFlow &peak);
+    static QString shownPeak(const PeakFlow &peak);
     // Shows the converted flow, the bars and, for counts that cannot be converted, why.
     void refresh();
     // The message for a fault, naming the field (and the line of a list).

@@ -4,6 +4,7 @@
 
 #include "windowtest.h"
 
+#include "document/segments.h"
 #include "windows/countsdialog.h"
 
 #include <QComboBox>
@@ -82,6 +83,52 @@ TEST_F(Counts, HourlyCountWithTheFactorGoesIntoTheFieldAsIfTyped)
     EXPECT_EQ(w->reportPane()->bytes(), viaDialog);
 }
 
+// The same counts give the same flow text in the dialog and in a graded segment (a table's
+// hourly, phf and count15 columns).
+TEST_F(Counts, TheDialogAndASegmentGiveTheSameFlowForTheSameCounts)
+{
+    struct Case {
+        const char *hourly; // empty: a 15-minute count
+        const char *phf;
+        const char *count15;
+        const char *flow; // worked by hand
+    };
+    const Case cases[] = {
+        { "1800", "0.85", "", "35.3" }, // 35.294...
+        { "1000", "0.9", "", "18.5" }, // 18.518...
+        { "45", "0.85", "", "0.9" }, // 0.882...
+        { "1800", "1", "", "30.0" },
+        { "", "", "7", "0.5" }, // 0.4666...
+        { "", "", "480", "32.0" },
+        { "", "", "22.5", "1.5" },
+    };
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    const LevelTables tables;
+    for (const Case &c : cases) {
+        const bool hourly = *c.hourly != 0;
+        SCOPED_TRACE(std::string(hourly ? c.hourly : c.count15));
+        withDialog(w, [&](CountsDialog &d) {
+            if (hourly) {
+                QTest::mouseClick(d.rad_hourly, Qt::LeftButton);
+                replaceText(d.edt_phf, c.phf);
+                replaceText(d.edt_hourly, c.hourly);
+            } else {
+                QTest::mouseClick(d.rad_quarter, Qt::LeftButton);
+                replaceText(d.edt_quarter, c.count15);
+            }
+            QTest::mouseClick(d.btn_ok, Qt::LeftButton);
+        });
+        EXPECT_EQ(w->edt_flow->text().toStdString(), c.flow);
+
+        const std::vector<std::string> names { "id", "class", "length", "width", "hourly", "phf", "count15" };
+        const std::vector<std::string> row { "s", "0", "50", "2", c.hourly, c.phf, c.count15 };
+        const std::vector<std::string_view> cells(row.begin(), row.end());
+        const GradedSegment segment = gradeSegment({ cells, names }, mapSegmentColumns(names), tables, false);
+        EXPECT_EQ(segment.project.flow, c.flow) << segment.error;
+    }
+}
+
 // A converted flow the field would not take keeps the dialog open with the field's own reason
 // (the warning the field gives for the same text typed), so the counts are not lost; the field
 // and the report stay as they were.
@@ -101,11 +148,9 @@ TEST_F(Counts, AConvertedFlowTheFieldRefusesKeepsTheDialogOpenWithItsReason)
         { 1, &CountsDialog::rad_hourly, &CountsDialog::edt_hourly, "18000", "352.9", "平均行人流率範圍:0~300(人/分)" },
         // Too long for the field, as the field refuses an over-long value.
         { 0, &CountsDialog::rad_hourly, &CountsDialog::edt_hourly, "60000", "1176.5", "平均行人流率超出範圍" },
-        // Too large to write with one decimal: shown in general form, outside the range.
-        { 0, &CountsDialog::rad_quarter, &CountsDialog::edt_quarter, "1e308", "6.66667e+306",
-            "平均行人流率範圍:0~300(人/分)" },
-        { 1, &CountsDialog::rad_quarter, &CountsDialog::edt_quarter, "1e308", "6.66667e+306",
-            "平均行人流率範圍:0~300(人/分)" },
+        // Hundreds of digits: shown short, and far too long for the field.
+        { 0, &CountsDialog::rad_quarter, &CountsDialog::edt_quarter, "1e308", "6.66667e+306", "平均行人流率超出範圍" },
+        { 1, &CountsDialog::rad_quarter, &CountsDialog::edt_quarter, "1e308", "6.66667e+306", "平均行人流率超出範圍" },
     };
     for (const RefusedCase &c : cases) {
         SCOPED_TRACE(std::string(c.kind == 0 ? "operational " : "planning ") + c.count);

@@ -89,16 +89,18 @@ TEST_F(Obstacles, NoEditLeavesTheLostWidthAtOrAboveTheFacilityWidth)
     EXPECT_EQ(e->totalLabels[0]->text(), "0.0");
     shownAndComputed("0.0", "1");
 
-    // An edited width of a ticked entry.
+    // An edited width of a ticked entry as wide as the facility: refused as the lost-width field
+    // refuses it, and stored as 0.0. (A page's total is its widest ticked entry, so a width
+    // below the facility's keeps the lost width below it too.)
     tickByKey(e, 0, 0); // 路燈 0.76
     shownAndComputed("0.76", "0.24");
     script->clear();
     script->inputAnswers.push_back(QStringLiteral("1.0"));
     clickRow(e, 0, 0, true);
     e->btn_edit->click();
-    EXPECT_EQ(script->messageTexts(), refused) << describe(*script);
-    EXPECT_EQ(e->widthLists[0]->item(0)->text(), "0.76");
-    shownAndComputed("0.76", "0.24");
+    EXPECT_EQ(script->messageTexts(), QStringList { u("損失寬度範圍:0~設施寬度") }) << describe(*script);
+    EXPECT_EQ(e->widthLists[0]->item(0)->text(), "0.0");
+    shownAndComputed("0", "1");
 
     // With a typed lost width below the ticked totals, an edit that totals them again: deleting
     // an entry, a page's defaults.
@@ -189,12 +191,16 @@ struct WidthEditCase {
 TEST_F(Obstacles, WidthEditsFollowEachWindowsRules)
 {
     const WidthEditCase cases[] = {
-        { 0, "2.0", "0.0", "損失寬度需低於設施寬度", true },
-        { 0, "1.5", "1.5", "", true },
+        // The lost-width field's rule and message: below the facility width (1.5 here), below
+        // 10 m in a plan; a refused width is stored as 0.0.
+        { 0, "2.0", "0.0", "損失寬度範圍:0~設施寬度", true },
+        { 0, "1.5", "0.0", "損失寬度範圍:0~設施寬度", true },
+        { 0, "1.49", "1.49", "", true },
         { 0, "1,5", "0.76", "請輸入數值", false },
         { 0, "", "0.76", "請輸入數值", false },
-        { 1, "10.0", "10.0", "", true },
-        { 1, "10.5", "0.0", "損失寬度範圍:0~10.0公尺", true },
+        { 1, "9.99", "9.99", "", true },
+        { 1, "10.0", "0.0", "損失寬度範圍:0~10.0", true },
+        { 1, "10.5", "0.0", "損失寬度範圍:0~10.0", true },
         { 1, "1,5", "0.76", "請輸入數值", false },
     };
     for (const WidthEditCase &c : cases) {
@@ -228,9 +234,9 @@ TEST_F(Obstacles, AnEditedWidthOfTickedEntryIsUsed)
     ObstacleEditor *e = w->gbox_obs;
     setTicked(e, 0, 0, true);
     clickRow(e, 0, 0, true);
-    script->inputAnswers.push_back("1.5");
+    script->inputAnswers.push_back("1.4");
     e->btn_edit->click();
-    EXPECT_EQ(e->totalLabels[0]->text(), "1.5");
+    EXPECT_EQ(e->totalLabels[0]->text(), "1.4");
     EXPECT_EQ(e->edt_loswid->text(), "1.2");
     EXPECT_EQ(w->lab_widthe2->text(), "0.3");
 }

@@ -10,6 +10,7 @@ namespace {
 const TextEntry kEntries[] = {
 #include "texts/charts.inc"
 #include "texts/compare.inc"
+#include "texts/gis.inc"
 #include "texts/core.inc"
 #include "texts/help.inc"
 #include "texts/output.inc"

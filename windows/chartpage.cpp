@@ -4,6 +4,7 @@
 #include "document/workspace.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "windows/childwindow.h"
 #include "windows/fieldedit.h"
 #include "windows/standardspage.h"
 
@@ -204,8 +205,8 @@ void ChartPage::saveChart()
     // Named after the project, as Export names the report.
     QString stem = tx("Chart.save.name");
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (w->inherits("ped::AnalysisWindow")) {
-            stem = QFileInfo(w->windowTitle()).completeBaseName();
+        if (auto *window = qobject_cast<ChildWindow *>(w)) {
+            stem = QFileInfo(window->documentTitle()).completeBaseName();
             break;
         }
     request.initialName = stem + ".png";

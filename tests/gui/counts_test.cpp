@@ -69,8 +69,8 @@ TEST_F(Counts, HourlyCountWithTheFactorGoesIntoTheFieldAsIfTyped)
     });
     EXPECT_TRUE(script->events.empty()) << describe(*script);
     EXPECT_EQ(w->edt_flow->text(), "35.3");
-    EXPECT_TRUE(w->hasFieldMark("flow"));
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(form->commands().save.item()->isEnabled());
     // Recomputed and reported as a typed 35.3 is.
     EXPECT_EQ(w->lab_flow->text(), "23.53");
@@ -254,8 +254,8 @@ TEST_F(Counts, CancelChangesNothing)
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_FALSE(w->hasFieldMark("flow"));
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().hasFieldMark("flow"));
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_EQ(w->reportPane()->bytes(), report);
     EXPECT_TRUE(script->events.empty()) << describe(*script);
     // Escape too.
@@ -265,7 +265,7 @@ TEST_F(Counts, CancelChangesNothing)
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Counts, BadCountsAndFactorsAreRefusedNamingTheField)
@@ -312,7 +312,7 @@ TEST_F(Counts, BadCountsAndFactorsAreRefusedNamingTheField)
         QTest::mouseClick(d.btn_cancel, Qt::LeftButton);
     });
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Counts, IntervalListShowsItsBarsByGradeAndThePeak)
@@ -368,7 +368,7 @@ TEST_F(Counts, ReadsACountsFile)
         QTest::mouseClick(d.btn_ok, Qt::LeftButton);
     });
     EXPECT_EQ(w->edt_flow->text(), "35.3");
-    EXPECT_TRUE(w->hasFieldMark("flow"));
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
     ASSERT_EQ(script->events.size(), 1u) << describe(*script);
     EXPECT_EQ(script->events[0].kind, RecordedEvent::OpenDialog);
 

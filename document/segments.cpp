@@ -433,7 +433,7 @@ OperationalCase segmentProject(const GradedSegment &segment, const LevelTables &
     // The segment's id names the route where the project file can hold it.
     if (const auto bytes = cp950ByteLength(segment.id); bytes && *bytes <= 45
         && segment.id.find_first_of("\r\n\t") == std::string::npos)
-        p.basic.junction = segment.id;
+        p.basic.route = segment.id;
     recomputeOperational(p, &tables);
     return p;
 }

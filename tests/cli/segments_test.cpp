@@ -239,7 +239,7 @@ TEST(CalcSegments, MadeProjectsReadBackToTheSameValuesAndGrades)
         EXPECT_EQ(c.flowPerWidth, row[10]);
         EXPECT_EQ(c.density, row[11]);
         EXPECT_EQ(c.losLetter, row[12]);
-        EXPECT_EQ(c.basic.junction, row[0]) << "the id as the route, its blanks read back as typed";
+        EXPECT_EQ(c.basic.route, row[0]) << "the id as the route, its blanks read back as typed";
     }
     // The obstacles counted are ticked in the project: a lamp post and a tree, 0.76 m.
     const ReadResult third = readProject((dir / "segment-4.PFF").string(), { 2026, 1, 5 });

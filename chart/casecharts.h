@@ -56,8 +56,9 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
 
 // The height both charts take at `width` (logical pixels).
 qreal caseChartsHeight(const CaseCharts &charts, qreal width);
-// Draws both charts, one under the other, into `area`.
-void drawCaseCharts(QPainter &painter, const QRectF &area, const CaseCharts &charts);
+// Draws both charts, one under the other, into `area`; `layout`, when given, receives where
+// their texts and marks went.
+void drawCaseCharts(QPainter &painter, const QRectF &area, const CaseCharts &charts, ChartLayout *layout = nullptr);
 // The charts as a drawing for the writers of chartdraw.h.
 Drawing caseChartsDrawing(const CaseCharts &charts);
 

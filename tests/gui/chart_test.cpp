@@ -62,7 +62,8 @@ void copyStandards(const QTemporaryDir &work)
         QFile::copy(f.absoluteFilePath(), work.filePath("standards/" + f.fileName()));
 }
 
-// Export's report with charts of each stored project: no page of it is blank.
+// Export's report with charts of each stored project: no page of it is blank, and the charts'
+// texts are in a sans-serif face.
 void expectNoBlankPage(MainWindow &form, ScriptedPlatform &script, const QTemporaryDir &work)
 {
     for (const char *fixture : { "operational_edited.PFF", "operational_default.PFF", "planning_edited.PFF" }) {
@@ -76,6 +77,10 @@ void expectNoBlankPage(MainWindow &form, ScriptedPlatform &script, const QTempor
         ASSERT_TRUE(QFileInfo(out).isFile()) << describe(script);
         const int pages = pdfPages(out);
         EXPECT_GE(pages, 2);
+        // The charts' texts are set in the face they were laid out in, not the browser's serif
+        // default, which is wider than their room.
+        const QString fonts = runTool("pdffonts", { "-f", "2", out });
+        EXPECT_FALSE(fonts.contains("Serif")) << fonts.toStdString();
         for (int page = 1; page <= pages; ++page)
             EXPECT_GT(inkOn(pdfPageImage(out, page, out + QString::number(page))), 200) << "page " << page << " of "
                                                                                         << pages << " is blank";

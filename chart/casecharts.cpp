@@ -37,8 +37,6 @@ constexpr qreal kTextSize = 12;
 constexpr qreal kGap = 8;
 constexpr qreal kBandHeight = 20;
 constexpr qreal kLaneHeight = 22;
-// Below this width the standards' labels stand above their bars instead of beside them.
-constexpr qreal kNarrow = 440;
 
 // The height of `text` wrapped to `width`.
 qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
@@ -233,7 +231,7 @@ BandGeometry bandGeometry(const CaseCharts &c, qreal width)
 {
     const QFontMetricsF fm(chartFont(QFont(), kTextSize));
     BandGeometry g;
-    g.narrow = width < kNarrow;
+    g.narrow = width + 16 < kChartWideWidth; // the drawing's margins: 8 each side
     g.labelWidth = 0;
     if (!g.narrow) {
         for (const BandRow &r : c.bands)

@@ -62,6 +62,10 @@ void drawCaseCharts(QPainter &painter, const QRectF &area, const CaseCharts &cha
 // The charts as a drawing for the writers of chartdraw.h.
 Drawing caseChartsDrawing(const CaseCharts &charts);
 
+// From this drawing width (logical pixels) the standards' labels stand beside their bars; below
+// it, above them.
+constexpr qreal kChartWideWidth = 456;
+
 // The width of the SVG and PNG files of the charts; their height is caseChartsHeight of it.
 constexpr int kChartFileWidth = 800;
 // The charts as an SVG document / a PNG picture (twice the pixels, for print).

@@ -57,16 +57,18 @@ qreal drawWrapped(QPainter &p, ChartLayout &l, const QFont &font, qreal left, qr
 
 // A value axis along the bottom of `plot` from 0 to `end` with round steps and the title under
 // it, centred on the plot where it fits, else kept inside `area` (wrapped where it is wider).
-void drawValueAxis(QPainter &p, ChartLayout &l, const QRectF &plot, const QRectF &area, double end, double step,
+void drawValueAxis(QPainter &p, ChartLayout &l, const QRectF &plot, const QRectF &area, const AxisScale &scale,
     const QString &title)
 {
+    const double end = scale.end;
     const QFont tickFont = chartFont(p.font(), 11);
     const QFontMetricsF fm(tickFont);
     p.setFont(tickFont);
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     double lastRight = -1e9;
-    for (double v = 0; v <= end + step / 2; v += step) {
+    for (int i = 0; i <= scale.steps; ++i) {
+        const double v = scale.tick(i);
         const qreal x = plot.left() + v / end * plot.width();
         p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
         const QString label = tickText(v);
@@ -98,11 +100,15 @@ QString secondAxisTitle(const CaseCharts &c)
     return c.planning ? t("Chart.widths.axis").arg(t("Chart.unit.m")) : t("Chart.flow.axis").arg(t("Chart.unit.flow"));
 }
 
-// A rounded axis end at or above `highest`.
-std::pair<double, double> axisFor(double highest)
+// A rounded axis end at or above `highest`, when every value of the chart can be drawn.
+std::optional<AxisScale> axisFor(double highest, bool inRange)
 {
-    const double step = niceStep(highest > 0 ? highest : 1, 5);
-    return { std::max(step, std::ceil(highest / step - 1e-9) * step), step };
+    return inRange ? axisScale(highest, 5) : std::nullopt;
+}
+
+template <typename Values> bool allChartable(const Values &values)
+{
+    return std::all_of(values.begin(), values.end(), [](const std::optional<double> &v) { return !v || chartable(*v); });
 }
 
 // The part of [left, right] on the wider side of `gap` (both when `gap` is outside it).
@@ -290,15 +296,23 @@ void drawBands(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCharts
         std::max<size_t>(c.bands.size(), 1) * g.rowHeight);
 
     double highest = c.flowPerMetre ? *c.flowPerMetre * 1.1 : 0;
-    for (const BandRow &r : c.bands)
+    bool inRange = !c.flowPerMetre || chartable(*c.flowPerMetre);
+    for (const BandRow &r : c.bands) {
+        inRange = inRange && allChartable(r.bounds);
         if (r.bounds[kBoundCount - 1])
             highest = std::max(highest, *r.bounds[kBoundCount - 1] * 1.15);
-    const auto [end, step] = axisFor(highest);
+    }
+    const std::optional<AxisScale> scale = axisFor(highest, inRange);
+    if (!scale) {
+        drawOutOfRange(p, plot, &l);
+        return;
+    }
+    const double end = scale->end;
 
     // Grid lines behind the bars.
     p.setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 1));
-    for (double v = step; v <= end + step / 2; v += step) {
-        const qreal x = plot.left() + v / end * plot.width();
+    for (int i = 1; i <= scale->steps; ++i) {
+        const qreal x = plot.left() + scale->tick(i) / end * plot.width();
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
     // The grade column's heading.
@@ -367,7 +381,7 @@ void drawBands(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCharts
         p.setPen(Qt::black);
         drawWrapped(p, l, body, area.left(), y, heading.left() - 6 - area.left(), bandsValueText(c));
     }
-    drawValueAxis(p, l, plot, area, end, step, bandsAxisTitle());
+    drawValueAxis(p, l, plot, area, *scale, bandsAxisTitle());
 }
 
 // ---------------------------------------------------------------- chart 2
@@ -485,14 +499,22 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
         drawWrapped(p, l, body, area.left(), y, area.width(), t(c.programTable ? "Chart.flow.noWidth" : "Chart.noTable"));
         return;
     }
+    if (!chartable(c.flow) || !allChartable(c.flowBounds) || (c.headroom && !chartable(c.flow + *c.headroom))) {
+        drawOutOfRange(p, QRectF(area.left(), y, area.width(), area.bottom() - y), &l);
+        return;
+    }
     const QRectF plot = drawLanes(p, l, area, drawNotes(p, l, area, y, c), 10);
 
     double highest = c.flow * 1.1;
     if (c.flowBounds[kBoundCount - 1])
         highest = std::max(highest, *c.flowBounds[kBoundCount - 1] * 1.15);
-    const auto [end, step] = axisFor(highest);
-    // clang 14 does not let a lambda capture a structured binding: capture a copy of it.
-    const auto xOf = [&, axisEnd = end](double v) { return plot.left() + std::min(v, axisEnd) / axisEnd * plot.width(); };
+    const std::optional<AxisScale> scale = axisFor(highest, true);
+    if (!scale) {
+        drawOutOfRange(p, plot, &l);
+        return;
+    }
+    const double end = scale->end;
+    const auto xOf = [&](double v) { return plot.left() + std::min(v, end) / end * plot.width(); };
     // Each grade's flows: a bar in its lane from the bound above the better grade to its own.
     std::array<std::optional<QRectF>, kGradeCount> segs;
     double from = 0;
@@ -575,7 +597,7 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
             drawLabel(p, l, inside, Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
-    drawValueAxis(p, l, plot, area, end, step, secondAxisTitle(c));
+    drawValueAxis(p, l, plot, area, *scale, secondAxisTitle(c));
 }
 
 void drawWidthChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCharts &c)
@@ -597,7 +619,12 @@ void drawWidthChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseC
     for (const std::optional<double> &w : c.minimumWidths)
         if (w)
             highest = std::max(highest, *w * 1.1);
-    const auto [end, step] = axisFor(highest);
+    const std::optional<AxisScale> scale = axisFor(highest, allChartable(c.minimumWidths));
+    if (!scale) {
+        drawOutOfRange(p, plot, &l);
+        return;
+    }
+    const double end = scale->end;
     for (int k = 0; k < kGradeCount; ++k) {
         const QRectF lane(plot.left(), plot.top() + k * kLaneHeight, plot.width(), kLaneHeight);
         const std::optional<double> w = c.minimumWidths[std::size_t(k)];
@@ -619,7 +646,7 @@ void drawWidthChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseC
         drawLabel(p, l, QRectF(bar.right() + 6, lane.top(), area.right() - bar.right() - 6, lane.height()),
             Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(label, Qt::ElideRight, area.right() - bar.right() - 6));
     }
-    drawValueAxis(p, l, plot, area, end, step, secondAxisTitle(c));
+    drawValueAxis(p, l, plot, area, *scale, secondAxisTitle(c));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QGuiApplication;
@@ -70,6 +71,10 @@ QRectF labelBox(const QPainter &painter, const QRectF &rect, int flags, const QS
 // A drawing of a chart into `area` (logical pixels; text sized for 96 dots per inch).
 using Drawing = std::function<void(QPainter &painter, const QRectF &area)>;
 
+// `text` as the character data of an SVG (XML) element: markup escaped, characters that XML
+// does not allow left out.
+QString svgEscaped(const QString &text);
+
 // The drawing as an SVG document of `size`, titled `title`.
 QByteArray drawingToSvg(const Drawing &drawing, QSize size, const QString &title);
 // The drawing as a picture of `size` at `scale` device pixels per logical pixel, on white.
@@ -78,6 +83,29 @@ QImage drawingToImage(const Drawing &drawing, QSize size, qreal scale = 1);
 // Round tick steps for an axis from 0 to at least `maximum` with about `ticks` steps: 1, 2 or
 // 5 times a power of ten. Returns the step; the axis ends at the first tick >= maximum.
 double niceStep(double maximum, int ticks);
+
+// The values a chart can draw: finite, and at most kChartLargest either side of 0. A chart with
+// a value or bound outside them says so ("Out of the chart's range") instead of drawing it; its
+// axis ticks are then never stepped through.
+constexpr double kChartLargest = 1e9;
+// The smallest end of an axis other than 0: below it the ticks could not be told apart.
+constexpr double kChartSmallest = 1e-6;
+bool chartable(double value);
+
+// An axis from 0 to `end` in `steps` round steps of `step`, ending at the first tick at or above
+// `highest`, with about `ticks` steps; none when `highest` is not finite, beyond twice
+// kChartLargest or above 0 and below kChartSmallest.
+struct AxisScale {
+    double end = 1;
+    double step = 1;
+    int steps = 1;
+    double tick(int i) const { return i * step; }
+};
+std::optional<AxisScale> axisScale(double highest, int ticks);
+
+// The notice of a chart whose values are out of its range, written across `area`.
+struct ChartLayout;
+void drawOutOfRange(QPainter &painter, const QRectF &area, ChartLayout *layout = nullptr);
 // A tick value as text: no trailing zeros ("2.5", "40").
 QString tickText(double value);
 

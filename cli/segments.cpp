@@ -34,6 +34,7 @@ struct Options {
     std::string levels;
     Language language = Language::Chinese;
     std::optional<std::string> standards; // --standard: names or "all"
+    bool replace = false; // --replace: projects replace files already in their folder
 };
 
 // ---------------------------------------------------------------- command line
@@ -61,9 +62,22 @@ std::optional<Options> parseArguments(int argc, char **argv)
         else if (name == "--lang")
             o.language = languageValue(name, value);
     };
+    // --replace takes no value: taken out before the others are read.
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--") {
+            args.insert(args.end(), argv + i, argv + argc);
+            break;
+        }
+        if (i > 0 && std::string_view(argv[i]) == "--replace")
+            o.replace = true;
+        else
+            args.push_back(argv[i]);
+    }
     std::vector<std::string> files;
-    if (!readArguments(argc, argv, { "--segments", "--format", "--out", "--make-projects", "--levels", "--lang", "--standard" },
-            finish, option, files))
+    if (!readArguments(static_cast<int>(args.size()), args.data(),
+            { "--segments", "--format", "--out", "--make-projects", "--levels", "--lang", "--standard" }, finish, option,
+            files))
         return std::nullopt;
     if (!files.empty())
         throw UsageError { fillMessage(text("Segments.error.withFiles"), { files.front() }) };
@@ -78,6 +92,7 @@ struct SegmentRow {
     Row row;
     std::string number;
     std::vector<std::string> grades;
+    std::string projectError;
 };
 
 // Results that are numbers (read from the right in a table, numbers in JSON).
@@ -107,8 +122,11 @@ public:
         }
     }
     const std::vector<Column> &columns() const { return columns_; }
-    // Appends the segment's results to the row's cells (views into the segment and the row).
-    void append(const GradedSegment &segment, SegmentRow &r) const
+    // Appends the segment's results to the row's cells (views into the segment and the row);
+    // `project`: the path and reason of a project file that could not be written, said in the
+    // row's error.
+    void append(const GradedSegment &segment, SegmentRow &r,
+        const std::optional<std::pair<std::string, std::string>> &project = std::nullopt) const
     {
         std::vector<std::string_view> &cells = r.row.cells;
         const std::size_t first = cells.size();
@@ -125,7 +143,12 @@ public:
             cells.insert(cells.end(), r.grades.begin(), r.grades.end());
         }
         cells.push_back(segment.ok() ? gradeColour(segment.project.losIndex).hex : std::string_view());
-        cells.push_back(segment.error);
+        if (project) {
+            r.projectError = fillMessage(text("Segments.row.project"), { project->first, project->second });
+            cells.push_back(r.projectError);
+        } else {
+            cells.push_back(segment.error);
+        }
         r.row.absent.clear();
         for (std::size_t i = first; i < cells.size(); ++i)
             r.row.absent.push_back(cells[i].empty());
@@ -236,18 +259,20 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
         row.row.cells.clear();
         for (std::size_t i : carried)
             row.row.cells.push_back(i < g.cells.size() ? g.cells[i] : std::string_view());
-        results.append(segment, row);
+        std::optional<std::pair<std::string, std::string>> failure;
+        if (segment.ok() && projects) {
+            if ((failure = projects->write(segment, record.line))) {
+                say(fillMessage(text("Segments.error.project"),
+                    { o.input, std::to_string(record.line), failure->first, failure->second }));
+                tally.projectsFailed = true;
+            }
+        }
+        results.append(segment, row, failure);
         writer->row(row.row);
         ++tally.graded;
         if (!segment.ok()) {
             ++tally.failed;
             say(fillMessage(text("Segments.error.row"), { o.input, std::to_string(record.line), segment.error }));
-        } else if (projects) {
-            if (auto failure = projects->write(segment, record.line)) {
-                say(fillMessage(text("Segments.error.project"),
-                    { o.input, std::to_string(record.line), failure->first, failure->second }));
-                tally.projectsFailed = true;
-            }
         }
     };
 
@@ -400,19 +425,21 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
             }
             row.names = &tableNames;
         }
-        results.append(segment, segmentRow);
+        std::optional<std::pair<std::string, std::string>> failure;
+        if (segment.ok() && projects) {
+            if ((failure = projects->write(segment, g.text.index))) {
+                say(fillMessage(text("Segments.error.projectFeature"),
+                    { o.input, std::to_string(g.text.index), failure->first, failure->second }));
+                tally.projectsFailed = true;
+            }
+        }
+        results.append(segment, segmentRow, failure);
         writer->row(row);
         ++tally.graded;
         if (!segment.ok()) {
             ++tally.failed;
             say(fillMessage(text("Segments.error.feature"),
                 { o.input, std::to_string(g.text.index), std::to_string(g.text.line), segment.error }));
-        } else if (projects) {
-            if (auto failure = projects->write(segment, g.text.index)) {
-                say(fillMessage(text("Segments.error.projectFeature"),
-                    { o.input, std::to_string(g.text.index), failure->first, failure->second }));
-                tally.projectsFailed = true;
-            }
         }
     };
 
@@ -446,9 +473,7 @@ int run(const Options &o)
     std::optional<CalcStandards> standards;
     std::vector<const Standard *> chosen;
     if (o.standards) {
-        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()).existing());
-        for (const StandardFileError &e : standards->library.errors)
-            say(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()), say);
         chosen = chooseStandards(*o.standards, *standards);
     }
     const ResultColumns results { StandardColumns(chosen) };
@@ -471,7 +496,14 @@ int run(const Options &o)
     if (!o.projectsDir.empty()) {
         if (!prepareFolder(o.projectsDir, say))
             return 1;
-        projects.emplace(o.projectsDir, tables->tables);
+        // Never over what the run reads, nor where its output goes (which would replace a
+        // project written before it at the end).
+        std::vector<std::string> guarded { tables->path };
+        if (o.input != "-")
+            guarded.push_back(o.input);
+        if (!o.out.empty())
+            guarded.push_back(o.out);
+        projects.emplace(o.projectsDir, tables->tables, o.replace, guarded);
     }
     Output out;
     if (std::optional<std::string> error = out.open(o.out)) {

@@ -30,6 +30,17 @@ CalcStandards loadCalcStandards(
     return { programStandard(tables, levelsPath), loadStandardLibrary(folders) };
 }
 
+CalcStandards loadCalcStandards(const LevelTables &tables, const std::string &levelsPath, const StandardFolders &folders,
+    const std::function<void(const std::string &)> &warn)
+{
+    CalcStandards standards = loadCalcStandards(tables, levelsPath, folders.existing());
+    if (!folders.deliveredFound())
+        warn(fillMessage(text("Calc.warning.noStandards"), { folders.delivered.join(", ").toStdString() }));
+    for (const StandardFileError &e : standards.library.errors)
+        warn(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+    return standards;
+}
+
 std::vector<const Standard *> chooseStandards(std::string_view value, const CalcStandards &known)
 {
     if (value == "all")

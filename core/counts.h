@@ -28,6 +28,8 @@ enum class CountFault {
     OutOfRange, // a peak hour factor outside 0.25 to 1, an interval length other than 5, 15, 60
     TooFew, // fewer intervals than the peak needs (three 5-minute ones, or none at all)
     TooMany, // more than kMostIntervals rows, or a file larger than kMostCountsFileBytes
+    TooLarge, // counts whose sum is beyond what a number holds
+    ExtraFields, // a row with more fields than a time and a count
 };
 
 struct CountError {
@@ -75,10 +77,11 @@ CountsResult flowFromFifteenMinuteCount(std::string_view count);
 // is taken.
 CountsResult flowFromIntervals(const std::vector<IntervalRow> &rows, int minutes, std::string_view peakHourFactor);
 
-// The rows of a pasted column or a counts file: one row per non-blank line, either a count alone
-// or "time,count" (separated by a comma, a semicolon or a tab; fields may be quoted). A first
-// line whose count is not a number is a heading and skipped. Fails with TooMany past
-// kMostIntervals rows.
+// The rows of a pasted column or a counts file: one row per non-blank line (lines end with LF,
+// CR LF or CR), either a count alone or "time,count" (separated by a comma, a semicolon or a tab,
+// whichever comes first; fields may be quoted). A first line that does not start with a digit
+// and whose count is not a number is a heading and skipped. Fails with ExtraFields for a row
+// with a further field that is not empty, and with TooMany past kMostIntervals rows.
 struct IntervalText {
     std::vector<IntervalRow> rows;
     std::optional<CountError> error;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +93,11 @@ StandardFolders standardFolders(const DataFolders &folders)
             s.delivered.append(QDir(dir).filePath("standards"));
     s.user = userDataDir() + "/pedestrian/standards";
     return s;
+}
+
+bool StandardFolders::deliveredFound() const
+{
+    return std::any_of(delivered.begin(), delivered.end(), [](const QString &dir) { return QFileInfo(dir).isDir(); });
 }
 
 std::vector<std::string> StandardFolders::existing() const

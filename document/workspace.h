@@ -24,6 +24,8 @@ struct StandardFolders {
     QString user;
     // The folders to read, in order: the first delivered candidate that exists, the user's.
     std::vector<std::string> existing() const;
+    // Whether one of the delivered candidates exists.
+    bool deliveredFound() const;
 };
 StandardFolders standardFolders(const DataFolders &folders);
 

@@ -159,7 +159,8 @@ void drawSegments(QPainter &p, ChartLayout &l, const QRectF &bar, double end,
             break;
     }
     // A letter too wide for its segment goes into a small white tag over the bar, as near the
-    // segment as it is clear of the other tags and the case's line.
+    // segment as it is clear of the other tags and the case's line, and no further than its own
+    // width, so that the letters keep their order.
     for (const auto &[k, seg] : narrow) {
         const qreal w = fm.horizontalAdvance(letter(k)) + 4;
         const auto fits = [&](qreal x) {
@@ -172,7 +173,7 @@ void drawSegments(QPainter &p, ChartLayout &l, const QRectF &bar, double end,
         };
         const qreal centre = seg.center().x() - w / 2;
         std::optional<qreal> at;
-        for (int step = 0; step <= int(bar.width()) && !at; ++step)
+        for (int step = 0; step <= int(std::ceil(w)) && !at; ++step)
             for (const qreal x : { centre + step, centre - step })
                 if (!at && fits(x))
                     at = x;
@@ -261,14 +262,23 @@ QString bandsValueText(const CaseCharts &c)
     return t("Chart.bands.value").arg(num(*c.flowPerMetre, 4), t("Chart.unit.perMetre"));
 }
 
-// The line above the bars: the case's value in a tag beside the grade column's heading, or the
-// note that there is none. Its height at `width`.
-qreal bandsHeadHeight(const CaseCharts &c, qreal width)
+// Whether the case's value fits in a tag beside the grade column's heading in a chart `width`
+// wide (else it stands on a line of its own above the heading).
+bool valueBesideHeading(const CaseCharts &c, qreal width, qreal gradeWidth)
+{
+    const QFontMetricsF fm(chartFont(QFont(), kTextSize, true));
+    return fm.horizontalAdvance(bandsValueText(c)) + 8 <= width - gradeWidth - 12;
+}
+
+// The lines above the bars: the case's value in a tag and the grade column's heading, or the
+// note that there is no value. Their height at `width`.
+qreal bandsHeadHeight(const CaseCharts &c, qreal width, qreal gradeWidth)
 {
     const QFont body = chartFont(QFont(), kTextSize);
+    const qreal line = QFontMetricsF(body).height();
     if (!c.flowPerMetre)
-        return wrappedHeight(body, bandsValueText(c), width) + 6;
-    return QFontMetricsF(body).height() + 10;
+        return wrappedHeight(body, bandsValueText(c), width - gradeWidth - 10) + 6;
+    return valueBesideHeading(c, width, gradeWidth) ? line + 10 : 2 * line + 14;
 }
 
 qreal bandsHeight(const CaseCharts &c, qreal width)
@@ -276,7 +286,7 @@ qreal bandsHeight(const CaseCharts &c, qreal width)
     const BandGeometry g = bandGeometry(c, width);
     const QFont title = chartFont(QFont(), kTitleSize, true);
     qreal h = wrappedHeight(title, bandsTitle(), width) + 4;
-    h += bandsHeadHeight(c, width - g.gradeWidth - 10);
+    h += bandsHeadHeight(c, width, g.gradeWidth);
     h += std::max<size_t>(c.bands.size(), 1) * g.rowHeight;
     h += valueAxisHeight(bandsAxisTitle(), width);
     return h + kGap;
@@ -291,7 +301,7 @@ void drawBands(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCharts
     p.setPen(Qt::black);
     const qreal y = area.top() + drawWrapped(p, l, title, area.left(), area.top(), area.width(), bandsTitle()) + 4;
     const qreal gradeWidth = g.gradeWidth;
-    const qreal plotTop = y + bandsHeadHeight(c, area.width() - gradeWidth - 10);
+    const qreal plotTop = y + bandsHeadHeight(c, area.width(), gradeWidth);
     const QRectF plot(area.left() + g.labelWidth, plotTop, area.width() - g.labelWidth - gradeWidth - 6,
         std::max<size_t>(c.bands.size(), 1) * g.rowHeight);
 
@@ -373,7 +383,8 @@ void drawBands(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCharts
         const QFont bold = chartFont(p.font(), kTextSize, true);
         const QString value = bandsValueText(c);
         const QSizeF size = tagSize(bold, value);
-        const qreal right = std::min(plot.right(), heading.left() - 6);
+        const qreal right = valueBesideHeading(c, area.width(), gradeWidth) ? std::min(plot.right(), heading.left() - 6)
+                                                                           : area.right();
         const qreal left = std::clamp(x - size.width() / 2, area.left(), std::max(area.left(), right - size.width()));
         drawTag(p, l, QRectF(QPointF(left, y), size), bold, value);
     } else {
@@ -611,9 +622,13 @@ void drawWidthChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseC
         drawWrapped(p, l, body, area.left(), y, area.width(), t("Chart.noTable"));
         return;
     }
-    const QString mark = t("Chart.widths.mark");
+    // Room right of the bars for each width and, beside the design grade's, the mark; in a chart
+    // too narrow for the mark the bold frame alone tells the design grade.
     const QFontMetricsF boldMetrics(chartFont(p.font(), kTextSize, true));
-    const qreal markWidth = boldMetrics.horizontalAdvance(mark) + boldMetrics.horizontalAdvance(QStringLiteral("00.0 m")) + 24;
+    const qreal numberWidth = boldMetrics.horizontalAdvance(QStringLiteral("00.0 ") + t("Chart.unit.m")) + 12;
+    const bool withMark = boldMetrics.horizontalAdvance(t("Chart.widths.mark")) + numberWidth + 12 <= area.width() * 0.45;
+    const QString mark = withMark ? t("Chart.widths.mark") : QString();
+    const qreal markWidth = withMark ? boldMetrics.horizontalAdvance(mark) + numberWidth + 12 : numberWidth;
     const QRectF plot = drawLanes(p, l, area, drawNotes(p, l, area, y, c), markWidth);
     double highest = 0;
     for (const std::optional<double> &w : c.minimumWidths)
@@ -641,7 +656,7 @@ void drawWidthChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseC
         p.drawRect(bar);
         p.setPen(Qt::black);
         QString label = num(*w, 3) + " " + t("Chart.unit.m");
-        if (k == c.designGrade)
+        if (k == c.designGrade && withMark)
             label += "  " + mark;
         drawLabel(p, l, QRectF(bar.right() + 6, lane.top(), area.right() - bar.right() - 6, lane.height()),
             Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(label, Qt::ElideRight, area.right() - bar.right() - 6));

@@ -490,7 +490,7 @@ TEST(ChartLayout, NoTextOverlapsAnotherOrAMarkOrCrossesALineInEitherLanguageAtAn
         setLanguage(language);
         for (const LayoutCase &c : kLayoutCases) {
             const CaseCharts charts = makeCaseCharts(layoutProject(c, levels), &levels, standards);
-            for (const qreal width : { 240.0, 300.0, 380.0, 455.0, 456.0, 520.0, 640.0, 800.0, 1200.0 }) {
+            for (const qreal width : { 200.0, 216.0, 240.0, 300.0, 380.0, 455.0, 456.0, 520.0, 640.0, 800.0, 1200.0 }) {
                 const QRectF area(0, 0, width, std::ceil(caseChartsHeight(charts, width)));
                 ChartLayout layout;
                 QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);

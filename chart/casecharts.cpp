@@ -527,7 +527,7 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
     const double end = scale->end;
     const auto xOf = [&](double v) { return plot.left() + std::min(v, end) / end * plot.width(); };
     // Each grade's flows: a bar in its lane from the bound above the better grade to its own.
-    std::array<std::optional<QRectF>, kGradeCount> segs;
+    std::array<std::optional<std::pair<QRectF, int>>, kGradeCount> segs; // the bars with a bound, and their marks
     double from = 0;
     for (int k = 0; k < kGradeCount; ++k) {
         const double to = k < kBoundCount && c.flowBounds[k] ? *c.flowBounds[k] : end;
@@ -537,9 +537,9 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
             p.fillRect(seg, gradeFill(k));
             p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
             p.drawRect(seg);
-            l.addMark(seg);
+            const int mark = l.addMark(seg);
             if (k < kBoundCount && c.flowBounds[k] && to < end)
-                segs[std::size_t(k)] = seg;
+                segs[std::size_t(k)] = std::pair { seg, mark };
         }
         from = std::max(from, to);
     }
@@ -594,7 +594,7 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
     for (int k = 0; k < kBoundCount; ++k) {
         if (!segs[std::size_t(k)])
             continue;
-        const QRectF seg = *segs[std::size_t(k)];
+        const auto [seg, mark] = *segs[std::size_t(k)];
         const QString text = num(*c.flowBounds[std::size_t(k)], 3);
         const qreal w = small.horizontalAdvance(text);
         const qreal top = seg.center().y() - small.height() / 2;
@@ -603,9 +603,9 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
         if (firstClear(l, { beside }, plot)) {
             p.setPen(Qt::black);
             drawLabel(p, l, beside, Qt::AlignLeft | Qt::AlignVCenter, text);
-        } else if (inside.left() > seg.left() + 2 && l.isClear(inside, { int(l.marks.size()) }) ) {
+        } else if (inside.left() > seg.left() + 2 && l.isClear(inside, { mark })) {
             p.setPen(gradeInk(k));
-            drawLabel(p, l, inside, Qt::AlignLeft | Qt::AlignVCenter, text);
+            drawLabel(p, l, inside, Qt::AlignLeft | Qt::AlignVCenter, text, { mark });
         }
     }
     drawValueAxis(p, l, plot, area, *scale, secondAxisTitle(c));

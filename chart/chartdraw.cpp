@@ -85,11 +85,6 @@ bool ChartLayout::isClear(const QRectF &box, const std::vector<int> &ground) con
     return true;
 }
 
-QRectF labelBox(const QPainter &painter, const QRectF &rect, int flags, const QString &text)
-{
-    return QFontMetricsF(painter.font()).boundingRect(rect, flags, text);
-}
-
 QRectF drawLabel(QPainter &painter, ChartLayout &layout, const QRectF &rect, int flags, const QString &text,
     std::vector<int> ground)
 {

@@ -65,8 +65,6 @@ struct ChartLayout {
 // takes into `layout`. Returns that box.
 QRectF drawLabel(QPainter &painter, ChartLayout &layout, const QRectF &rect, int flags, const QString &text,
     std::vector<int> ground = {});
-// The box `text` would take in `rect` with `flags`, in the painter's font.
-QRectF labelBox(const QPainter &painter, const QRectF &rect, int flags, const QString &text);
 
 // A drawing of a chart into `area` (logical pixels; text sized for 96 dots per inch).
 using Drawing = std::function<void(QPainter &painter, const QRectF &area)>;
@@ -104,13 +102,13 @@ struct AxisScale {
 std::optional<AxisScale> axisScale(double highest, int ticks);
 
 // The notice of a chart whose values are out of its range, written across `area`.
-struct ChartLayout;
 void drawOutOfRange(QPainter &painter, const QRectF &area, ChartLayout *layout = nullptr);
 // A tick value as text: no trailing zeros ("2.5", "40").
 QString tickText(double value);
 
-// The chart fonts: the painter's font at the chart sizes, named by the family the system gives
-// for it, so that a browser showing the SVG sets the texts in the face they were measured in.
+// The chart fonts: `base` (the painter's font, or the default font for measuring) at the chart
+// sizes, in pixels, named by the family the system gives for it, so that a browser showing the
+// SVG sets the texts in the face they were measured in; useChartFont sets it on the painter.
 QFont chartFont(const QFont &base, qreal pixelSize, bool bold = false);
 void useChartFont(QPainter &painter, qreal pixelSize, bool bold = false);
 

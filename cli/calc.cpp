@@ -8,7 +8,6 @@
 #include "cli/standards.h"
 #include "cli/writers.h"
 #include "document/cp950.h"
-#include "document/messages.h"
 #include "document/project.h"
 #include "document/savefile.h"
 #include "document/standardcase.h"

@@ -1,6 +1,5 @@
 #include "cli/projectfolder.h"
 
-#include "document/messages.h"
 #include "document/pff.h"
 #include "document/savefile.h"
 #include "texts/texts.h"

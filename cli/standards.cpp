@@ -3,7 +3,6 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "core/numbers.h"
-#include "document/messages.h"
 #include "texts/texts.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/trim.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,22 +11,12 @@ namespace ped {
 
 namespace {
 
-std::string_view trim(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A field of a spreadsheet's CSV: blanks around it and one pair of quotes removed.
 std::string_view unquote(std::string_view s)
 {
-    s = trim(s);
+    s = trimBlanks(s);
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
-        s = trim(s.substr(1, s.size() - 2));
+        s = trimBlanks(s.substr(1, s.size() - 2));
     return s;
 }
 
@@ -41,7 +32,7 @@ struct FactorValue {
 
 FactorValue parsePeakHourFactor(std::string_view text)
 {
-    const std::string_view t = trim(text);
+    const std::string_view t = trimBlanks(text);
     if (t.empty())
         return { 0, CountFault::Empty };
     const std::optional<long double> v = parseExtended(t);
@@ -57,7 +48,7 @@ FactorValue parsePeakHourFactor(std::string_view text)
 
 CountValue parseCount(std::string_view text)
 {
-    const std::string_view t = trim(text);
+    const std::string_view t = trimBlanks(text);
     if (t.empty())
         return { 0, CountFault::Empty };
     const std::optional<long double> v = parseExtended(t);
@@ -66,6 +57,16 @@ CountValue parseCount(std::string_view text)
     if (*v < 0)
         return { 0, CountFault::Negative };
     return { double(*v) + 0.0, std::nullopt }; // "-0" counts as 0
+}
+
+double flowOfHourlyCount(double count, double peakHourFactor)
+{
+    return count / (60.0 * peakHourFactor);
+}
+
+double flowOfFifteenMinuteCount(double count)
+{
+    return count / 15.0;
 }
 
 CountsResult flowFromHourlyCount(std::string_view count, std::string_view peakHourFactor)
@@ -77,7 +78,7 @@ CountsResult flowFromHourlyCount(std::string_view count, std::string_view peakHo
     if (phf.fault)
         return failure(CountField::PeakHourFactor, *phf.fault, peakHourFactor);
     PeakFlow peak;
-    peak.flow = c.value / (60.0 * phf.value);
+    peak.flow = flowOfHourlyCount(c.value, phf.value);
     return { peak, std::nullopt };
 }
 
@@ -87,7 +88,7 @@ CountsResult flowFromFifteenMinuteCount(std::string_view count)
     if (c.fault)
         return failure(CountField::FifteenMinuteCount, *c.fault, count);
     PeakFlow peak;
-    peak.flow = c.value / 15.0;
+    peak.flow = flowOfFifteenMinuteCount(c.value);
     return { peak, std::nullopt };
 }
 
@@ -132,7 +133,7 @@ CountsResult flowFromIntervals(const std::vector<IntervalRow> &rows, int minutes
         }
     }
     peak.peakLength = span;
-    peak.flow = minutes == 60 ? best / (60.0 * phf) : best / 15.0;
+    peak.flow = minutes == 60 ? flowOfHourlyCount(best, phf) : flowOfFifteenMinuteCount(best);
     for (double c : counts)
         peak.intervalFlows.push_back(c / minutes);
     return { peak, std::nullopt };
@@ -156,7 +157,7 @@ IntervalText parseIntervalText(std::string_view text)
             ++next;
         text.remove_prefix(next);
         ++line;
-        const std::string_view content = trim(raw);
+        const std::string_view content = trimBlanks(raw);
         if (content.empty())
             continue;
         // Fields split at the first of comma, semicolon and tab outside quotes.

@@ -67,6 +67,12 @@ struct CountValue {
 };
 CountValue parseCount(std::string_view text);
 
+// The peak 15-minute flow rate (people per minute) of counts already read and checked: of an
+// hourly count and its peak hour factor count / (60 × factor), of one 15-minute count count / 15.
+// Every flow from counts is computed here, whoever read the counts.
+double flowOfHourlyCount(double count, double peakHourFactor);
+double flowOfFifteenMinuteCount(double count);
+
 // An hourly count V and a peak hour factor: V / (60 × PHF) per minute.
 CountsResult flowFromHourlyCount(std::string_view count, std::string_view peakHourFactor);
 // One 15-minute count: count / 15 per minute.
@@ -91,7 +97,8 @@ IntervalText parseIntervalText(std::string_view text);
 // could not be read (then the result has no rows and no error).
 IntervalText readIntervalFile(const std::string &path, std::string *readError);
 
-// A flow as the flow fields take it: one decimal, "." whatever the locale ("35.3").
+// A flow from counts as the flow fields take it: one decimal, "." whatever the locale ("35.3").
+// A count is whole people, so a tenth of a person per minute is all the precision it carries.
 std::string flowText(double flow);
 
 } // namespace ped

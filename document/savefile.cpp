@@ -54,6 +54,11 @@ std::optional<std::string> refusedTarget(int folder, const char *name, bool foll
 
 } // namespace
 
+std::optional<std::string> refusedOutput(const std::string &path)
+{
+    return refusedTarget(AT_FDCWD, path.c_str(), false);
+}
+
 std::optional<std::string> writeFileAtomically(const std::string &path, std::string_view bytes)
 {
     if (std::optional<std::string> refused = refusedTarget(AT_FDCWD, QFile::encodeName(QString::fromStdString(path)).constData(), true))

@@ -27,6 +27,11 @@ std::optional<std::string> writeFileAtomically(const std::string &path, std::str
 // the reports of the report folder, which are rewritten at every entry and never kept).
 std::optional<std::string> writeOutputFile(const std::string &path, std::string_view bytes, bool toDisk = true);
 
+// Why an output at `path` would be refused, as writeOutputFile refuses it (not a regular file or
+// a link to one, a folder, a file whose mode forbids writing); nullopt when it may be written.
+// For an output of several files (a Shapefile's) checked file by file before any is written.
+std::optional<std::string> refusedOutput(const std::string &path);
+
 // The same for an output written piece by piece (a long table of results): the pieces go to a
 // new file in the output's folder, which replaces the entry only at commit(). Destroyed without
 // a commit, or after a failure, it removes the new file and leaves the entry as it was. Each

@@ -79,7 +79,6 @@ Workspace locateDataFiles(const DataFolders &folders)
     w.denLosIni = findDataFile(folders, "PFFDenLOS.ini");
     w.logoPicture = installPicture(folders, "Orq.gif");
     w.smallLogoPicture = installPicture(folders, "orq_logo_s.gif");
-    w.helpFile = findDataFile(folders, "MeltorHELP.qch");
     w.reportDir = defaultReportDir();
     w.standards = standardFolders(folders);
     return w;

@@ -35,7 +35,6 @@ struct Workspace {
     QString denLosIni; // PFFDenLOS.ini; located, never read
     QString logoPicture; // <data>/Varo/Img/Orq.gif when the picture was delivered
     QString smallLogoPicture; // <data>/Varo/Img/orq_logo_s.gif likewise
-    QString helpFile; // MeltorHELP help file beside the program
     QString reportDir; // where every report is written
     StandardFolders standards; // where the standard files are, read when first needed
 };

@@ -82,7 +82,7 @@ TEST(CalcSegments, CsvWithEveryClassAndFlowFormChineseHeadersQuotesAndAMark)
             "los_colour", "error" }));
     EXPECT_EQ(column(out, "備註"),
         (std::vector<std::string> { "near the station, east side", "two\nlines", "", "", "say \"hi\"" }));
-    EXPECT_EQ(column(out, "flow_used"), (std::vector<std::string> { "70", "120", "35.2941", "30", "30" }));
+    EXPECT_EQ(column(out, "flow_used"), (std::vector<std::string> { "70", "120", "35.3", "30.0", "30.0" }));
     EXPECT_EQ(column(out, "flow_per_width"), (std::vector<std::string> { "46.67", "52.17", "17.65", "15", "15" }));
     // Commercial 46.67: C; commuter 52.17 (40 < v <= 58): C; stairs 17.65 (16 < v <= 23): B.
     EXPECT_EQ(column(out, "los"), (std::vector<std::string> { "C", "C", "B", "A", "A" }));

@@ -330,7 +330,7 @@ TEST(FlowText, OneDecimalWithAPointInAnyLocale)
     EXPECT_EQ(flowText(300), "300.0");
     if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
         EXPECT_EQ(flowText(35.294117), "35.3");
-        EXPECT_EQ(flowFromHourlyCount("1800", "0.85").peak.value().flow, 1800 / (60 * 0.85));
+        EXPECT_DOUBLE_EQ(flowFromHourlyCount("1800", "0.85").peak.value().flow, 35.294117647058826); // 1800 / 51
         std::setlocale(LC_ALL, "C");
     }
 }

@@ -440,20 +440,20 @@ struct LayoutCase {
 
 Project layoutProject(const LayoutCase &c, const LevelTables &levels)
 {
+    const auto common = [&c](auto &project) {
+        project.title = c.what;
+        project.facilityClass = c.facilityClass;
+        project.flow = c.flow;
+        project.lostWidth = c.lostWidth;
+    };
     if (!c.planning) {
         OperationalCase op;
-        op.title = "Walkway";
-        op.facilityClass = c.facilityClass;
-        op.flow = c.flow;
+        common(op);
         op.width = c.width;
-        op.lostWidth = c.lostWidth;
         return op;
     }
     PlanningCase pl;
-    pl.title = "Plan";
-    pl.facilityClass = c.facilityClass;
-    pl.flow = c.flow;
-    pl.lostWidth = c.lostWidth;
+    common(pl);
     pl.designLos = c.designGrade;
     pl.flowStandard = formatFlowStandard(levels, c.facilityClass, c.designGrade, FlowStandardStyle::FullPrecision);
     pl.minWidth = computeMinimumDesignWidth(pl.flow, pl.flowStandard, pl.lostWidth).minWidth;

@@ -21,16 +21,17 @@ struct CalendarDate {
 // "2026/1/5": year/month/day, "/" and no leading zeros, as files, reports and the date picker show it.
 std::string formatDate(const CalendarDate &date);
 
+// The project's basic data, in the order the project file stores it.
 struct BasicData {
-    std::string anaman; // analyst
-    std::string compan; // agency or company
+    std::string analyst;
+    std::string agency; // agency or company
     CalendarDate date; // analysis date
-    std::string anatime; // analysis period
-    std::string FD; // route start and end
-    std::string junction; // route and direction
-    std::string jurisdict; // owner
-    std::string anayear; // analysis year
-    std::string prodescript;
+    std::string period; // analysis period
+    std::string routeEnds; // where the route starts and ends
+    std::string route; // the route and its direction
+    std::string owner; // who is responsible for the facility
+    std::string year; // analysis year
+    std::string description; // of the project
     bool operator==(const BasicData &) const = default;
 };
 

@@ -130,7 +130,7 @@ template <typename Case> void encodeHeading(Encoder &e, int analysisType, const 
     const BasicData &b = c.basic;
     const std::string date = formatDate(b.date);
     const std::string *values[]
-        = { &b.anaman, &b.compan, &date, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript };
+        = { &b.analyst, &b.agency, &date, &b.period, &b.routeEnds, &b.route, &b.owner, &b.year, &b.description };
     for (int i = 0; i < 9; ++i) {
         e.value(*values[i], kBasicFields[i], Empty::Marker);
         e.endLine();
@@ -407,7 +407,7 @@ template <typename Case> void decodeHeading(Decoder &d, Case &c)
     c.title = d.text({ "Document.field.title" });
     BasicData &b = c.basic;
     std::string *values[]
-        = { &b.anaman, &b.compan, nullptr, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript };
+        = { &b.analyst, &b.agency, nullptr, &b.period, &b.routeEnds, &b.route, &b.owner, &b.year, &b.description };
     for (int i = 0; i < 9; ++i) {
         if (values[i])
             *values[i] = d.text(kBasicFields[i], Empty::Marker);

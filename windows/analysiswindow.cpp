@@ -327,9 +327,8 @@ void AnalysisWindow::btn_openfileClick()
 
 std::map<std::string, const std::string *> AnalysisWindow::basicTexts(const BasicData &b)
 {
-    return { { "anaman", &b.anaman }, { "compan", &b.compan }, { "jurisdict", &b.jurisdict },
-        { "anatime", &b.anatime }, { "prodescript", &b.prodescript }, { "junction", &b.junction }, { "FD", &b.FD },
-        { "anayear", &b.anayear } };
+    return { { "anaman", &b.analyst }, { "compan", &b.agency }, { "jurisdict", &b.owner }, { "anatime", &b.period },
+        { "prodescript", &b.description }, { "junction", &b.route }, { "FD", &b.routeEnds }, { "anayear", &b.year } };
 }
 
 void AnalysisWindow::showBasicData()
@@ -359,14 +358,14 @@ void AnalysisWindow::basicTextEntered(const std::string &name, FieldEdit *edit)
 
 void AnalysisWindow::readBasicData(BasicData &b) const
 {
-    b.anaman = ss(panel_basdata->edt_anaman->text());
-    b.compan = ss(panel_basdata->edt_compan->text());
-    b.jurisdict = ss(panel_basdata->edt_jurisdict->text());
-    b.anatime = ss(panel_basdata->edt_anatime->text());
-    b.prodescript = ss(panel_basdata->edt_prodescript->text());
-    b.junction = ss(panel_basdata->edt_junction->text());
-    b.FD = ss(panel_basdata->edt_FD->text());
-    b.anayear = ss(panel_basdata->edt_anayear->text());
+    b.analyst = ss(panel_basdata->edt_anaman->text());
+    b.agency = ss(panel_basdata->edt_compan->text());
+    b.owner = ss(panel_basdata->edt_jurisdict->text());
+    b.period = ss(panel_basdata->edt_anatime->text());
+    b.description = ss(panel_basdata->edt_prodescript->text());
+    b.route = ss(panel_basdata->edt_junction->text());
+    b.routeEnds = ss(panel_basdata->edt_FD->text());
+    b.year = ss(panel_basdata->edt_anayear->text());
     const QDate d = panel_basdata->DateTimePicker->date();
     b.date = { d.year(), d.month(), d.day() };
 }

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -144,6 +145,13 @@ ChartPage::ChartPage(const StandardFolders &folders, const QString &levelsPath, 
     connect(btn_savechart, &QPushButton::clicked, this, &ChartPage::saveChart);
     connect(btn_largechart, &QPushButton::clicked, this, &ChartPage::showLarger);
     connect(view, &ChartView::saveRequested, this, &ChartPage::saveChart);
+}
+
+int ChartPage::wideWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return margins.left() + int(std::ceil(kChartWideWidth)) + 2 * sbox_chart->frameWidth()
+        + sbox_chart->verticalScrollBar()->sizeHint().width() + margins.right();
 }
 
 void ChartPage::showProject(const Project &project, const LevelTables *levels)

@@ -60,8 +60,7 @@ void OperationalWindow::buildGroups()
     const int help = isEnglish() ? 80017 : 10015;
 
     gbox_geo = makeGeometryGroup(cbo_class);
-    if (!isEnglish())
-        new HelpKey(cbo_class, 10015);
+    new HelpKey(cbo_class, help);
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
     edt_length = new FieldEdit("edt_length", gbox_geo);
     edt_length->setTypingLimit(5);

@@ -121,6 +121,10 @@ void PlanningWindow::buildGroups()
     lab_levexp->setMinimumHeight(40);
     lab_levexp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColours(lab_levexp, QPalette::Window, QColor(0xA6, 0xCA, 0xF0)); // sky blue
+    // Sky blue right under the text reads as selected text: a sunken frame and a margin make it
+    // a panel that shows the description.
+    lab_levexp->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lab_levexp->setMargin(4);
     auto *lev = new QGridLayout(gbox_lev);
     lev->addWidget(levLabel, 0, 0);
     lev->addWidget(cbo_designlev, 0, 1);
@@ -129,10 +133,9 @@ void PlanningWindow::buildGroups()
     lev->addWidget(lab_levexp, 1, 0, 1, 4);
     lev->setColumnStretch(3, 1);
 
-    if (!isEnglish()) {
-        new HelpKey(cbo_class, 10015);
-        new HelpKey(cbo_designlev, 10015);
-    }
+    // The English book's field sections share one number; the control names the section.
+    new HelpKey(cbo_class, isEnglish() ? 80017 : 10015);
+    new HelpKey(cbo_designlev, isEnglish() ? 80017 : 10015);
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
     connect(cbo_designlev, &QComboBox::currentIndexChanged, this, [this] { cbo_designlevChange(); });
     styleInput(gbox_obs->edt_loswid);

@@ -369,8 +369,15 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
 
     // Counts the conversion refuses are refused above already; should one slip through, the row
     // still says that it has no flow rather than grade without one.
-    if (s.error.empty() && !numbers.flow)
-        problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
+    // A count no double holds (1e309) gives no flow: the count is named, as it was written.
+    if (s.error.empty() && !numbers.flow) {
+        if (flowRaw.empty() && !hourlyRaw.empty())
+            problem(nameOf(SegmentField::Hourly), fillMessage(text("Segments.value.notANumber"), { hourlyRaw }));
+        else if (flowRaw.empty() && !count15Raw.empty())
+            problem(nameOf(SegmentField::Count15), fillMessage(text("Segments.value.notANumber"), { count15Raw }));
+        else
+            problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
+    }
     if (!s.error.empty() || !numbers.length || !numbers.width || !numbers.lostWidth) {
         freshInputs(c);
         freshResults(c);
@@ -398,7 +405,19 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     const Recomputation r = recomputeOperational(c, numbers, &tables);
     if (r.stopped) {
         freshResults(c); // a computation that stopped leaves the results as they were
-        problem(nameOf(SegmentField::Width), fillMessage(text("Segments.value.notANumber"), { r.offendingText }));
+        // The field that holds the text the computation could not take, as the row gives it (a
+        // flow from counts is named by the count it came from).
+        SegmentField field = SegmentField::Width;
+        std::string_view shown = r.offendingText;
+        if (r.offendingText == c.flow) {
+            field = !flowRaw.empty() ? SegmentField::Flow : !hourlyRaw.empty() ? SegmentField::Hourly : SegmentField::Count15;
+            shown = !flowRaw.empty() ? flowRaw : !hourlyRaw.empty() ? hourlyRaw : count15Raw;
+        } else if (r.offendingText == c.length) {
+            field = SegmentField::Length;
+        } else if (r.offendingText == c.lostWidth && r.offendingText != c.width) {
+            field = SegmentField::LostWidth;
+        }
+        problem(nameOf(field), fillMessage(text("Segments.value.notANumber"), { shown }));
     } else if (c.losLetter == "-")
         problem(nameOf(s.usesObstacles && lostRaw.empty() ? SegmentField::Width : SegmentField::LostWidth),
             fillMessage(text("Segments.value.noEffectiveWidth"), { c.lostWidth, c.width }));

@@ -214,7 +214,7 @@ ObstacleEditor::ObstacleEditor(ObstacleSource source, QWidget *window, QWidget *
     edt_loswid->setAccessibleName(lostLabel->text());
     lostLabel->setBuddy(edt_loswid);
     setHint(edt_loswid, tx("Win.edt_loswid.hint"));
-    edt_loswid->helpTopic = isEnglish() ? help_topic::kNone : help_topic::kFields;
+    edt_loswid->helpTopic = isEnglish() ? help_topic::kNumericInputs : help_topic::kFields;
     edt_loswid->onMarkedKey = [this] { emit edited(ObstacleEdit::LostWidthTyped); };
     edt_loswid->onCommit = [this] { edt_loswidCheck(); };
     auto *lostUnit = new QLabel(tx("Win.unit.m"), this);

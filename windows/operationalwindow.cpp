@@ -61,8 +61,7 @@ void OperationalWindow::buildGroups()
     const int help = isEnglish() ? help_topic::kNumericInputs : help_topic::kFields;
 
     gbox_geo = makeGeometryGroup(cbo_class);
-    if (!isEnglish())
-        new HelpKey(cbo_class, help_topic::kFields);
+    new HelpKey(cbo_class, help);
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
     edt_length = new FieldEdit("edt_length", gbox_geo);
     edt_length->setTypingLimit(5);

@@ -122,6 +122,10 @@ void PlanningWindow::buildGroups()
     lab_levexp->setMinimumHeight(40);
     lab_levexp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setColours(lab_levexp, QPalette::Window, QColor(0xA6, 0xCA, 0xF0)); // sky blue
+    // Sky blue right under the text reads as selected text: a sunken frame and a margin make it
+    // a panel that shows the description.
+    lab_levexp->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lab_levexp->setMargin(4);
     auto *lev = new QGridLayout(gbox_lev);
     lev->addWidget(levLabel, 0, 0);
     lev->addWidget(cbo_designlev, 0, 1);
@@ -130,10 +134,9 @@ void PlanningWindow::buildGroups()
     lev->addWidget(lab_levexp, 1, 0, 1, 4);
     lev->setColumnStretch(3, 1);
 
-    if (!isEnglish()) {
-        new HelpKey(cbo_class, help_topic::kFields);
-        new HelpKey(cbo_designlev, help_topic::kFields);
-    }
+    // The English book's field sections share one number; the control names the section.
+    new HelpKey(cbo_class, isEnglish() ? help_topic::kNumericInputs : help_topic::kFields);
+    new HelpKey(cbo_designlev, isEnglish() ? help_topic::kNumericInputs : help_topic::kFields);
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
     connect(cbo_designlev, &QComboBox::currentIndexChanged, this, [this] { cbo_designlevChange(); });
     styleInput(gbox_obs->edt_loswid);

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -290,6 +291,13 @@ void StandardsPage::showProject(const Project &project, const LevelTables *level
         lab_skipped->setToolTip(errors.join('\n'));
         lab_skipped->show();
     }
+}
+
+int StandardsPage::contentWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return margins.left() + grid->horizontalHeader()->length() + 2 * grid->frameWidth()
+        + grid->verticalScrollBar()->sizeHint().width() + margins.right();
 }
 
 void StandardsPage::openTable(int row)

@@ -76,7 +76,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
             // A target of A to E: F is no target.
             if (value.size() != 1 || value[0] < 'A' || value[0] > 'E')
                 throw badValue(name, value);
-            o.designGrade = value[0] - 'A';
+            o.designGrade = gradeAt(value[0] - 'A');
         }
     };
     // --summary and --replace take no value: taken out before the others are read.
@@ -393,8 +393,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                         { o.input, std::to_string(g.text.index), names[i] }));
             }
             row.names = &tableNames;
-            // The layer written keeps the geometry.
-            if (target && feature.error.empty())
+            // The layer written keeps the geometry, also of a feature in error.
+            if (target)
                 row.members = &feature.members;
         }
         std::optional<std::pair<std::string, std::string>> failure;
@@ -501,7 +501,7 @@ int run(const Options &o)
         return 1;
     }
 
-    Tally tally;
+    Tally tally(o.summary);
     bool stopped = false;
     GisTarget *layer = target ? &*target : nullptr;
     int status = 0;

@@ -932,7 +932,8 @@ TEST_F(OperationalEnglish, UsesTheEnglishTextsHelpNumbersAndFirstPage)
     for (const RecordedEvent &e : script->events)
         if (e.kind == RecordedEvent::HelpRequest)
             topics.push_back(e.number);
-    EXPECT_EQ(topics, (std::vector<int> { 80007, 30015, 80017 }));
+    // The lost width and the facility type too, a declared addition to the English build.
+    EXPECT_EQ(topics, (std::vector<int> { 80007, 30015, 80017, 80017, 80017 }));
     enter(w->edt_flow, "301");
     EXPECT_EQ(script->messageTexts(), QStringList { "Avg. Pedestrian Flow Rate Range:0~300(p/min)" });
     EXPECT_EQ(script->messages()[0].caption, "Warning");

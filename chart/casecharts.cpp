@@ -515,8 +515,10 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
             for (int k = 0; k < kGradeCount; ++k) {
                 const MinimumWidthResult w = computeMinimumDesignWidth(pl.flow,
                     formatFlowStandard(*levels, pl.facilityClass, k, FlowStandardStyle::FullPrecision), pl.lostWidth);
+                // The width as the window would show it for that grade, rounded up.
                 if (w.status == MinimumWidthResult::Ok)
-                    c.minimumWidths[std::size_t(k)] = double(w.width);
+                    if (const std::optional<long double> shown = parseExtended(w.minWidth))
+                        c.minimumWidths[std::size_t(k)] = double(*shown);
             }
         }
         // The design grade's width as the window shows it: computed from the case's own flow

@@ -62,6 +62,12 @@ std::string number(double v)
     return std::isfinite(v) ? formatG(v, 6) : "null";
 }
 
+// A width a grade needs, rounded up as the windows show it, so that it never falls short.
+std::string width(double v)
+{
+    return std::isfinite(v) ? formatRoundedUp(v, 3) : "null";
+}
+
 const char *statusName(GradingStatus status)
 {
     switch (status) {
@@ -167,12 +173,12 @@ std::string StandardColumns::json(const CaseFlow &c) const
             std::string widths = "{";
             for (int k = 0; k < kBoundCount; ++k)
                 if (g.widthFor[k])
-                    field(widths, gradeLetter(k).c_str(), number(*g.widthFor[k]));
+                    field(widths, gradeLetter(k).c_str(), width(*g.widthFor[k]));
             field(o, "width_for", widths + '}');
         }
         if (c.designGrade && g.status != GradingStatus::DoesNotApply) {
             field(o, "design_bound", g.designBoundPerMetre ? number(*g.designBoundPerMetre) : "null");
-            field(o, "min_width", g.minimumWidth ? number(*g.minimumWidth) : "null");
+            field(o, "min_width", g.minimumWidth ? width(*g.minimumWidth) : "null");
         }
         field(out, s->name.c_str(), o + '}');
     }

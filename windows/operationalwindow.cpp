@@ -40,6 +40,8 @@ OperationalWindow::OperationalWindow(DocumentHost &host, bool forOpening, QWidge
         case_.title = text("Document.title.operational");
         case_.noObstacles = true;
     }
+    // A new window shows the results of its defaults, as its pages beside them do.
+    recomputeOperational(case_, usableLevels());
     showNewCase();
     // Until the user's first accepted entry a refused one returns to the window's defaults.
     for (NumericField *f : numericFields())

@@ -55,6 +55,8 @@ PlanningWindow::PlanningWindow(DocumentHost &host, bool forOpening, QWidget *par
     case_.title = text("Document.title.planning");
     if (!forOpening)
         case_.noObstacles = true;
+    // A new window shows the minimum width of its defaults, as its pages beside it do.
+    recomputePlanning(case_);
     showNewCase();
 }
 

@@ -141,10 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Charts, DeliveredCharts,
             { { "Program", 'C' }, { "HCM walkway", 'D' }, { "HCM walkway platoon", 'E' }, { "Fruin walkway", 'C' },
                 { "KHCM walkway", 'D' } },
             { "HCM stairway" }, "+2人/分" },
-        // Stairs planned for grade D: 150 p/min on 4.46 - 1.2 m: 46.01 p/min/m.
-        ChartCase { "planning_edited.PFF", "46.01",
+        // Stairs planned for grade D: 150 p/min on 4.47 - 1.2 m: 45.87 p/min/m.
+        ChartCase { "planning_edited.PFF", "45.87",
             { { "Program", 'E' }, { "HCM stairway", 'E' }, { "Fruin stairway", 'E' }, { "KHCM stairway", 'E' } },
-            { "HCM walkway", "Fruin walkway", "KHCM walkway" }, "4.46" }));
+            { "HCM walkway", "Fruin walkway", "KHCM walkway" }, "4.47" }));
 
 TEST(Charts, PlanningMarksTheChosenGradeAndGivesEveryGradesWidth)
 {
@@ -152,11 +152,12 @@ TEST(Charts, PlanningMarksTheChosenGradeAndGivesEveryGradesWidth)
     const CaseCharts charts
         = makeCaseCharts(delivered("planning_edited.PFF", levels), &levels, allStandards(levels));
     EXPECT_EQ(charts.designGrade, 3);
-    // Stairs, 150 p/min, 1.2 m lost: 150 / 16 + 1.2 for A ... the design grade as the window shows it.
+    // Stairs, 150 p/min, 1.2 m lost: 150 / 16 + 1.2 = 10.575 for A, shown rounded up as the window
+    // would show it ... the design grade as the window shows it.
     ASSERT_TRUE(charts.minimumWidths[0]);
-    EXPECT_NEAR(*charts.minimumWidths[0], 150.0 / 16 + 1.2, 1e-4);
+    EXPECT_DOUBLE_EQ(*charts.minimumWidths[0], 10.6);
     ASSERT_TRUE(charts.minimumWidths[3]);
-    EXPECT_DOUBLE_EQ(*charts.minimumWidths[3], 4.46);
+    EXPECT_DOUBLE_EQ(*charts.minimumWidths[3], 4.47);
     QStringList all;
     for (const SvgText &t : svgTexts(caseChartsSvg(charts)))
         all << t.text;

@@ -43,7 +43,24 @@ TEST_F(Modes, ARefusedWidthRecomputes)
 {
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->lab_flow->text(), "0"); // the placeholder until the first computation
+    // Results of 100 p/min entered in manual mode, left until the next recomputation.
+    w->M_Auto->trigger();
+    enter(w->edt_flow, "100");
+    w->M_Manual->trigger();
+    ASSERT_TRUE(w->automatic());
+    ASSERT_EQ(w->lab_flow->text(), "46.67");
+    script->clear();
+    enter(w->edt_width, "20");
+    ASSERT_EQ(countMessages(), 1) << describe(*script);
+    EXPECT_EQ(w->edt_width->text(), "1.5");
+    EXPECT_EQ(w->lab_flow->text(), "66.67"); // 100 people on 1.5 m
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportBytes(*form, w));
+}
+
+TEST_F(Modes, ARefusedWidthRecomputesTheDefaults)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
     enter(w->edt_width, "20");
     ASSERT_EQ(countMessages(), 1);
     EXPECT_EQ(w->edt_width->text(), "1.5");

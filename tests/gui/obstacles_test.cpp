@@ -308,10 +308,17 @@ TEST_F(Obstacles, AddedEntryCountsZeroWhenTicked)
     EXPECT_EQ(e->widthLists[2]->item(5)->text(), "0.0");
     EXPECT_EQ(e->nameLists[2]->item(5)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(w->lab_flow->text(), "0"); // nothing recomputed
-    setTicked(e, 2, 5, true);
-    EXPECT_EQ(e->totalLabels[2]->text(), "0");
     EXPECT_EQ(w->lab_flow->text(), "46.67");
+    // A flow entered in manual mode, then back to automatic: results of 70 p/min until the next
+    // recomputing change. Adding is none; ticking is.
+    w->M_Auto->trigger();
+    enter(w->edt_flow, "100");
+    w->M_Manual->trigger();
+    e->btn_add->click();
+    EXPECT_EQ(w->lab_flow->text(), "46.67"); // nothing recomputed
+    setTicked(e, 2, 6, true);
+    EXPECT_EQ(e->totalLabels[2]->text(), "0");
+    EXPECT_EQ(w->lab_flow->text(), "66.67"); // 100 on 1.5 m
 }
 
 TEST_F(Obstacles, TypedLostWidthIsUsedUntilTheNextTick)
@@ -393,7 +400,7 @@ TEST_F(Obstacles, PlanningTickRewritesTheReportInManualMode)
     w->M_Auto->trigger();
     setTicked(e, 0, 7, true);
     EXPECT_EQ(e->edt_loswid->text(), "1.2");
-    EXPECT_EQ(w->lab_minwid2->text(), "");
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5"); // as computed at creation
     EXPECT_TRUE(w->dirty());
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     w->btn_com->click();

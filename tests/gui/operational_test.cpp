@@ -2,6 +2,8 @@
 // basic-data panel and file panel, the report pane, saving and opening.
 #include "windowtest.h"
 
+#include "document/cp950.h"
+
 #include "report/report.h"
 #include "shell/commandline.h"
 #include "windows/basicdata.h"
@@ -28,7 +30,7 @@ namespace {
 
 using Operational = WindowTest;
 
-TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
+TEST_F(Operational, NewWindowShowsItsDefaultsAndTheirResults)
 {
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr) << describe(*script);
@@ -38,10 +40,13 @@ TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
     EXPECT_EQ(w->edt_width->text(), "1.5");
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.0");
+    // The results of the defaults, computed at creation: 70 p/min on 1.5 m is 46.67 p/min/m, C.
     EXPECT_EQ(w->lab_widthe2->text(), "1.5");
-    EXPECT_EQ(w->lab_flow->text(), "0");
-    EXPECT_EQ(w->lab_levs->text(), "A");
-    EXPECT_EQ(w->lab_show->text(), "");
+    EXPECT_EQ(w->lab_flow->text(), "46.67");
+    EXPECT_EQ(w->lab_levs->text(), "C");
+    EXPECT_EQ(w->lab_show->text(),
+        u("C：選擇自由的步行速率的能力受到限制，穿越時有較高的衝突可能性，略有可能超越前方行人。"));
+    EXPECT_EQ(w->lab_density2->text(), "0.933");
     EXPECT_EQ(w->Up_length->position(), 500);
     EXPECT_EQ(w->Up_width->position(), 15);
     EXPECT_EQ(w->Up_flow->position(), 700);
@@ -66,11 +71,13 @@ TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
     EXPECT_TRUE(bar.contains(w->HMenu->menuAction()));
     EXPECT_EQ(w->MMenu->title(), u("模式切換"));
     EXPECT_EQ(w->HContent->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
-    // The report exists at once and shows the placeholders; the pane shows that file.
+    // The report exists at once and shows those results; the pane shows that file.
     const QByteArray report = fileBytes(w->reportPane()->path());
     EXPECT_EQ(report,
         bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
             ss(form->workspace().smallLogoPicture), Language::Chinese)));
+    EXPECT_NE(report.indexOf("46.67    "), -1);
+    EXPECT_NE(report.indexOf(bytes(*toCp950("說明：C：選擇自由的步行速率"))), -1);
     EXPECT_TRUE(showsReport(w));
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }
@@ -151,10 +158,11 @@ TEST_F(Operational, AcceptedEntriesRecomputeAndEnterOnAnUnchangedFieldDoesNothin
     w->edt_flow->setFocus();
     QTest::keyClick(w->edt_flow, Qt::Key_Return);
     EXPECT_FALSE(w->dirty());
-    EXPECT_EQ(w->lab_flow->text(), "0");
+    EXPECT_EQ(w->lab_flow->text(), "46.67");
     EXPECT_TRUE(script->events.empty()) << describe(*script);
 
-    enter(w->edt_flow, "70");
+    // Another text of the same flow: a change, with the same results.
+    enter(w->edt_flow, "70.0");
     EXPECT_TRUE(w->dirty());
     EXPECT_TRUE(w->hasFieldMark("flow"));
     EXPECT_EQ(w->lab_widthe2->text(), "1.5");
@@ -312,7 +320,7 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
 
     // Manual: an accepted flow rewrites the report but leaves the results.
     enter(w->edt_flow, "100");
-    EXPECT_EQ(w->lab_flow->text(), "0");
+    EXPECT_EQ(w->lab_flow->text(), "46.67");
     EXPECT_EQ(fileBytes(w->reportPane()->path()),
         bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
             ss(form->workspace().smallLogoPicture), Language::Chinese)));
@@ -326,7 +334,7 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
     EXPECT_TRUE(w->classChanged());
     EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
     EXPECT_EQ(w->tab_los->rangeLabels[5]->text(), u("56＜V  "));
-    EXPECT_EQ(w->lab_levs->text(), "A");
+    EXPECT_EQ(w->lab_levs->text(), "C");
     EXPECT_NE(fileBytes(w->reportPane()->path()).indexOf(QByteArray("\xb6\xa5\xb1\xe8")), -1); // 階梯 in CP950
     // "執行計算" brings the results up to date.
     w->btn_com->click();

@@ -41,7 +41,8 @@ TEST_F(Planning, NewWindowShowsItsDefaults)
     EXPECT_EQ(w->cbo_designlev->currentText(), "C");
     EXPECT_EQ(w->cbo_class->currentIndex(), 0);
     EXPECT_EQ(w->lab_reg->text(), "48");
-    EXPECT_EQ(w->lab_minwid2->text(), "");
+    // Computed at creation: 70 / 48 is 1.46 m, below the floor of 1.5 m.
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5");
     EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.0");
     EXPECT_EQ(w->lab_levexp->text(), u(kWalkwayC));
     // The description index matches the description shown.
@@ -130,7 +131,7 @@ TEST_F(Planning, SpinButtonShowsThreeSignificantDigitsAndMarksTheField)
     EXPECT_TRUE(w->hasFieldMark("flow"));
     EXPECT_TRUE(w->obstacleDataChanged());
     EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(w->lab_minwid2->text(), "2.08"); // 100 / 48, from the text shown
+    EXPECT_EQ(w->lab_minwid2->text(), "2.09"); // 100 / 48 = 2.083, rounded up, from the text shown
     w->Up_flow->setPosition(5);
     w->Up_flow->downButton()->click();
     EXPECT_EQ(w->edt_flow->text(), "0.4");
@@ -145,7 +146,7 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     EXPECT_TRUE(w->btn_com->isEnabled());
     w->cbo_designlev->setCurrentIndex(1); // B
     EXPECT_EQ(w->lab_reg->text(), "29");
-    EXPECT_EQ(w->lab_minwid2->text(), "");
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5"); // still that of grade C
     EXPECT_EQ(w->lab_levexp->text(),
         u("B：尚可選擇自由的步行速率，穿越時會產生輕微的衝突，可以超越前方的行人但會產生干擾。"));
     EXPECT_EQ(w->syncedCase().losDescIndex, 1);
@@ -154,17 +155,17 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     EXPECT_TRUE(w->designLevelChanged());
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     w->btn_com->click();
-    EXPECT_EQ(w->lab_minwid2->text(), "2.41");
+    EXPECT_EQ(w->lab_minwid2->text(), "2.42"); // 70 / 29 = 2.414, rounded up
     EXPECT_TRUE(w->dirty());
     // An accepted lost width computes in manual mode too.
     enter(w->gbox_obs->edt_loswid, "2");
-    EXPECT_EQ(w->lab_minwid2->text(), "4.41");
+    EXPECT_EQ(w->lab_minwid2->text(), "4.42");
     // A class change: four digits, new ranges, no computation in manual mode.
     w->cbo_class->setCurrentIndex(2);
     EXPECT_TRUE(w->classChanged());
     EXPECT_EQ(w->lab_reg->text(), "23");
     EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
-    EXPECT_EQ(w->lab_minwid2->text(), "4.41");
+    EXPECT_EQ(w->lab_minwid2->text(), "4.42");
     EXPECT_EQ(w->syncedCase().losDescIndex, 7);
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::Cancel);
@@ -219,7 +220,7 @@ TEST_F(Planning, LostWidthFieldAcceptsBelowTen)
         EXPECT_EQ(int(script->beeps().size()), c.beeps);
         EXPECT_EQ(script->messageTexts(), *c.message ? QStringList { u(c.message) } : QStringList {});
     }
-    EXPECT_EQ(w->lab_minwid2->text(), "11.4"); // 70 / 48 + 9.99
+    EXPECT_EQ(w->lab_minwid2->text(), "11.5"); // 70 / 48 + 9.99 = 11.448, rounded up
 }
 
 TEST_F(Planning, ComputationStopsOnATextThatIsNotANumber)
@@ -255,7 +256,7 @@ TEST_F(Planning, AZeroFlowStandardStopsTheComputation)
     EXPECT_EQ(w->lab_reg->text(), "0");
     EXPECT_EQ(script->messageTexts(), QStringList { "Floating point division by zero" });
     EXPECT_EQ(script->messages()[0].caption, u("錯誤訊息視窗"));
-    EXPECT_EQ(w->lab_minwid2->text(), "");
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5"); // computed at creation from the initial "48"
     // The grade and its standard changed (a step of the undo history), the width did not.
     EXPECT_TRUE(w->dirty());
     form->commands().undo.item()->trigger();

@@ -31,6 +31,9 @@ trap cleanup_display EXIT
 measure() {
     local name=$1
     shift
+    # The watcher ends each program by a signal, which leaves its recovery copies behind: every
+    # run starts without them, or the next would meet the recovery question.
+    rm -rf "${XDG_STATE_HOME:?}/pedestrian"
     "$build/bench_xwatch" "$@" 2>>"$work/stderr.txt" | sed "s/^/$name /" >>"$work/figures.txt" || true
 }
 

@@ -1,5 +1,6 @@
 // Recovery copies of unsaved documents, as the program keeps and offers them: a program killed
-// with SIGKILL after an entry (a child process of this test, started as the program starts) and
+// with SIGKILL after an entry (a child process of this test, started as the program starts, on
+// the program's own Qt desktop services) and
 // the next start that recovers the entry through the question's default button; Discard; a copy
 // that cannot be read; two instances; an unwritable folder; Save and closing remove the copy.
 #include "windowtest.h"
@@ -149,6 +150,8 @@ class RecoveryChild : public Recovery { };
 // The child's part: the program as a user meets it, an entry, then a wait for the kill.
 TEST_F(RecoveryChild, DISABLED_TypesAnEntryAndWaits)
 {
+    // The desktop the program installs, not the scripted one: nothing here asks a question.
+    installPlatform(makeQtPlatform());
     startProgram();
     ASSERT_TRUE(startSeen);
     MainWindow &form = *windows.main;

@@ -424,28 +424,45 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-TEST_F(RecoveryStoreTest, AWriteThatFailsLeavesThePreviousCopyWhole)
-{
-    RecoveryStore store(path());
-    ASSERT_EQ(store.open(), std::nullopt);
-    const QString copy = store.newCopyName();
+// A first copy, then a second, larger one that does not fit: the first must stay whole.
+class FailingWriteTest : public RecoveryStoreTest {
+protected:
+    void writeFirst(RecoveryStore &store)
+    {
+        ASSERT_EQ(store.open(), std::nullopt);
+        copy = store.newCopyName();
+        ASSERT_EQ(store.write(copy, before, first), std::nullopt);
+    }
+    std::optional<QString> writeSecond(RecoveryStore &store)
+    {
+        return store.write(copy, fixtureBytes("operational_edited.PFF") + std::string(8192, ' '),
+            info({}, AnalysisType::Operational, "second"));
+    }
+    void expectFirstKept()
+    {
+        EXPECT_EQ(readBytes((folder / (copy.toStdString() + ".PFF")).string()), before);
+        EXPECT_EQ(parseRecoveryInfo(readBytes((folder / (copy.toStdString() + ".info")).string())), first);
+    }
+    QString copy;
     const std::string before = fixtureBytes("operational_default.PFF");
     const RecoveryInfo first = info({}, AnalysisType::Operational, "first");
-    ASSERT_EQ(store.write(copy, before, first), std::nullopt);
-    const std::string longer = fixtureBytes("operational_edited.PFF") + std::string(4096, ' ');
+};
+
+TEST_F(FailingWriteTest, AWriteThatFailsLeavesThePreviousCopyWhole)
+{
+    RecoveryStore store(path());
+    writeFirst(store);
     {
         const FileSizeLimit limit(before.size() + 10);
-        const std::optional<QString> reason = store.write(copy, longer, info({}, AnalysisType::Operational, "second"));
-        ASSERT_TRUE(reason);
+        ASSERT_TRUE(writeSecond(store));
     }
-    EXPECT_EQ(readBytes((folder / (copy.toStdString() + ".PFF")).string()), before);
-    EXPECT_EQ(parseRecoveryInfo(readBytes((folder / (copy.toStdString() + ".info")).string())), first);
+    expectFirstKept();
     // Nothing half-written is left beside it.
     EXPECT_EQ(filesIn(folder), sorted({ copy + ".PFF", copy + ".info", store.instanceId() + ".lock" }));
 }
 
 // A real full disk: a small file system of its own (needs root and a kernel that lets it mount).
-TEST_F(RecoveryStoreTest, AFullDiskLeavesThePreviousCopyWhole)
+TEST_F(FailingWriteTest, AFullDiskLeavesThePreviousCopyWhole)
 {
     fs::create_directories(folder);
     if (::geteuid() != 0 || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
@@ -455,11 +472,7 @@ TEST_F(RecoveryStoreTest, AFullDiskLeavesThePreviousCopyWhole)
         ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
     } unmount { folder };
     RecoveryStore store(path());
-    ASSERT_EQ(store.open(), std::nullopt);
-    const QString copy = store.newCopyName();
-    const std::string before = fixtureBytes("operational_default.PFF");
-    const RecoveryInfo first = info({}, AnalysisType::Operational, "first");
-    ASSERT_EQ(store.write(copy, before, first), std::nullopt);
+    writeFirst(store);
     // Fill what is left.
     {
         std::FILE *filler = std::fopen((folder / "filler").c_str(), "wb");
@@ -469,12 +482,8 @@ TEST_F(RecoveryStoreTest, AFullDiskLeavesThePreviousCopyWhole)
         }
         std::fclose(filler);
     }
-    const std::optional<QString> reason
-        = store.write(copy, fixtureBytes("operational_edited.PFF") + std::string(8192, ' '),
-            info({}, AnalysisType::Operational, "second"));
-    ASSERT_TRUE(reason);
-    EXPECT_EQ(readBytes((folder / (copy.toStdString() + ".PFF")).string()), before);
-    EXPECT_EQ(parseRecoveryInfo(readBytes((folder / (copy.toStdString() + ".info")).string())), first);
+    ASSERT_TRUE(writeSecond(store));
+    expectFirstKept();
 }
 
 } // namespace

@@ -334,6 +334,19 @@ TEST_F(Recovery, TwoInstancesNeverTakeEachOthersCopies)
     EXPECT_EQ(analystOf(windows.main->activeAnalysisWindow()), "Alive");
 }
 
+// A start that finds its program running hands over and ends: it takes no lock and no copy.
+TEST_F(Recovery, AStartThatHandsOverToTheRunningInstanceTouchesNoCopy)
+{
+    killedChild("Waiting", "60");
+    const QStringList left = recoveryFiles();
+    script->otherInstanceRunning = true;
+    windows = startDesktopWindows(folders, { work.filePath("a.PFF") });
+    EXPECT_FALSE(windows.main);
+    EXPECT_EQ(script->activationRequestsSent, 1);
+    EXPECT_EQ(recoveryFiles(), left);
+    EXPECT_TRUE(eventsOf(RecordedEvent::Recovery).empty());
+}
+
 TEST_F(Recovery, AnUnwritableFolderGivesOneWarningAndWorkGoesOn)
 {
     // Something else in the folder's place: no copy can be written, whoever runs the test.

@@ -1,6 +1,5 @@
 #include "cli/arguments.h"
 
-#include "document/messages.h"
 #include "document/workspace.h"
 #include "texts/texts.h"
 

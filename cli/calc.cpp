@@ -8,7 +8,6 @@
 #include "cli/standards.h"
 #include "cli/writers.h"
 #include "document/cp950.h"
-#include "document/messages.h"
 #include "document/project.h"
 #include "document/savefile.h"
 #include "document/standardcase.h"
@@ -339,10 +338,7 @@ int run(Options o)
     std::optional<CalcStandards> standards;
     StandardColumns standardColumns({});
     if (o.standards || o.listStandards || !o.chartDir.empty()) {
-        standards = loadCalcStandards(
-            thresholds->tables, thresholds->path, standardFolders(dataFolders()).existing());
-        for (const StandardFileError &e : standards->library.errors)
-            messages.line(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+        standards = loadCalcStandards(thresholds->tables, thresholds->path, standardFolders(dataFolders()), line);
         if (o.listStandards) {
             const std::string list = listStandards(*standards,
                 o.format == Format::Json      ? ListFormat::Json

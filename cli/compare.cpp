@@ -2,7 +2,6 @@
 
 #include "cli/arguments.h"
 #include "cli/inputs.h"
-#include "document/messages.h"
 #include "document/pff.h"
 #include "document/savefile.h"
 #include "document/today.h"

@@ -1,7 +1,6 @@
 #include "cli/inputs.h"
 
 #include "cli/arguments.h"
-#include "document/messages.h"
 #include "texts/texts.h"
 
 #include <cerrno>

@@ -1,11 +1,11 @@
 #include "cli/projectfolder.h"
 
-#include "document/messages.h"
 #include "document/pff.h"
 #include "document/savefile.h"
 #include "texts/texts.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace ped {
 
@@ -22,10 +22,13 @@ bool prepareFolder(const std::string &dir, const std::function<void(const std::s
     return true;
 }
 
-ProjectFolder::ProjectFolder(std::string dir, const LevelTables &tables)
+ProjectFolder::ProjectFolder(
+    std::string dir, const LevelTables &tables, bool replace, const std::vector<std::string> &guarded)
     : dir_(std::move(dir))
     , tables_(tables)
     , today_(today())
+    , replace_(replace)
+    , guarded_(guarded)
 {
 }
 
@@ -49,6 +52,11 @@ std::optional<std::pair<std::string, std::string>> ProjectFolder::write(const Gr
     for (int n = 2; !taken_.insert(folded(name)).second; ++n)
         name = stem + "-" + std::to_string(n) + ".PFF";
     const std::string path = (std::filesystem::path(dir_) / name).string();
+    if (const std::string *input = guarded_.at(path))
+        return std::pair { path, fillMessage(text("Segments.project.guarded"), { *input }) };
+    struct stat st { };
+    if (!replace_ && ::lstat(path.c_str(), &st) == 0)
+        return std::pair { path, text("Segments.project.exists") };
     const WriteResult encoded = encodeProject(segmentProject(segment, tables_, today_));
     if (!encoded.ok())
         return std::pair { path, encoded.message() };

@@ -1,6 +1,7 @@
 #pragma once
 // The folders pedestrian-calc writes into, and the project files it makes of graded segments.
 
+#include "cli/inputs.h"
 #include "core/levels.h"
 #include "document/segments.h"
 #include "document/today.h"
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ped {
 
@@ -18,10 +20,11 @@ namespace ped {
 bool prepareFolder(const std::string &dir, const std::function<void(const std::string &)> &say);
 
 // --make-projects: one project file per graded segment, named for its id, no two names alike
-// when case is ignored.
+// when case is ignored. A file already there is left as it is unless `replace`; a file the run
+// reads or writes otherwise (`guarded`: the input, the thresholds, the output) never is.
 class ProjectFolder {
 public:
-    ProjectFolder(std::string dir, const LevelTables &tables);
+    ProjectFolder(std::string dir, const LevelTables &tables, bool replace, const std::vector<std::string> &guarded);
     const std::string &dir() const { return dir_; }
     // Returns the reason when the project could not be written, with the path it was meant for.
     std::optional<std::pair<std::string, std::string>> write(const GradedSegment &segment, long place);
@@ -30,6 +33,8 @@ private:
     std::string dir_;
     const LevelTables &tables_;
     CalendarDate today_;
+    bool replace_;
+    RunInputs guarded_;
     std::set<std::string> taken_;
 };
 

@@ -2,14 +2,14 @@
 
 #include "cli/arguments.h"
 #include "cli/batchgrader.h"
+#include "cli/gislayers.h"
 #include "cli/inputs.h"
 #include "cli/projectfolder.h"
+#include "cli/segmentresults.h"
 #include "cli/standards.h"
 #include "cli/writers.h"
-#include "core/gradecolours.h"
 #include "document/csvreader.h"
 #include "document/geojsonreader.h"
-#include "document/messages.h"
 #include "document/segments.h"
 #include "document/standardcase.h"
 #include "document/workspace.h"
@@ -17,10 +17,15 @@
 
 #include <array>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ped {
@@ -34,6 +39,10 @@ struct Options {
     std::string levels;
     Language language = Language::Chinese;
     std::optional<std::string> standards; // --standard: names or "all"
+    std::string layer; // --layer: of a GIS file
+    std::optional<LosGrade> designGrade; // --design-grade
+    bool summary = false; // --summary
+    bool replace = false; // --replace: projects replace files already in their folder
 };
 
 // ---------------------------------------------------------------- command line
@@ -60,93 +69,60 @@ std::optional<Options> parseArguments(int argc, char **argv)
             o.standards = value;
         else if (name == "--lang")
             o.language = languageValue(name, value);
+        else if (name == "--layer")
+            o.layer = value;
+        else if (name == "--design-grade") {
+            // A target of A to E: F is no target.
+            if (value.size() != 1 || value[0] < 'A' || value[0] > 'E')
+                throw badValue(name, value);
+            o.designGrade = value[0] - 'A';
+        }
     };
+    // --summary and --replace take no value: taken out before the others are read.
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--") {
+            args.insert(args.end(), argv + i, argv + argc);
+            break;
+        }
+        if (i > 0 && std::string_view(argv[i]) == "--summary")
+            o.summary = true;
+        else if (i > 0 && std::string_view(argv[i]) == "--replace")
+            o.replace = true;
+        else
+            args.push_back(argv[i]);
+    }
     std::vector<std::string> files;
-    if (!readArguments(argc, argv, { "--segments", "--format", "--out", "--make-projects", "--levels", "--lang", "--standard" },
+    if (!readArguments(static_cast<int>(args.size()), args.data(),
+            { "--segments", "--format", "--out", "--make-projects", "--levels", "--lang", "--standard", "--layer",
+                "--design-grade" },
             finish, option, files))
         return std::nullopt;
     if (!files.empty())
         throw UsageError { fillMessage(text("Segments.error.withFiles"), { files.front() }) };
+    if (!o.layer.empty() && !isGisPath(o.input))
+        throw UsageError { fillMessage(text("Gis.error.layerWithoutGis"), { o.input }) };
+    // The output's extension picks its format; a GIS layer is known by its extension alone.
+    if (isGisPath(o.out) && o.format != Format::AsInput)
+        throw UsageError { fillMessage(text("Gis.error.formatAndLayer"), { o.out }) };
+    if (o.format == Format::AsInput) {
+        std::string ext = std::filesystem::path(o.out).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == ".csv")
+            o.format = Format::Csv;
+        else if (ext == ".json")
+            o.format = Format::Json;
+        else if (ext == ".geojson")
+            o.format = Format::GeoJson;
+    }
     return o;
 }
 
-// ---------------------------------------------------------------- the columns of a result
-
-// A segment's row: the writers' row, and the result texts the segment does not hold (the
-// description index, the standards' grades), which the row's cells view.
-struct SegmentRow {
-    Row row;
-    std::string number;
-    std::vector<std::string> grades;
-};
-
-// Results that are numbers (read from the right in a table, numbers in JSON).
-bool isNumericResult(std::string_view name)
-{
-    return name == "flow_used" || name == "eff_width" || name == "flow_per_width" || name == "density"
-        || name == "los_desc_index";
-}
-
-// The result columns of each segment, in output order: the program's own, then the grade under
-// each chosen standard (grade_<name>), then the grade's colour and what went wrong. Every output
-// format takes its names and values from here; an empty result is absent.
-class ResultColumns {
-public:
-    explicit ResultColumns(StandardColumns standards)
-        : standards_(std::move(standards))
-    {
-        std::vector<std::string> names = segmentResultNames();
-        for (const std::string &name : standards_.names())
-            names.push_back(name);
-        standardCount_ = names.size() - segmentResultNames().size();
-        names.push_back("los_colour");
-        names.push_back("error");
-        for (std::string &name : names) {
-            const bool numeric = isNumericResult(name);
-            columns_.push_back({ std::move(name), numeric, numeric });
-        }
-    }
-    const std::vector<Column> &columns() const { return columns_; }
-    // Appends the segment's results to the row's cells (views into the segment and the row).
-    void append(const GradedSegment &segment, SegmentRow &r) const
-    {
-        std::vector<std::string_view> &cells = r.row.cells;
-        const std::size_t first = cells.size();
-        appendSegmentResults(segment, cells, r.number);
-        if (!standards_.empty()) {
-            r.grades.clear();
-            if (segment.ok()) {
-                // Graded as the project of the segment is graded under each standard.
-                for (const std::optional<std::string> &grade : standards_.cells(standardCaseOf(Project(segment.project))))
-                    r.grades.push_back(grade.value_or(std::string()));
-            } else {
-                r.grades.assign(standardCount_, std::string());
-            }
-            cells.insert(cells.end(), r.grades.begin(), r.grades.end());
-        }
-        cells.push_back(segment.ok() ? gradeColour(segment.project.losIndex).hex : std::string_view());
-        cells.push_back(segment.error);
-        r.row.absent.clear();
-        for (std::size_t i = first; i < cells.size(); ++i)
-            r.row.absent.push_back(cells[i].empty());
-    }
-
-private:
-    StandardColumns standards_;
-    std::vector<Column> columns_;
-    std::size_t standardCount_ = 0;
-};
-
 // ---------------------------------------------------------------- the run
 
-struct Tally {
-    long graded = 0;
-    long failed = 0;
-    bool projectsFailed = false;
-};
 
 int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, const ResultColumns &results, Output &out,
-    std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
+    GisTarget *target, std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
 {
     CsvReader reader(std::move(source));
     CsvRecord record;
@@ -188,7 +164,13 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
     WriterOptions options;
     options.separator = reader.separator();
     options.byteOrderMark = byteOrderMark;
-    std::unique_ptr<Writer> writer = makeWriter(o.format, out, results.columns(), carriedNames, options);
+    std::vector<gis::Field> textFields;
+    for (const std::string &name : carriedNames)
+        textFields.push_back({ name });
+    // A table has no geometry: a GIS output of it is a table of attributes.
+    std::unique_ptr<Writer> writer = target
+        ? target->writer({ layerNameOf(o.input), textFields, {}, {}, 100, false }, results.columns())
+        : makeWriter(o.format, out, results.columns(), carriedNames, options);
 
     struct Graded {
         CsvRecord record;
@@ -236,19 +218,19 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
         row.row.cells.clear();
         for (std::size_t i : carried)
             row.row.cells.push_back(i < g.cells.size() ? g.cells[i] : std::string_view());
-        results.append(segment, row);
-        writer->row(row.row);
-        ++tally.graded;
-        if (!segment.ok()) {
-            ++tally.failed;
-            say(fillMessage(text("Segments.error.row"), { o.input, std::to_string(record.line), segment.error }));
-        } else if (projects) {
-            if (auto failure = projects->write(segment, record.line)) {
+        std::optional<std::pair<std::string, std::string>> failure;
+        if (segment.ok() && projects) {
+            if ((failure = projects->write(segment, record.line))) {
                 say(fillMessage(text("Segments.error.project"),
                     { o.input, std::to_string(record.line), failure->first, failure->second }));
                 tally.projectsFailed = true;
             }
         }
+        results.append(segment, row, failure);
+        writer->row(row.row);
+        tally.count(segment, row);
+        if (!segment.ok())
+            say(fillMessage(text("Segments.error.row"), { o.input, std::to_string(record.line), segment.error }));
     };
 
     std::array<std::vector<Graded>, 2> batches;
@@ -265,8 +247,7 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
 }
 
 int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables, const ResultColumns &results,
-    Output &out,
-    std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
+    Output &out, GisTarget *target, std::optional<ProjectFolder> &projects, Tally &tally, bool &stopped)
 {
     GeoJsonReader reader(std::move(source));
     GeoJsonReader::Status status = GeoJsonReader::Status::Feature;
@@ -296,7 +277,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
         }
         return count;
     };
-    const Format format = o.format == Format::AsInput ? Format::GeoJson : o.format;
+    // A GIS layer written takes its fields from the first feature, as a table does.
+    const Format format = target ? Format::Csv : o.format == Format::AsInput ? Format::GeoJson : o.format;
 
     // Which property holds which input: mapped again only when the names change, by each thread
     // for its own features.
@@ -354,6 +336,15 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     Row &row = segmentRow.row;
     WriterOptions options;
     options.layerMembers = &reader.membersBefore();
+    const auto makeLayerWriter = [&] {
+        if (!target)
+            return makeWriter(format, out, results.columns(), tableNames, options);
+        std::vector<gis::Field> fields;
+        for (const std::string &name : tableNames)
+            fields.push_back({ name });
+        return target->writer(
+            { layerNameOf(o.input), fields, {}, geoJsonCrsCode(reader.membersBefore()), 0, false }, results.columns());
+    };
     const auto write = [&](const Graded &g) {
         const GeoJsonFeature &feature = g.feature;
         const std::vector<std::string> &names = g.names;
@@ -364,7 +355,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
             for (std::size_t i = 0; i < names.size(); ++i)
                 if (columns.carried.size() > i && columns.carried[i])
                     tableNames.push_back(names[i]);
-            writer = makeWriter(format, out, results.columns(), tableNames, options);
+            writer = makeLayerWriter();
         }
 
         row.cells.clear();
@@ -399,21 +390,24 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                         { o.input, std::to_string(g.text.index), names[i] }));
             }
             row.names = &tableNames;
+            // The layer written keeps the geometry.
+            if (target && feature.error.empty())
+                row.members = &feature.members;
         }
-        results.append(segment, segmentRow);
-        writer->row(row);
-        ++tally.graded;
-        if (!segment.ok()) {
-            ++tally.failed;
-            say(fillMessage(text("Segments.error.feature"),
-                { o.input, std::to_string(g.text.index), std::to_string(g.text.line), segment.error }));
-        } else if (projects) {
-            if (auto failure = projects->write(segment, g.text.index)) {
+        std::optional<std::pair<std::string, std::string>> failure;
+        if (segment.ok() && projects) {
+            if ((failure = projects->write(segment, g.text.index))) {
                 say(fillMessage(text("Segments.error.projectFeature"),
                     { o.input, std::to_string(g.text.index), failure->first, failure->second }));
                 tally.projectsFailed = true;
             }
         }
+        results.append(segment, segmentRow, failure);
+        writer->row(row);
+        tally.count(segment, segmentRow);
+        if (!segment.ok())
+            say(fillMessage(text("Segments.error.feature"),
+                { o.input, std::to_string(g.text.index), std::to_string(g.text.line), segment.error }));
     };
 
     // Batches as for a table: read, graded (read by Qt's parser, too) on two threads, written.
@@ -428,7 +422,7 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
     gradeInBatches(
         batches, firstCount, read, [&status] { return status == GeoJsonReader::Status::Feature; }, grade, write);
     if (!writer)
-        writer = makeWriter(format, out, results.columns(), tableNames, options);
+        writer = makeLayerWriter();
     if (status == GeoJsonReader::Status::Failed) {
         say(fillMessage(text("Segments.error.stopped"), { o.input, std::to_string(reader.errorLine()), reader.error() }));
         stopped = true;
@@ -446,55 +440,90 @@ int run(const Options &o)
     std::optional<CalcStandards> standards;
     std::vector<const Standard *> chosen;
     if (o.standards) {
-        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()).existing());
-        for (const StandardFileError &e : standards->library.errors)
-            say(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+        standards = loadCalcStandards(tables->tables, tables->path, standardFolders(dataFolders()), say);
         chosen = chooseStandards(*o.standards, *standards);
     }
-    const ResultColumns results { StandardColumns(chosen) };
+    const ResultColumns results { StandardColumns(chosen), o.designGrade, tables->tables };
 
-    // The output replaces its file only at the end: were that file the input (by any name, link
+    // A GIS file is read through GDAL, from a file only (a Shapefile's parts lie beside it).
+    const bool gisInput = isGisPath(o.input);
+    if (gisInput) {
+        struct stat st { };
+        if (::stat(o.input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            say(fillMessage(text("Segments.error.open"), { o.input, std::strerror(errno ? errno : EINVAL) }));
+            return 1;
+        }
+    }
+    // The output replaces its files only at the end: were one of them an input (by any name, link
     // or hard link), the input would be lost, so such an output is refused before anything is read.
     if (o.input != "-" && !o.out.empty()) {
-        const RunInputs inputs({ o.input });
-        if (const std::string *input = inputs.at(o.out)) {
-            say(fillMessage(text("Calc.error.outputIsInput"), { o.out, *input }));
-            return 1;
+        const RunInputs inputs(gisFileSet(o.input));
+        for (const std::string &file : gisFileSet(o.out)) {
+            if (const std::string *input = inputs.at(file)) {
+                say(fillMessage(text("Calc.error.outputIsInput"), { file, *input }));
+                return 1;
+            }
         }
     }
 
     SegmentInput input;
-    if (!input.open(o.input))
+    if (!gisInput && !input.open(o.input))
         return 1;
 
     std::optional<ProjectFolder> projects;
     if (!o.projectsDir.empty()) {
         if (!prepareFolder(o.projectsDir, say))
             return 1;
-        projects.emplace(o.projectsDir, tables->tables);
+        // Never over what the run reads, nor where its output goes (which would replace a
+        // project written before it at the end).
+        std::vector<std::string> guarded { tables->path };
+        if (o.input != "-")
+            for (const std::string &file : gisFileSet(o.input))
+                guarded.push_back(file);
+        if (!o.out.empty())
+            for (const std::string &file : gisFileSet(o.out))
+                guarded.push_back(file);
+        projects.emplace(o.projectsDir, tables->tables, o.replace, guarded);
     }
     Output out;
-    if (std::optional<std::string> error = out.open(o.out)) {
+    std::optional<GisTarget> target;
+    if (isGisPath(o.out)) {
+        target.emplace();
+        if (std::optional<std::string> error = target->open(o.out)) {
+            say(fillMessage(text("Segments.error.out"), { o.out, *error }));
+            return 1;
+        }
+    } else if (std::optional<std::string> error = out.open(o.out)) {
         say(fillMessage(text("Segments.error.out"), { o.out, *error }));
         return 1;
     }
 
     Tally tally;
     bool stopped = false;
-    ByteSource source = input.source();
-    const int status = input.isJson() ? gradeGeoJson(o, std::move(source), tables->tables, results, out, projects, tally, stopped)
-                            : gradeCsv(o, std::move(source), tables->tables, results, out, projects, tally, stopped);
+    GisTarget *layer = target ? &*target : nullptr;
+    int status = 0;
+    if (gisInput)
+        status = gradeGisLayer({ o.input, o.layer }, o.format, tables->tables, results, out, layer, projects, tally, stopped);
+    else if (input.isJson())
+        status = gradeGeoJson(o, input.source(), tables->tables, results, out, layer, projects, tally, stopped);
+    else
+        status = gradeCsv(o, input.source(), tables->tables, results, out, layer, projects, tally, stopped);
     if (status != 0)
         return status;
     // An input that could not be read to its end never replaces an earlier output file.
-    if (stopped && !o.out.empty())
+    if (stopped && !o.out.empty()) {
         out.abandon();
-    else if (std::optional<std::string> error = out.finish()) {
+    } else if (std::optional<std::string> error = target ? target->finish() : out.finish()) {
         say(fillMessage(text("Segments.error.out"), { o.out.empty() ? std::string("-") : o.out, *error }));
         return 1;
     }
     if (tally.failed)
         say(fillMessage(text("Segments.summary"), { o.input, std::to_string(tally.graded), std::to_string(tally.failed) }));
+    if (o.summary) {
+        // On standard output unless the results go there.
+        for (const std::string &line : tally.summary(o.input, o.designGrade))
+            std::fprintf(o.out.empty() ? stderr : stdout, "%s\n", line.c_str());
+    }
     return tally.failed || stopped || tally.projectsFailed ? 1 : 0;
 }
 

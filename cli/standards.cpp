@@ -3,7 +3,6 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "core/numbers.h"
-#include "document/messages.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -28,6 +27,17 @@ CalcStandards loadCalcStandards(
     const LevelTables &tables, const std::string &levelsPath, const std::vector<std::string> &folders)
 {
     return { programStandard(tables, levelsPath), loadStandardLibrary(folders) };
+}
+
+CalcStandards loadCalcStandards(const LevelTables &tables, const std::string &levelsPath, const StandardFolders &folders,
+    const std::function<void(const std::string &)> &warn)
+{
+    CalcStandards standards = loadCalcStandards(tables, levelsPath, folders.existing());
+    if (!folders.deliveredFound())
+        warn(fillMessage(text("Calc.warning.noStandards"), { folders.delivered.join(", ").toStdString() }));
+    for (const StandardFileError &e : standards.library.errors)
+        warn(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+    return standards;
 }
 
 std::vector<const Standard *> chooseStandards(std::string_view value, const CalcStandards &known)

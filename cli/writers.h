@@ -67,6 +67,11 @@ struct Row {
     std::vector<std::string_view> json;
     // JSON: members written after the columns, as JSON text ("name": value, ...); empty: none.
     std::string extraJson;
+    // GIS layer input: the feature's geometry (ISO WKB; empty: none) and id, and per carried
+    // input value whether it is null.
+    std::string_view wkb;
+    long long fid = -1;
+    const std::vector<char> *inputNull = nullptr;
 };
 
 struct WriterOptions {

@@ -56,7 +56,7 @@ PlanningWindow::PlanningWindow(DocumentHost &host, bool forOpening, QWidget *par
     if (!forOpening)
         case_.noObstacles = true;
     // A new window shows the minimum width of its defaults, as its pages beside it do.
-    recomputePlanning(case_);
+    document().recompute(nullptr);
     showNewCase();
 }
 
@@ -204,7 +204,7 @@ QList<FieldEdit *> PlanningWindow::ownEditTargets() const
 void PlanningWindow::recompute()
 {
     syncFromView();
-    const Recomputation r = recomputePlanning(case_);
+    const Recomputation r = document().recompute(nullptr);
     if (r.stopped) {
         // Nothing changes: no result, report or mark.
         showError(this,

@@ -200,4 +200,42 @@ TEST(CalcStandards, UserFilesJoinAndABadOneIsNamedAndSkipped)
     fs::remove_all(fs::path(data) / "pedestrian");
 }
 
+TEST(CalcStandards, TheBuildTreesProgramFindsTheDeliveredStandardsFromAnyFolder)
+{
+    // Not the build folder: the program's own ../share/pedestrian holds them.
+    const fs::path elsewhere = pedtest::scratchDir("elsewhere");
+    const CalcRun list = calc({ "--list-standards", "--format", "csv" }, elsewhere);
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "");
+    for (const char *name : { "hcm-walkway", "hcm-stairway", "fruin-walkway", "khcm-stairway" })
+        EXPECT_NE(list.out.find(std::string("\r\n") + name + ","), std::string::npos) << name << "\n" << list.out;
+    const CalcRun graded = calc({ "--standard", "hcm-walkway", "--format", "csv", kDefault }, elsewhere);
+    EXPECT_EQ(graded.status, 0) << graded.err;
+    EXPECT_NE(graded.out.find(",C,,D\r\n"), std::string::npos) << graded.out;
+}
+
+TEST(CalcStandards, AMissingDeliveredFolderIsSaidOnce)
+{
+    // A copy of the program with its thresholds but without the standards folder.
+    const fs::path dir = pedtest::scratchDir("nostandards");
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "share" / "pedestrian");
+    fs::copy_file(PED_CALC_PROGRAM, dir / "bin" / "pedestrian-calc");
+    fs::copy_file(fs::path(PED_DATA_DIR) / "PFFflowlevel.ini", dir / "share" / "pedestrian" / "PFFflowlevel.ini");
+    const std::string program = (dir / "bin" / "pedestrian-calc").string();
+    const CalcRun list = calc({ "--lang", "en", "--list-standards", "--format", "csv" }, dir, program);
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("\r\nprogram,"), std::string::npos) << list.out;
+    const std::string said = "the delivered standards folder is missing";
+    const std::size_t at = list.err.find(said);
+    EXPECT_NE(at, std::string::npos) << list.err;
+    EXPECT_EQ(list.err.find(said, at + 1), std::string::npos) << list.err;
+    EXPECT_NE(list.err.find((dir / "share" / "pedestrian" / "standards").string()), std::string::npos) << list.err;
+    // The same for the segments' grades.
+    std::ofstream(dir / "s.csv") << "id,class,length,width,flow\na,0,50,3,100\n";
+    const CalcRun segments = calc({ "--lang", "en", "--segments", "s.csv", "--standard", "program" }, dir, program);
+    EXPECT_EQ(segments.status, 0) << segments.err;
+    EXPECT_NE(segments.err.find(said), std::string::npos) << segments.err;
+}
+
 } // namespace

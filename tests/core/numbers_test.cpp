@@ -1,4 +1,5 @@
 #include "core/numbers.h"
+#include "core/trim.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,24 @@ TEST(NumbersUnderDecimalCommaLocale, ParseAndFormatKeepThePoint)
     EXPECT_EQ(*value, 1.5L);
     EXPECT_EQ(parseFloat32("0.76"), 0.76f);
     EXPECT_FALSE(parseExtended("1,5").has_value());
+}
+
+// The one rule for the blanks around a field, wherever a field is read (counts, standard
+// files, segment tables): spaces, tabs and line ends, nothing else.
+TEST(Blanks, SpacesTabsAndLineEndsAroundAFieldAreDropped)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        { " 35 ", "35" },
+        { "\t1.5\r\n", "1.5" },
+        { "\r\nkey = value\r", "key = value" },
+        { "a b", "a b" }, // inside a field they stay
+        { " \t\r\n", "" },
+        { "", "" },
+        { "\xE3\x80\x80x\xE3\x80\x80", "\xE3\x80\x80x\xE3\x80\x80" }, // a full-width blank is text
+        { "\v5\f", "\v5\f" },
+    };
+    for (const auto &[text, field] : cases)
+        EXPECT_EQ(trimBlanks(text), field) << text;
 }
 
 } // namespace

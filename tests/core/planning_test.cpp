@@ -149,13 +149,15 @@ TEST(ComputeMinimumDesignWidth, EveryWidthReachesItsDesignGradeExactly)
 
 TEST(ComputeMinimumDesignWidth, SinglePrecisionArithmetic)
 {
+    // 200 / 48 + 0.76 is 4.92666666...; worked in 32-bit floats it is 4.92666626
+    // (0x1.3b4e8p+2), two steps below the float nearest the exact value (4.92666674).
     const MinimumWidthResult r = computeMinimumDesignWidth("200", "48", "0.76");
-    EXPECT_EQ(r.width, 200.0f / 48.0f + 0.76f);
-    // The flow standard enters with exactly the digits of its text.
-    const MinimumWidthResult shortText = computeMinimumDesignWidth("300", "16.4", "0");
-    const MinimumWidthResult longText = computeMinimumDesignWidth("300", "16.3999996185303", "0");
-    EXPECT_EQ(shortText.width, 300.0f / 16.4f);
-    EXPECT_EQ(longText.width, 300.0f / 16.3999996185303f);
+    EXPECT_EQ(r.width, 0x1.3b4e8p+2f);
+    EXPECT_NE(r.width, 4.92666674f);
+    // The flow standard enters as a float of its text: "16.4" and "16.3999996185303" are the same
+    // float (0x1.066666p+4), so both give 300 / 16.4 = 18.2926826 (0x1.24aed4p+4).
+    EXPECT_EQ(computeMinimumDesignWidth("300", "16.4", "0").width, 0x1.24aed4p+4f);
+    EXPECT_EQ(computeMinimumDesignWidth("300", "16.3999996185303", "0").width, 0x1.24aed4p+4f);
 }
 
 TEST(ComputeMinimumDesignWidth, FailuresChangeNothing)

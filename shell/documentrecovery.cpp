@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "shell/mainwindow.h"
+#include "document/analysisdocument.h"
 #include "windows/analysiswindow.h"
 
 #include <QLabel>
@@ -130,26 +131,28 @@ void DocumentRecovery::watch(ChildWindow *child)
     copy.timer->setSingleShot(true);
     copy.timer->setInterval(kWriteDelayMs);
     connect(copy.timer, &QTimer::timeout, window, [this, window] { writeCopy(window); });
-    connect(window, &ChildWindow::modified, this, [this, window] { changed(window); });
+    const AnalysisDocument &document = window->document();
+    connect(&document, &AnalysisDocument::accepted, this, [this, window] { changed(window, true); });
+    // Saved, or undone back to the state last saved: nothing to recover.
+    connect(&document, &AnalysisDocument::stateChanged, this, [this, window] { changed(window, false); });
     connect(window, &ChildWindow::closed, this, [this, window] { forget(window); });
     connect(window, &QObject::destroyed, this, &DocumentRecovery::forget);
-    // A window that starts modified (a recovered document) is kept from the start.
-    if (window->isModified())
-        changed(window);
 }
 
-void DocumentRecovery::changed(AnalysisWindow *window)
+void DocumentRecovery::changed(AnalysisWindow *window, bool accepted)
 {
     const auto found = copies_.find(window);
     if (found == copies_.end())
         return;
     Copy &copy = found->second;
-    if (!window->isModified()) {
-        // Saved, or back at the state last saved: nothing to recover.
+    if (!window->document().isModified()) {
         copy.timer->stop();
         removeCopy(copy);
         return;
     }
+    // Typed text is copied once it is entered.
+    if (!accepted)
+        return;
     copy.changed = platform().clock->now().toUTC();
     // Not restarted by later changes: typing without pause is still copied every second.
     if (!copy.timer->isActive())
@@ -159,19 +162,21 @@ void DocumentRecovery::changed(AnalysisWindow *window)
 void DocumentRecovery::writeCopy(AnalysisWindow *window)
 {
     const auto found = copies_.find(window);
-    if (found == copies_.end() || !window->isModified() || !openStore())
+    const AnalysisDocument &document = window->document();
+    if (found == copies_.end() || !document.isModified() || !openStore())
         return;
     Copy &copy = found->second;
     if (copy.name.isEmpty())
         copy.name = store_.newCopyName();
-    WriteResult encoded = encodeProject(window->project());
+    // The case as last accepted: text still being typed is not yet part of the document.
+    WriteResult encoded = encodeProject(document.project());
     // A case the writer refuses cannot be saved either; the previous copy stays.
     if (!encoded.ok())
         return;
     RecoveryInfo info;
-    info.originalPath = window->savePath();
-    info.kind = window->kind();
-    info.displayName = window->windowTitle();
+    info.originalPath = document.savePath();
+    info.kind = document.kind();
+    info.displayName = document.title();
     info.changed = copy.changed;
     copy.kept = true;
     writer_->post([this, name = copy.name, bytes = std::move(encoded.bytes), info] {
@@ -267,12 +272,11 @@ bool DocumentRecovery::offerAtStart()
 void DocumentRecovery::recover(const QList<RecoveredCopy> &copies)
 {
     for (const RecoveredCopy &copy : copies) {
+        // Shown and computed as a loaded case, then named after its file (a new document keeps
+        // its name and stays unsaved) and marked as changed until it is saved.
         AnalysisWindow *window = form_.createAnalysisWindow(copy.info.kind, true);
-        window->setSavePath(copy.info.originalPath);
-        window->setDocName(copy.info.originalPath.isEmpty() ? copy.info.displayName : copy.info.originalPath);
-        window->setWindowTitle(copy.info.displayName);
         window->setProject(copy.project);
-        window->markModified();
+        window->document().nameRecovered(copy.info.originalPath, copy.info.displayName);
         // The recovered document's own copy is written at once, before the old one goes.
         if (const auto found = copies_.find(window); found != copies_.end()) {
             found->second.timer->stop();

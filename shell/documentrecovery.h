@@ -54,7 +54,8 @@ private:
     };
 
     void watch(ChildWindow *child);
-    void changed(AnalysisWindow *window);
+    // After an accepted change (`accepted`) or another change of the document's state.
+    void changed(AnalysisWindow *window, bool accepted);
     void writeCopy(AnalysisWindow *window);
     void removeCopy(Copy &copy);
     void forget(QObject *window);

@@ -200,15 +200,20 @@ TEST_F(Recovery, AKilledProgramsEntryComesBackThroughTheDefaultButton)
     ASSERT_EQ(form.childWindowCount(), 1);
     auto *w = qobject_cast<OperationalWindow *>(form.activeAnalysisWindow());
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Vareruziduz1");
+    EXPECT_EQ(w->document().title(), "Vareruziduz1");
+    EXPECT_EQ(w->documentTitle(), "Vareruziduz1");
     EXPECT_EQ(w->panel_basdata->edt_anaman->text(), "Killed9");
     EXPECT_EQ(w->edt_flow->text(), "120");
     EXPECT_EQ(analystOf(w), "Killed9");
-    EXPECT_TRUE(w->savePath().isEmpty()); // a new document stays unsaved
-    EXPECT_TRUE(w->isModified());
+    EXPECT_TRUE(w->document().savePath().isEmpty()); // a new document stays unsaved
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(w->isWindowModified());
     EXPECT_TRUE(form.commands().save.item()->isEnabled());
-    // The report is the recovered case's, computed again.
+    // The report is the recovered case's, computed again: 120 people a minute on 1.5 m is 80
+    // per metre, grade F.
     ASSERT_TRUE(waitFor([w] { return fileBytes(w->reportPane()->path()).contains("Killed9"); }));
+    EXPECT_EQ(w->lab_levs->text(), "F");
+    EXPECT_EQ(w->lab_flow->text(), "80");
 
     // The killed instance's copy and lock are gone; this instance keeps its own copy.
     DocumentRecovery *recovery = DocumentRecovery::of(form);
@@ -216,6 +221,60 @@ TEST_F(Recovery, AKilledProgramsEntryComesBackThroughTheDefaultButton)
     for (const QString &f : left)
         EXPECT_FALSE(recoveryFiles().contains(f)) << f.toStdString();
     EXPECT_EQ(recovery->store().ownCopies().size(), 1);
+
+    // Closing asks about the recovered changes; No closes it and its copy goes.
+    script->messageAnswers = { MsgAnswer::No };
+    form.FileCloseClick();
+    const std::vector<RecordedEvent> asked = script->messages();
+    ASSERT_EQ(asked.size(), 1u) << describe(*script);
+    EXPECT_EQ(asked[0].text, u("您要將變更儲存到Vareruziduz1嗎？"));
+    ASSERT_TRUE(waitFor([&] { return form.childWindowCount() == 0; }));
+    ASSERT_TRUE(waitFor([&] {
+        recovery->waitForWrites();
+        return recovery->store().ownCopies().isEmpty();
+    }));
+}
+
+// A recovered copy of a saved project: its save target is the original file, which Save
+// writes without asking for a name, and its window is the planning window it came from.
+TEST_F(Recovery, ARecoveredProjectIsSavedToItsOriginalFile)
+{
+    const QString original = work.filePath(u("規劃.PFF"));
+    QFile::copy(QString(PED_FIXTURES_DIR) + "/pff/planning_edited.PFF", original);
+    const QByteArray before = fileBytes(original);
+    {
+        RecoveryStore other(recoveryFolder());
+        ASSERT_EQ(other.open(), std::nullopt);
+        const ReadResult read = readProject(ss(original), { 2027, 1, 4 });
+        ASSERT_TRUE(read.ok());
+        Project changed = *read.project;
+        std::get<PlanningCase>(changed).basic.anaman = "RecoveredAnalyst";
+        const QDateTime at(QDate(2027, 1, 3), QTime(23, 59, 0), Qt::UTC);
+        ASSERT_EQ(other.write(other.newCopyName(), encodeProject(changed).bytes,
+                      { original, AnalysisType::Planning, u("規劃.PFF"), at }),
+            std::nullopt);
+        // Its instance is gone (the store let go of its lock); its copy stays.
+    }
+    startProgram();
+    const std::vector<RecordedEvent> questions = eventsOf(RecordedEvent::Recovery);
+    ASSERT_EQ(questions.size(), 1u) << describe(*script);
+    EXPECT_EQ(questions[0].text, u("規劃.PFF\t") + original + u("\t2027-01-03T23:59:00Z"));
+    auto *w = qobject_cast<PlanningWindow *>(windows.main->activeAnalysisWindow());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->document().savePath(), original);
+    EXPECT_EQ(w->documentTitle(), u("規劃.PFF"));
+    EXPECT_EQ(w->panel_basdata->edt_anaman->text(), "RecoveredAnalyst");
+    EXPECT_EQ(fileBytes(original), before); // the user's file untouched until Save
+
+    windows.main->documents().FileSave();
+    EXPECT_TRUE(eventsOf(RecordedEvent::SaveDialog).empty()) << describe(*script);
+    EXPECT_TRUE(fileBytes(original).contains("RecoveredAnalyst"));
+    EXPECT_FALSE(w->document().isModified());
+    DocumentRecovery *recovery = DocumentRecovery::of(*windows.main);
+    ASSERT_TRUE(waitFor([&] {
+        recovery->waitForWrites();
+        return recovery->store().ownCopies().isEmpty();
+    }));
 }
 
 TEST_F(Recovery, DiscardAsksOnceMoreThenRemovesTheCopies)
@@ -409,7 +468,7 @@ TEST_F(Recovery, SaveAndCloseRemoveTheCopy)
     EXPECT_EQ(info->originalPath, "");
     EXPECT_EQ(info->kind, AnalysisType::Operational);
     EXPECT_EQ(info->changed, script->now.toUTC());
-    EXPECT_EQ(fileBytes(recoveryFolder() + '/' + copy + ".PFF"), bytes(encodeProject(w->project()).bytes));
+    EXPECT_EQ(fileBytes(recoveryFolder() + '/' + copy + ".PFF"), bytes(encodeProject(w->document().project()).bytes));
 
     // Saved: the copy goes.
     const QString path = work.filePath("kept.PFF");

@@ -135,7 +135,7 @@ protected:
     }
     static QString analystOf(AnalysisWindow *w)
     {
-        return qs(std::visit([](const auto &c) { return c.basic.anaman; }, w->project()));
+        return qs(std::visit([](const auto &c) { return c.basic.analyst; }, w->project()));
     }
 
     DataFolders folders;
@@ -248,7 +248,7 @@ TEST_F(Recovery, ARecoveredProjectIsSavedToItsOriginalFile)
         const ReadResult read = readProject(ss(original), { 2027, 1, 4 });
         ASSERT_TRUE(read.ok());
         Project changed = *read.project;
-        std::get<PlanningCase>(changed).basic.anaman = "RecoveredAnalyst";
+        std::get<PlanningCase>(changed).basic.analyst = "RecoveredAnalyst";
         const QDateTime at(QDate(2027, 1, 3), QTime(23, 59, 0), Qt::UTC);
         ASSERT_EQ(other.write(other.newCopyName(), encodeProject(changed).bytes,
                       { original, AnalysisType::Planning, u("規劃.PFF"), at }),

@@ -40,14 +40,6 @@ constexpr qreal kLaneHeight = 22;
 // Below this width the standards' labels stand above their bars instead of beside them.
 constexpr qreal kNarrow = 440;
 
-QFont chartFont(const QFont &base, qreal size, bool bold = false)
-{
-    QFont f = base;
-    f.setPixelSize(int(std::lround(size)));
-    f.setBold(bold);
-    return f;
-}
-
 // The height of `text` wrapped to `width`.
 qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
 {
@@ -66,15 +58,17 @@ qreal drawWrapped(QPainter &p, const QFont &font, qreal left, qreal top, qreal w
 }
 
 // A value axis along the bottom of `plot` from 0 to `end` with round steps and the title under it.
-void drawValueAxis(QPainter &p, const QRectF &plot, double end, double step, const QString &title)
+void drawValueAxis(QPainter &p, const QRectF &plot, const AxisScale &scale, const QString &title)
 {
+    const double end = scale.end;
     const QFont tickFont = chartFont(p.font(), 11);
     const QFontMetricsF fm(tickFont);
     p.setFont(tickFont);
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     double lastRight = -1e9;
-    for (double v = 0; v <= end + step / 2; v += step) {
+    for (int i = 0; i <= scale.steps; ++i) {
+        const double v = scale.tick(i);
         const qreal x = plot.left() + v / end * plot.width();
         p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + 4));
         const QString label = tickText(v);
@@ -95,11 +89,15 @@ qreal valueAxisHeight()
         + 4;
 }
 
-// A rounded axis end at or above `highest`.
-std::pair<double, double> axisFor(double highest)
+// A rounded axis end at or above `highest`, when every value of the chart can be drawn.
+std::optional<AxisScale> axisFor(double highest, bool inRange)
 {
-    const double step = niceStep(highest > 0 ? highest : 1, 5);
-    return { std::max(step, std::ceil(highest / step - 1e-9) * step), step };
+    return inRange ? axisScale(highest, 5) : std::nullopt;
+}
+
+template <typename Values> bool allChartable(const Values &values)
+{
+    return std::all_of(values.begin(), values.end(), [](const std::optional<double> &v) { return !v || chartable(*v); });
 }
 
 // Segments of grades A-F along [0, end] for upper bounds A-E, drawn into `bar`.
@@ -241,15 +239,23 @@ void drawBands(QPainter &p, const QRectF &area, const CaseCharts &c)
         std::max<size_t>(c.bands.size(), 1) * g.rowHeight);
 
     double highest = c.flowPerMetre ? *c.flowPerMetre * 1.1 : 0;
-    for (const BandRow &r : c.bands)
+    bool inRange = !c.flowPerMetre || chartable(*c.flowPerMetre);
+    for (const BandRow &r : c.bands) {
+        inRange = inRange && allChartable(r.bounds);
         if (r.bounds[kBoundCount - 1])
             highest = std::max(highest, *r.bounds[kBoundCount - 1] * 1.15);
-    const auto [end, step] = axisFor(highest);
+    }
+    const std::optional<AxisScale> scale = axisFor(highest, inRange);
+    if (!scale) {
+        drawOutOfRange(p, plot);
+        return;
+    }
+    const double end = scale->end;
 
     // Grid lines behind the bars.
     p.setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 1));
-    for (double v = step; v <= end + step / 2; v += step) {
-        const qreal x = plot.left() + v / end * plot.width();
+    for (int i = 1; i <= scale->steps; ++i) {
+        const qreal x = plot.left() + scale->tick(i) / end * plot.width();
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
     // The grade column's heading.
@@ -292,7 +298,7 @@ void drawBands(QPainter &p, const QRectF &area, const CaseCharts &c)
         p.drawText(QRectF(plot.left(), y, plot.width(), fm.height() + 2), Qt::AlignLeft | Qt::AlignVCenter,
             bandsValueText(c));
     }
-    drawValueAxis(p, plot, end, step, t("Chart.bands.axis").arg(t("Chart.unit.perMetre")));
+    drawValueAxis(p, plot, *scale, t("Chart.bands.axis").arg(t("Chart.unit.perMetre")));
 }
 
 // ---------------------------------------------------------------- chart 2
@@ -354,6 +360,10 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
             t(c.programTable ? "Chart.flow.noWidth" : "Chart.noTable"));
         return;
     }
+    if (!chartable(c.flow) || !allChartable(c.flowBounds) || (c.headroom && !chartable(c.flow + *c.headroom))) {
+        drawOutOfRange(p, QRectF(area.left(), y, area.width(), area.bottom() - y));
+        return;
+    }
     // The headroom, written above the lanes.
     const QString headroom = c.headroom
         ? t("Chart.flow.headroom").arg(num(*c.headroom, 3), t("Chart.unit.flow"), letter(*c.grade + 1))
@@ -369,9 +379,13 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
     double highest = c.flow * 1.1;
     if (c.flowBounds[kBoundCount - 1])
         highest = std::max(highest, *c.flowBounds[kBoundCount - 1] * 1.15);
-    const auto [end, step] = axisFor(highest);
-    // clang 14 does not let a lambda capture a structured binding: capture a copy of it.
-    const auto xOf = [&, axisEnd = end](double v) { return plot.left() + std::min(v, axisEnd) / axisEnd * plot.width(); };
+    const std::optional<AxisScale> scale = axisFor(highest, true);
+    if (!scale) {
+        drawOutOfRange(p, plot);
+        return;
+    }
+    const double end = scale->end;
+    const auto xOf = [&](double v) { return plot.left() + std::min(v, end) / end * plot.width(); };
     // Each grade's flows: a bar in its lane from the bound above the better grade to its own.
     double from = 0;
     for (int k = 0; k < kGradeCount; ++k) {
@@ -416,7 +430,7 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(x, laneMid), 2.5, 2.5);
     p.setBrush(Qt::NoBrush);
-    drawValueAxis(p, plot, end, step, t("Chart.flow.axis").arg(t("Chart.unit.flow")));
+    drawValueAxis(p, plot, *scale, t("Chart.flow.axis").arg(t("Chart.unit.flow")));
 }
 
 void drawWidthChart(QPainter &p, const QRectF &area, const CaseCharts &c)
@@ -444,7 +458,12 @@ void drawWidthChart(QPainter &p, const QRectF &area, const CaseCharts &c)
     for (const std::optional<double> &w : c.minimumWidths)
         if (w)
             highest = std::max(highest, *w * 1.1);
-    const auto [end, step] = axisFor(highest);
+    const std::optional<AxisScale> scale = axisFor(highest, allChartable(c.minimumWidths));
+    if (!scale) {
+        drawOutOfRange(p, plot);
+        return;
+    }
+    const double end = scale->end;
     for (int k = 0; k < kGradeCount; ++k) {
         const QRectF lane(plot.left(), plot.top() + k * kLaneHeight, plot.width(), kLaneHeight);
         const std::optional<double> w = c.minimumWidths[std::size_t(k)];
@@ -465,7 +484,7 @@ void drawWidthChart(QPainter &p, const QRectF &area, const CaseCharts &c)
         p.drawText(QRectF(bar.right() + 6, lane.top(), markWidth + plot.width(), lane.height()),
             Qt::AlignLeft | Qt::AlignVCenter, label);
     }
-    drawValueAxis(p, plot, end, step, t("Chart.widths.axis").arg(t("Chart.unit.m")));
+    drawValueAxis(p, plot, *scale, t("Chart.widths.axis").arg(t("Chart.unit.m")));
 }
 
 } // namespace
@@ -515,8 +534,10 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
             for (int k = 0; k < kGradeCount; ++k) {
                 const MinimumWidthResult w = computeMinimumDesignWidth(pl.flow,
                     formatFlowStandard(*levels, pl.facilityClass, k, FlowStandardStyle::FullPrecision), pl.lostWidth);
+                // The width as the window would show it for that grade, rounded up.
                 if (w.status == MinimumWidthResult::Ok)
-                    c.minimumWidths[std::size_t(k)] = double(w.width);
+                    if (const std::optional<long double> shown = parseExtended(w.minWidth))
+                        c.minimumWidths[std::size_t(k)] = double(*shown);
             }
         }
         // The design grade's width as the window shows it: computed from the case's own flow

@@ -24,6 +24,27 @@ QString t(std::string_view key)
 
 } // namespace
 
+QString svgEscaped(const QString &text)
+{
+    // Only the characters XML allows: no control characters but tab and line breaks, no lone
+    // surrogates, no U+FFFE and U+FFFF.
+    QString allowed;
+    allowed.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            allowed += c;
+            allowed += text[++i];
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        allowed += c;
+    }
+    return allowed.toHtmlEscaped();
+}
+
 ChartPainting::ChartPainting()
 {
     if (QCoreApplication::instance())
@@ -66,7 +87,9 @@ QByteArray drawingToSvg(const Drawing &drawing, QSize size, const QString &title
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setResolution(96);
-    svg.setTitle(title);
+    // QSvgGenerator writes the title into the document as it is given: markup in it would become
+    // elements of the drawing.
+    svg.setTitle(svgEscaped(title));
     {
         QPainter painter(&svg);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -74,7 +97,22 @@ QByteArray drawingToSvg(const Drawing &drawing, QSize size, const QString &title
         drawing(painter, QRectF(QPointF(0, 0), size));
     }
     buffer.close();
-    return bytes;
+    // The texts drawn go into the document with every character they have: leave out those XML
+    // does not allow (control characters, U+FFFE, U+FFFF), which no text element can hold.
+    QByteArray valid;
+    valid.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+            continue;
+        if (b == 0xEF && i + 2 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) == 0xBF
+            && (static_cast<unsigned char>(bytes[i + 2]) & 0xFE) == 0xBE) {
+            i += 2;
+            continue;
+        }
+        valid += char(b);
+    }
+    return valid;
 }
 
 QImage drawingToImage(const Drawing &drawing, QSize size, qreal scale)
@@ -93,14 +131,44 @@ QImage drawingToImage(const Drawing &drawing, QSize size, qreal scale)
 
 double niceStep(double maximum, int ticks)
 {
-    if (!(maximum > 0) || ticks < 1)
+    if (!(maximum > 0) || ticks < 1 || !std::isfinite(maximum))
         return 1;
     const double raw = maximum / ticks;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    if (!(power > 0) || !std::isfinite(power))
+        return 1;
     for (double m : { 1.0, 2.0, 5.0, 10.0 })
         if (m * power >= raw)
             return m * power;
     return 10 * power;
+}
+
+bool chartable(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kChartLargest;
+}
+
+std::optional<AxisScale> axisScale(double highest, int ticks)
+{
+    // The callers add a margin above their highest value: room for it.
+    if (!std::isfinite(highest) || std::fabs(highest) > 2 * kChartLargest || (highest > 0 && highest < kChartSmallest)
+        || ticks < 1 || ticks > 100)
+        return std::nullopt;
+    AxisScale a;
+    a.step = niceStep(highest > 0 ? highest : 1, ticks);
+    // Nothing above 0 (the values drawn may still be below it): one step.
+    a.steps = highest > 0 ? std::max(1, int(std::ceil(highest / a.step - 1e-9))) : 1;
+    a.end = a.steps * a.step;
+    return a;
+}
+
+void drawOutOfRange(QPainter &p, const QRectF &area)
+{
+    p.save();
+    useChartFont(p, 12, true);
+    p.setPen(Qt::black);
+    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, t("Chart.outOfRange"));
+    p.restore();
 }
 
 QString tickText(double value)
@@ -115,12 +183,17 @@ QString tickText(double value)
     return s;
 }
 
-void useChartFont(QPainter &painter, qreal pixelSize, bool bold)
+QFont chartFont(const QFont &base, qreal pixelSize, bool bold)
 {
-    QFont font = painter.font();
+    QFont font = base;
     font.setPixelSize(int(std::lround(pixelSize)));
     font.setBold(bold);
-    painter.setFont(font);
+    return font;
+}
+
+void useChartFont(QPainter &painter, qreal pixelSize, bool bold)
+{
+    painter.setFont(chartFont(painter.font(), pixelSize, bold));
 }
 
 qreal drawGradeLegend(QPainter &p, qreal right, qreal top)
@@ -154,21 +227,29 @@ void drawIntervalBars(QPainter &p, const QRectF &area, const IntervalBars &bars)
         p.restore();
         return;
     }
+    bool inRange = chartable(bars.peakFlow);
     double highest = bars.peakFlow;
-    for (double f : bars.flows)
+    for (double f : bars.flows) {
+        inRange = inRange && chartable(f);
         highest = std::max(highest, f);
-    const double step = niceStep(highest > 0 ? highest * 1.05 : 1, 4);
-    const double axisTop = std::max(step, std::ceil(highest * 1.05 / step - 1e-9) * step);
+    }
+    const std::optional<AxisScale> scale = inRange ? axisScale(highest * 1.05, 4) : std::nullopt;
+    if (!scale) {
+        drawOutOfRange(p, plot);
+        p.restore();
+        return;
+    }
+    const double axisTop = scale->end;
     const auto yOf = [&](double v) { return plot.bottom() - v / axisTop * plot.height(); };
 
     // Grid and value axis.
     p.setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 1));
-    for (double v = 0; v <= axisTop + step / 2; v += step)
-        p.drawLine(QPointF(plot.left(), yOf(v)), QPointF(plot.right(), yOf(v)));
+    for (int i = 0; i <= scale->steps; ++i)
+        p.drawLine(QPointF(plot.left(), yOf(scale->tick(i))), QPointF(plot.right(), yOf(scale->tick(i))));
     p.setPen(Qt::black);
-    for (double v = 0; v <= axisTop + step / 2; v += step)
-        p.drawText(QRectF(area.left(), yOf(v) - fm.height() / 2, 44, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-            tickText(v));
+    for (int i = 0; i <= scale->steps; ++i)
+        p.drawText(QRectF(area.left(), yOf(scale->tick(i)) - fm.height() / 2, 44, fm.height()),
+            Qt::AlignRight | Qt::AlignVCenter, tickText(scale->tick(i)));
     p.drawText(QRectF(area.left(), area.top() + fm.height() + 4, 200, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
         t("Chart.counts.axis").arg(unit));
     drawGradeLegend(p, plot.right(), area.top() + 2);

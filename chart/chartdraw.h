@@ -8,12 +8,14 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QGuiApplication;
@@ -42,6 +44,10 @@ private:
 // A drawing of a chart into `area` (logical pixels; text sized for 96 dots per inch).
 using Drawing = std::function<void(QPainter &painter, const QRectF &area)>;
 
+// `text` as the character data of an SVG (XML) element: markup escaped, characters that XML
+// does not allow left out.
+QString svgEscaped(const QString &text);
+
 // The drawing as an SVG document of `size`, titled `title`.
 QByteArray drawingToSvg(const Drawing &drawing, QSize size, const QString &title);
 // The drawing as a picture of `size` at `scale` device pixels per logical pixel, on white.
@@ -50,10 +56,34 @@ QImage drawingToImage(const Drawing &drawing, QSize size, qreal scale = 1);
 // Round tick steps for an axis from 0 to at least `maximum` with about `ticks` steps: 1, 2 or
 // 5 times a power of ten. Returns the step; the axis ends at the first tick >= maximum.
 double niceStep(double maximum, int ticks);
+
+// The values a chart can draw: finite, and at most kChartLargest either side of 0. A chart with
+// a value or bound outside them says so ("Out of the chart's range") instead of drawing it; its
+// axis ticks are then never stepped through.
+constexpr double kChartLargest = 1e9;
+// The smallest end of an axis other than 0: below it the ticks could not be told apart.
+constexpr double kChartSmallest = 1e-6;
+bool chartable(double value);
+
+// An axis from 0 to `end` in `steps` round steps of `step`, ending at the first tick at or above
+// `highest`, with about `ticks` steps; none when `highest` is not finite, beyond twice
+// kChartLargest or above 0 and below kChartSmallest.
+struct AxisScale {
+    double end = 1;
+    double step = 1;
+    int steps = 1;
+    double tick(int i) const { return i * step; }
+};
+std::optional<AxisScale> axisScale(double highest, int ticks);
+
+// The notice of a chart whose values are out of its range, written across `area`.
+void drawOutOfRange(QPainter &painter, const QRectF &area);
 // A tick value as text: no trailing zeros ("2.5", "40").
 QString tickText(double value);
 
-// The chart fonts: the painter's font at the chart sizes.
+// The chart fonts: `base` (the painter's font, or the default font for measuring) at the chart
+// sizes, in pixels; useChartFont sets it on the painter.
+QFont chartFont(const QFont &base, qreal pixelSize, bool bold = false);
 void useChartFont(QPainter &painter, qreal pixelSize, bool bold = false);
 
 // A row of the six grade swatches, each with its letter, ending at `right` with its top at `top`.

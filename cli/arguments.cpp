@@ -1,6 +1,5 @@
 #include "cli/arguments.h"
 
-#include "document/messages.h"
 #include "document/workspace.h"
 #include "texts/texts.h"
 
@@ -23,6 +22,46 @@ int reportUsageError(const UsageError &error)
 {
     std::fprintf(stderr, "pedestrian-calc: %s\n%s\n", error.message.c_str(), text("Calc.error.tryHelp").c_str());
     return 2;
+}
+
+void say(const std::string &line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+Language languageValue(const std::string &name, const std::string &value)
+{
+    if (value == "zh")
+        return Language::Chinese;
+    if (value == "en")
+        return Language::English;
+    throw badValue(name, value);
+}
+
+Format formatValue(const std::string &name, const std::string &value, bool layers)
+{
+    if (value == "table")
+        return Format::Table;
+    if (value == "csv")
+        return Format::Csv;
+    if (value == "json")
+        return Format::Json;
+    if (layers && value == "geojson")
+        return Format::GeoJson;
+    throw badValue(name, value);
+}
+
+bool helpOrVersion(const std::string &arg, const std::string &usageKey)
+{
+    if (arg == "-h" || arg == "--help") {
+        std::fputs(text(usageKey).c_str(), stdout);
+        return true;
+    }
+    if (arg == "--version") {
+        std::printf("pedestrian-calc %s\n", PED_VERSION);
+        return true;
+    }
+    return false;
 }
 
 Language localeLanguage()

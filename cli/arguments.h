@@ -1,6 +1,7 @@
 #pragma once
 // The command line of pedestrian-calc, read the same way by each of its uses.
 
+#include "cli/writers.h"
 #include "core/levels.h"
 #include "document/cases.h"
 #include "document/workspace.h"
@@ -25,6 +26,32 @@ UsageError badValue(const std::string &name, const std::string &value);
 
 // Says the mistake on the error output and returns the exit status for it.
 int reportUsageError(const UsageError &error);
+
+// A line on the error output.
+void say(const std::string &line);
+
+// --lang: "zh" or "en". Throws UsageError for any other value.
+Language languageValue(const std::string &name, const std::string &value);
+
+// --format: "table", "csv", "json", and with `layers` "geojson". Throws UsageError for any other.
+Format formatValue(const std::string &name, const std::string &value, bool layers);
+
+// "-h"/"--help" shows the usage text `usageKey`, "--version" the version; true when the
+// argument was one of them (the program is done).
+bool helpOrVersion(const std::string &arg, const std::string &usageKey);
+
+// Runs one command of the program: `parse` reads the command line into options (nullopt when
+// the program is done, help shown), `run` does the work and returns the exit status; a
+// UsageError from either is said with the hint to --help, exit status 2.
+template <typename Parse, typename Run> int runCommand(int argc, char **argv, Parse parse, Run run)
+{
+    try {
+        const auto options = parse(argc, argv);
+        return options ? run(*options) : 0;
+    } catch (const UsageError &e) {
+        return reportUsageError(e);
+    }
+}
 
 // The language of the user's locale, as the C library picks the messages' locale (LC_ALL, then
 // LC_MESSAGES, then LANG): Chinese for a "zh" locale, English for any other or none.

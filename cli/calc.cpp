@@ -2,12 +2,12 @@
 
 #include "cli/arguments.h"
 #include "cli/inputs.h"
-#include "cli/output.h"
+#include "cli/projectfolder.h"
 #include "cli/pdf.h"
 #include "chart/casecharts.h"
 #include "cli/standards.h"
+#include "cli/writers.h"
 #include "document/cp950.h"
-#include "document/messages.h"
 #include "document/project.h"
 #include "document/savefile.h"
 #include "document/standardcase.h"
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,8 +37,6 @@
 
 namespace ped {
 namespace {
-
-enum class Format { Table, Csv, Json };
 
 struct Options {
     std::string levels;
@@ -62,17 +61,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
 {
     Options o;
     chooseLanguageFirst(argc, argv);
-    const auto finish = [](const std::string &arg) {
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(text("Calc.usage").c_str(), stdout);
-            return true;
-        }
-        if (arg == "--version") {
-            std::printf("pedestrian-calc %s\n", PED_VERSION);
-            return true;
-        }
-        return false;
-    };
+    const auto finish = [](const std::string &arg) { return helpOrVersion(arg, "Calc.usage"); };
     const auto option = [&o](const std::string &name, const std::string &value) {
         if ((name == "--report" || name == "--resave" || name == "--pdf" || name == "--levels" || name == "--standard"
                 || name == "--chart")
@@ -81,14 +70,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
         if (name == "--levels") {
             o.levels = value;
         } else if (name == "--format") {
-            if (value == "table")
-                o.format = Format::Table;
-            else if (value == "csv")
-                o.format = Format::Csv;
-            else if (value == "json")
-                o.format = Format::Json;
-            else
-                throw badValue(name, value);
+            o.format = formatValue(name, value, false);
         } else if (name == "--report") {
             o.reportDir = value;
         } else if (name == "--resave") {
@@ -98,12 +80,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
         } else if (name == "--chart") {
             o.chartDir = value;
         } else if (name == "--lang") {
-            if (value == "zh")
-                o.language = Language::Chinese;
-            else if (value == "en")
-                o.language = Language::English;
-            else
-                throw badValue(name, value);
+            o.language = languageValue(name, value);
         } else if (name == "--logo") {
             o.logo = value;
         } else if (name == "--small-logo") {
@@ -138,116 +115,52 @@ std::optional<Options> parseArguments(int argc, char **argv)
 
 // ---------------------------------------------------------------- results
 
-// One row of the output: the file and its project's values, flattened as the case comparison
-// takes them.
-struct Row {
-    std::string file;
-    ComparisonSlot values;
-    std::string designLos; // the target grade's letter (planning)
-    std::vector<std::optional<std::string>> standardGrades; // one per --standard
-    std::string standardsJson; // the "standards" object, empty without --standard
-};
-
+// The columns of a project's row, flattened as the case comparison takes them: the file and
+// its type read from the left, the numbers from the right.
 const char *const kColumns[] = { "file", "type", "class", "flow", "length", "width", "lost_width", "design_los",
     "flow_standard", "eff_width", "flow_per_width", "density", "los", "min_width" };
-constexpr std::size_t kColumnCount = std::size(kColumns);
 
-// The row's cells; an empty optional is a value the analysis kind does not have.
-std::vector<std::optional<std::string>> cells(const Row &r)
+// The columns: the fixed ones, then with `standards` one per chosen standard (JSON gives the
+// standards an object of their own instead).
+std::vector<Column> columns(const StandardColumns *standards)
 {
-    using Cell = std::optional<std::string>;
-    const ComparisonSlot &v = r.values;
+    std::vector<Column> out;
+    for (const char *name : kColumns)
+        out.push_back({ name, out.size() >= 2, out.size() == 2 });
+    if (standards)
+        for (const std::string &name : standards->names())
+            out.push_back({ name, true, false });
+    return out;
+}
+
+// One project's row; absent cells are values the analysis kind does not have.
+struct ProjectRow {
+    Row row;
+    std::vector<std::string> texts; // what the cells view
+};
+
+void fillRow(ProjectRow &r, const std::string &file, const Project &project, const std::vector<std::optional<std::string>> &grades)
+{
+    ComparisonSlot v;
+    readIntoSlot(v, project);
     const bool op = v.analysisType == 0;
+    std::string designLos;
+    if (const auto *pl = std::get_if<PlanningCase>(&project))
+        designLos = gradeLetter(pl->designLos);
+    using Cell = std::optional<std::string>;
     const auto opOnly = [op](const std::string &value) { return op ? Cell(value) : std::nullopt; };
     const auto planningOnly = [op](const std::string &value) { return op ? std::nullopt : Cell(value); };
-    std::vector<Cell> out { r.file, op ? "operational" : "planning", std::to_string(v.facilityClass), v.flow,
-        opOnly(v.length), opOnly(v.width), v.lostWidth, planningOnly(r.designLos), planningOnly(v.flowStandard),
+    std::vector<Cell> cells { file, op ? "operational" : "planning", std::to_string(v.facilityClass), v.flow,
+        opOnly(v.length), opOnly(v.width), v.lostWidth, planningOnly(designLos), planningOnly(v.flowStandard),
         opOnly(v.effWidth), opOnly(v.flowPerWidth), opOnly(v.density), opOnly(v.los), planningOnly(v.minWidth) };
-    out.insert(out.end(), r.standardGrades.begin(), r.standardGrades.end());
-    return out;
-}
-
-// The header: the fixed columns, then one per chosen standard.
-std::vector<std::string> columnNames(const StandardColumns &standards)
-{
-    std::vector<std::string> names(std::begin(kColumns), std::end(kColumns));
-    for (const std::string &name : standards.names())
-        names.push_back(name);
-    return names;
-}
-
-Row rowOf(const std::string &file, const Project &project)
-{
-    Row r;
-    r.file = file;
-    readIntoSlot(r.values, project);
-    if (const auto *pl = std::get_if<PlanningCase>(&project))
-        r.designLos = gradeLetter(pl->designLos);
-    return r;
-}
-
-void appendJson(std::string &out, const Row &row, bool first)
-{
-    out += first ? "\n  {" : ",\n  {";
-    const auto values = cells(row);
-    for (std::size_t i = 0; i < kColumnCount; ++i) {
-        if (i)
-            out += ", ";
-        out += '"';
-        out += kColumns[i];
-        out += "\": ";
-        if (i == 2)
-            out += std::to_string(row.values.facilityClass);
-        else if (values[i])
-            appendJsonString(out, *values[i]);
-        else
-            out += "null";
+    cells.insert(cells.end(), grades.begin(), grades.end());
+    r.texts.clear();
+    r.row.absent.clear();
+    for (const Cell &c : cells) {
+        r.texts.push_back(c.value_or(std::string()));
+        r.row.absent.push_back(!c);
     }
-    if (!row.standardsJson.empty()) {
-        out += ", \"standards\": ";
-        out += row.standardsJson;
-    }
-    out += '}';
-}
-
-std::string table(const std::vector<Row> &rows, const std::vector<std::string> &columns)
-{
-    const std::size_t count = columns.size();
-    std::vector<std::vector<std::string>> grid;
-    grid.push_back(columns);
-    for (const Row &row : rows) {
-        std::vector<std::string> line;
-        for (const auto &v : cells(row))
-            line.push_back(v ? validUtf8(*v) : "-");
-        grid.push_back(std::move(line));
-    }
-    std::vector<std::size_t> widths(count, 0);
-    for (const auto &line : grid)
-        for (std::size_t i = 0; i < count; ++i)
-            widths[i] = std::max(widths[i], displayWidth(line[i]));
-    std::string out;
-    for (const auto &line : grid) {
-        std::string text;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t pad = widths[i] - displayWidth(line[i]);
-            // The file and the type read from the left, the numbers from the right.
-            if (i < 2) {
-                text += line[i];
-                if (i + 1 < count)
-                    text.append(pad, ' ');
-            } else {
-                text.append(pad, ' ');
-                text += line[i];
-            }
-            if (i + 1 < count)
-                text += "  ";
-        }
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        out += text;
-        out += '\n';
-    }
-    return out;
+    r.row.cells.assign(r.texts.begin(), r.texts.end());
 }
 
 // ---------------------------------------------------------------- the run
@@ -298,7 +211,7 @@ public:
     void line(const std::string &text)
     {
         clearProgress();
-        std::fprintf(stderr, "%s\n", text.c_str());
+        say(text);
     }
 
     void graded(std::size_t done)
@@ -339,19 +252,6 @@ std::string identity(const std::string &file)
         return "name " + file;
     return "file " + std::to_string(st.st_dev) + ' ' + std::to_string(st.st_ino) + ' '
         + std::filesystem::path(file).filename().string();
-}
-
-bool prepareFolder(const std::string &dir, Messages &messages)
-{
-    if (dir.empty())
-        return true;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        messages.line(fillMessage(text("Calc.error.outputFolder"), { dir, ec ? ec.message() : std::string() }));
-        return false;
-    }
-    return true;
 }
 
 // Writes one output file; an output name that an earlier project of this run already took, or
@@ -411,10 +311,10 @@ std::vector<std::string> projectFiles(const std::vector<std::string> &arguments,
                 take(*it);
         }
         if (ec) {
-            std::fprintf(stderr, "%s\n", fillMessage(text("Calc.error.folder"), { argument, ec.message() }).c_str());
+            say(fillMessage(text("Calc.error.folder"), { argument, ec.message() }));
             failed = true;
         } else if (found.empty()) {
-            std::fprintf(stderr, "%s\n", fillMessage(text("Calc.error.emptyFolder"), { argument }).c_str());
+            say(fillMessage(text("Calc.error.emptyFolder"), { argument }));
             failed = true;
         }
         std::sort(found.begin(), found.end());
@@ -428,7 +328,8 @@ int run(Options o)
     bool failed = false;
     o.files = projectFiles(o.files, o.recursive, failed);
     Messages messages(o.files.size());
-    const std::optional<Thresholds> thresholds = loadThresholds(o.levels, [&messages](const std::string &line) { messages.line(line); });
+    const auto line = [&messages](const std::string &text) { messages.line(text); };
+    const std::optional<Thresholds> thresholds = loadThresholds(o.levels, line);
     if (!thresholds)
         return 1;
     const LevelTables *tables = &thresholds->tables;
@@ -437,10 +338,7 @@ int run(Options o)
     std::optional<CalcStandards> standards;
     StandardColumns standardColumns({});
     if (o.standards || o.listStandards || !o.chartDir.empty()) {
-        standards = loadCalcStandards(
-            thresholds->tables, thresholds->path, standardFolders(dataFolders()).existing());
-        for (const StandardFileError &e : standards->library.errors)
-            messages.line(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+        standards = loadCalcStandards(thresholds->tables, thresholds->path, standardFolders(dataFolders()), line);
         if (o.listStandards) {
             const std::string list = listStandards(*standards,
                 o.format == Format::Json      ? ListFormat::Json
@@ -449,15 +347,11 @@ int run(Options o)
             std::fwrite(list.data(), 1, list.size(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
-        try {
-            if (o.standards)
-                standardColumns = StandardColumns(chooseStandards(*o.standards, *standards));
-        } catch (const UsageError &e) {
-            return reportUsageError(e);
-        }
+        if (o.standards)
+            standardColumns = StandardColumns(chooseStandards(*o.standards, *standards));
     }
-    if (!prepareFolder(o.reportDir, messages) || !prepareFolder(o.resaveDir, messages)
-        || !prepareFolder(o.pdfDir, messages) || !prepareFolder(o.chartDir, messages))
+    if (!prepareFolder(o.reportDir, line) || !prepareFolder(o.resaveDir, line) || !prepareFolder(o.pdfDir, line)
+        || !prepareFolder(o.chartDir, line))
         return 1;
     // The web engine only when PDF reports are asked for.
     std::unique_ptr<PdfWriter> pdfWriter;
@@ -485,14 +379,14 @@ int run(Options o)
     std::map<std::string, std::string> chartsTaken;
 
     const CalendarDate date = today();
-    std::vector<Row> rows;
-    std::string out;
-    if (o.format == Format::Csv) {
-        const std::vector<std::string> names = columnNames(standardColumns);
-        appendCsv(out, std::vector<std::optional<std::string>>(names.begin(), names.end()));
-    }
-    if (o.format == Format::Json)
-        out += '[';
+    Output out;
+    WriterOptions options;
+    options.repairUtf8 = true;
+    options.absentInTable = "-";
+    options.tableMeasuredRows = std::numeric_limits<std::size_t>::max(); // the table fits every row
+    const std::unique_ptr<Writer> writer = makeWriter(o.format, out,
+        columns(o.format == Format::Json ? nullptr : &standardColumns), {}, options);
+    ProjectRow row;
     std::map<std::string, std::string> reportsTaken, projectsTaken, pdfsTaken;
     const RunInputs inputs(o.files);
     std::size_t done = 0;
@@ -551,33 +445,21 @@ int run(Options o)
             }
         }
 
-        Row row = rowOf(file, project);
+        std::vector<std::optional<std::string>> grades;
+        row.row.extraJson.clear();
         if (!standardColumns.empty()) {
             const CaseFlow measures = standardCaseOf(project);
-            row.standardGrades = standardColumns.cells(measures);
             if (o.format == Format::Json)
-                row.standardsJson = standardColumns.json(measures);
+                row.row.extraJson = "\"standards\": " + standardColumns.json(measures);
+            else
+                grades = standardColumns.cells(measures);
         }
-        switch (o.format) {
-        case Format::Table:
-            rows.push_back(std::move(row));
-            break;
-        case Format::Csv:
-            appendCsv(out, cells(row));
-            break;
-        case Format::Json:
-            appendJson(out, row, out.size() == 1);
-            break;
-        }
+        fillRow(row, file, project, grades);
+        writer->row(row.row);
     }
     messages.clearProgress();
-
-    if (o.format == Format::Table)
-        out = table(rows, columnNames(standardColumns));
-    if (o.format == Format::Json)
-        out += out.size() == 1 ? "]\n" : "\n]\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0)
+    writer->end();
+    if (out.finish())
         return 1;
     return failed ? 1 : 0;
 }
@@ -586,15 +468,7 @@ int run(Options o)
 
 int runCalc(int argc, char **argv)
 {
-    std::optional<Options> options;
-    try {
-        options = parseArguments(argc, argv);
-    } catch (const UsageError &e) {
-        return reportUsageError(e);
-    }
-    if (!options)
-        return 0;
-    return run(*options);
+    return runCommand(argc, argv, parseArguments, [](Options o) { return run(std::move(o)); });
 }
 
 } // namespace ped

@@ -2,7 +2,6 @@
 
 #include "cli/arguments.h"
 #include "cli/inputs.h"
-#include "document/messages.h"
 #include "document/pff.h"
 #include "document/savefile.h"
 #include "document/today.h"
@@ -76,12 +75,7 @@ std::optional<CompareOptions> parse(int argc, char **argv)
             else
                 o.rows = splitList(value);
         } else if (name == "--lang") {
-            if (value == "zh")
-                setLanguage(Language::Chinese);
-            else if (value == "en")
-                setLanguage(Language::English);
-            else
-                throw badValue(name, value);
+            setLanguage(languageValue(name, value));
         } else if (name == "--logo") {
             o.logo = value;
         } else if (name == "--small-logo") {
@@ -99,11 +93,6 @@ std::optional<CompareOptions> parse(int argc, char **argv)
     return o;
 }
 
-void line(const std::string &message)
-{
-    std::fprintf(stderr, "%s\n", message.c_str());
-}
-
 int run(const CompareOptions &o)
 {
     // The files fill the slots 1, 2, 3 in order, read as the comparison window reads them:
@@ -113,13 +102,13 @@ int run(const CompareOptions &o)
     // The page never replaces one of the projects it compares.
     const RunInputs inputs(o.files);
     if (const std::string *input = inputs.at(o.output)) {
-        line(fillMessage(text("Calc.error.outputIsInput"), { o.output, *input }));
+        say(fillMessage(text("Calc.error.outputIsInput"), { o.output, *input }));
         failed = true;
     }
     for (std::size_t n = 0; n < o.files.size(); ++n) {
         const ReadResult read = readProject(o.files[n], today());
         if (!read.ok()) {
-            line(o.files[n] + ": " + read.message());
+            say(o.files[n] + ": " + read.message());
             failed = true;
             continue;
         }
@@ -129,7 +118,7 @@ int run(const CompareOptions &o)
     if (failed)
         return 1;
     if (const std::optional<std::pair<int, int>> mixed = mixedTypePair(filled)) {
-        line(fillMessage(text("Calc.compare.mixedTypes"), { o.files[std::size_t(mixed->first)], o.files[std::size_t(mixed->second)] }));
+        say(fillMessage(text("Calc.compare.mixedTypes"), { o.files[std::size_t(mixed->first)], o.files[std::size_t(mixed->second)] }));
         return 1;
     }
 
@@ -144,7 +133,7 @@ int run(const CompareOptions &o)
                 std::string known;
                 for (std::string_view box : boxes)
                     known += (known.empty() ? "" : ",") + std::string(box);
-                line(fillMessage(text("Calc.compare.unknownRow"),
+                say(fillMessage(text("Calc.compare.unknownRow"),
                     { name, text("Calc.compare.kind." + std::to_string(type)), known }));
                 return 2;
             }
@@ -153,7 +142,7 @@ int run(const CompareOptions &o)
     }
     const std::string page = comparisonReport(kind, filled, ticked, o.logo, o.smallLogo);
     if (std::optional<std::string> error = writeOutputFile(o.output, page)) {
-        line(fillMessage(text("Calc.error.writeFile"), { o.output, *error }));
+        say(fillMessage(text("Calc.error.writeFile"), { o.output, *error }));
         return 1;
     }
     return 0;
@@ -176,15 +165,7 @@ bool wantsCompare(int argc, char **argv)
 int runCompare(int argc, char **argv)
 {
     chooseLanguageFirst(argc, argv);
-    std::optional<CompareOptions> options;
-    try {
-        options = parse(argc, argv);
-    } catch (const UsageError &e) {
-        return reportUsageError(e);
-    }
-    if (!options)
-        return 0;
-    return run(*options);
+    return runCommand(argc, argv, parse, run);
 }
 
 } // namespace ped

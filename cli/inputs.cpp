@@ -1,6 +1,13 @@
 #include "cli/inputs.h"
 
+#include "cli/arguments.h"
+#include "texts/texts.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace ped {
@@ -46,6 +53,73 @@ const std::string *RunInputs::at(const std::string &path) const
     if (const auto it = paths_.find(fullPath(path)); it != paths_.end())
         return &it->second;
     return nullptr;
+}
+
+SegmentInput::~SegmentInput()
+{
+    if (fd_ > STDIN_FILENO)
+        ::close(fd_);
+}
+
+bool SegmentInput::open(const std::string &path)
+{
+    fd_ = STDIN_FILENO;
+    if (path != "-") {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st { };
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+            say(fillMessage(text("Segments.error.open"), { path, std::strerror(fd_ < 0 ? errno : EISDIR) }));
+            return false;
+        }
+        // Opened without blocking so that a pipe without a writer cannot hang the open; read
+        // with blocking.
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    }
+
+    // Read ahead far enough to tell CSV from GeoJSON.
+    head_.assign(1 << 12, '\0');
+    std::size_t got = 0;
+    ByteSource raw = descriptorSource(fd_);
+    std::string readError;
+    while (got < head_.size()) {
+        const long n = raw(head_.data() + got, head_.size() - got, readError);
+        if (n < 0) {
+            say(fillMessage(text("Segments.error.open"), { path, readError }));
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    head_.resize(got);
+    std::string_view start = head_;
+    if (start.starts_with("\xEF\xBB\xBF"))
+        start.remove_prefix(3);
+    const std::size_t first = start.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        say(fillMessage(text("Segments.error.empty"), { path }));
+        return false;
+    }
+    json_ = start[first] == '{' || start[first] == '[';
+    if (!json_ && start.find('\0') != std::string_view::npos) {
+        say(fillMessage(text("Segments.error.notSegments"), { path }));
+        return false;
+    }
+    return true;
+}
+
+ByteSource SegmentInput::source()
+{
+    return [head = std::move(head_), pos = std::size_t { 0 }, rest = descriptorSource(fd_)](
+               char *buffer, std::size_t capacity, std::string &error) mutable -> long {
+        if (pos < head.size()) {
+            const std::size_t n = std::min(capacity, head.size() - pos);
+            std::memcpy(buffer, head.data() + pos, n);
+            pos += n;
+            return static_cast<long>(n);
+        }
+        return rest(buffer, capacity, error);
+    };
 }
 
 } // namespace ped

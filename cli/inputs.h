@@ -2,6 +2,8 @@
 // The files a run of pedestrian-calc reads, noted before it writes anything, so that no output of
 // the run replaces one of them.
 
+#include "document/bytestream.h"
+
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -23,6 +25,28 @@ public:
 private:
     std::map<std::pair<dev_t, ino_t>, std::string> files_;
     std::map<std::string, std::string> paths_;
+};
+
+// The input of --segments: a file, or "-" for standard input, its first bytes read ahead to tell
+// a table from a layer.
+class SegmentInput {
+public:
+    SegmentInput() = default;
+    SegmentInput(const SegmentInput &) = delete;
+    SegmentInput &operator=(const SegmentInput &) = delete;
+    ~SegmentInput();
+    // Opens the input and reads ahead; says why and returns false when it cannot be read, is
+    // empty or is no text.
+    bool open(const std::string &path);
+    // A GeoJSON layer (its first character opens a JSON object or array), else a table.
+    bool isJson() const { return json_; }
+    // The whole input, the bytes read ahead first.
+    ByteSource source();
+
+private:
+    int fd_ = -1;
+    std::string head_;
+    bool json_ = false;
 };
 
 } // namespace ped

@@ -1,5 +1,7 @@
 #include "cli/pdf.h"
 
+#include "cli/modules.h"
+
 #include <QFile>
 #include <QLibrary>
 #include <QString>
@@ -32,26 +34,11 @@ std::unique_ptr<PdfWriter> loadPdfWriter(const std::string &programFolder, std::
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
     static QLibrary library; // stays loaded until the program ends
-    std::string reasons;
-    for (const fs::path &candidate : { program / "libpedpdf.so", program / "../lib/pedestrian/libpedpdf.so",
-             fs::path(PED_MODULE_DIR) / "libpedpdf.so" }) {
-        if (!fs::exists(candidate))
-            continue;
-        library.setFileName(QString::fromStdString(candidate.string()));
-        if (!library.load()) {
-            reasons = library.errorString().toStdString();
-            continue;
-        }
-        auto create = reinterpret_cast<PdfWriter *(*)(std::string *)>(library.resolve("pedCreatePdfWriter"));
-        if (!create) {
-            reasons = library.errorString().toStdString();
-            continue;
-        }
-        PdfWriter *writer = create(error);
-        return std::unique_ptr<PdfWriter>(writer);
-    }
-    *error = reasons.empty() ? std::string("libpedpdf.so not found") : reasons;
-    return nullptr;
+    auto create = reinterpret_cast<PdfWriter *(*)(std::string *)>(
+        loadCalcModule(library, programFolder, "libpedpdf.so", "pedCreatePdfWriter", error));
+    if (!create)
+        return nullptr;
+    return std::unique_ptr<PdfWriter>(create(error));
 }
 
 } // namespace ped

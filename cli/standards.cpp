@@ -3,7 +3,6 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "core/numbers.h"
-#include "document/messages.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -28,6 +27,17 @@ CalcStandards loadCalcStandards(
     const LevelTables &tables, const std::string &levelsPath, const std::vector<std::string> &folders)
 {
     return { programStandard(tables, levelsPath), loadStandardLibrary(folders) };
+}
+
+CalcStandards loadCalcStandards(const LevelTables &tables, const std::string &levelsPath, const StandardFolders &folders,
+    const std::function<void(const std::string &)> &warn)
+{
+    CalcStandards standards = loadCalcStandards(tables, levelsPath, folders.existing());
+    if (!folders.deliveredFound())
+        warn(fillMessage(text("Calc.warning.noStandards"), { folders.delivered.join(", ").toStdString() }));
+    for (const StandardFileError &e : standards.library.errors)
+        warn(fillMessage(text("Calc.warning.standardSkipped"), { e.text() }));
+    return standards;
 }
 
 std::vector<const Standard *> chooseStandards(std::string_view value, const CalcStandards &known)
@@ -60,6 +70,12 @@ namespace {
 std::string number(double v)
 {
     return std::isfinite(v) ? formatG(v, 6) : "null";
+}
+
+// A width a grade needs, rounded up as the windows show it, so that it never falls short.
+std::string width(double v)
+{
+    return std::isfinite(v) ? formatRoundedUp(v, 3) : "null";
 }
 
 const char *statusName(GradingStatus status)
@@ -167,12 +183,12 @@ std::string StandardColumns::json(const CaseFlow &c) const
             std::string widths = "{";
             for (int k = 0; k < kBoundCount; ++k)
                 if (g.widthFor[k])
-                    field(widths, gradeLetter(k).c_str(), number(*g.widthFor[k]));
+                    field(widths, gradeLetter(k).c_str(), width(*g.widthFor[k]));
             field(o, "width_for", widths + '}');
         }
         if (c.designGrade && g.status != GradingStatus::DoesNotApply) {
             field(o, "design_bound", g.designBoundPerMetre ? number(*g.designBoundPerMetre) : "null");
-            field(o, "min_width", g.minimumWidth ? number(*g.minimumWidth) : "null");
+            field(o, "min_width", g.minimumWidth ? width(*g.minimumWidth) : "null");
         }
         field(out, s->name.c_str(), o + '}');
     }

@@ -6,6 +6,7 @@
 #include "core/standards.h"
 #include "document/workspace.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ struct CalcStandards {
 // skipped are in `library.errors`.
 CalcStandards loadCalcStandards(
     const LevelTables &tables, const std::string &levelsPath, const std::vector<std::string> &folders);
+// The standards of the data folders, and the warnings to give once: each file skipped, and the
+// delivered standards folder when none of its places has it (only the program's own table and
+// the user's files are then known).
+CalcStandards loadCalcStandards(const LevelTables &tables, const std::string &levelsPath, const StandardFolders &folders,
+    const std::function<void(const std::string &)> &warn);
 
 // The value of --standard: "all", or names separated by commas, in the order given (a name
 // given twice counts once). Throws UsageError for an unknown or empty name.

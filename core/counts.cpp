@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/trim.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,22 +11,12 @@ namespace ped {
 
 namespace {
 
-std::string_view trim(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A field of a spreadsheet's CSV: blanks around it and one pair of quotes removed.
 std::string_view unquote(std::string_view s)
 {
-    s = trim(s);
+    s = trimBlanks(s);
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
-        s = trim(s.substr(1, s.size() - 2));
+        s = trimBlanks(s.substr(1, s.size() - 2));
     return s;
 }
 
@@ -41,7 +32,7 @@ struct FactorValue {
 
 FactorValue parsePeakHourFactor(std::string_view text)
 {
-    const std::string_view t = trim(text);
+    const std::string_view t = trimBlanks(text);
     if (t.empty())
         return { 0, CountFault::Empty };
     const std::optional<long double> v = parseExtended(t);
@@ -57,7 +48,7 @@ FactorValue parsePeakHourFactor(std::string_view text)
 
 CountValue parseCount(std::string_view text)
 {
-    const std::string_view t = trim(text);
+    const std::string_view t = trimBlanks(text);
     if (t.empty())
         return { 0, CountFault::Empty };
     const std::optional<long double> v = parseExtended(t);
@@ -66,6 +57,16 @@ CountValue parseCount(std::string_view text)
     if (*v < 0)
         return { 0, CountFault::Negative };
     return { double(*v) + 0.0, std::nullopt }; // "-0" counts as 0
+}
+
+double flowOfHourlyCount(double count, double peakHourFactor)
+{
+    return count / (60.0 * peakHourFactor);
+}
+
+double flowOfFifteenMinuteCount(double count)
+{
+    return count / 15.0;
 }
 
 CountsResult flowFromHourlyCount(std::string_view count, std::string_view peakHourFactor)
@@ -77,7 +78,7 @@ CountsResult flowFromHourlyCount(std::string_view count, std::string_view peakHo
     if (phf.fault)
         return failure(CountField::PeakHourFactor, *phf.fault, peakHourFactor);
     PeakFlow peak;
-    peak.flow = c.value / (60.0 * phf.value);
+    peak.flow = flowOfHourlyCount(c.value, phf.value);
     return { peak, std::nullopt };
 }
 
@@ -87,7 +88,7 @@ CountsResult flowFromFifteenMinuteCount(std::string_view count)
     if (c.fault)
         return failure(CountField::FifteenMinuteCount, *c.fault, count);
     PeakFlow peak;
-    peak.flow = c.value / 15.0;
+    peak.flow = flowOfFifteenMinuteCount(c.value);
     return { peak, std::nullopt };
 }
 
@@ -124,13 +125,15 @@ CountsResult flowFromIntervals(const std::vector<IntervalRow> &rows, int minutes
         double sum = 0;
         for (int k = 0; k < span; ++k)
             sum += counts[first + k];
+        if (!std::isfinite(sum))
+            return failure(CountField::IntervalCounts, CountFault::TooLarge, {}, rows[first + span - 1].line);
         if (sum > best) {
             best = sum;
             peak.peakFirst = int(first);
         }
     }
     peak.peakLength = span;
-    peak.flow = minutes == 60 ? best / (60.0 * phf) : best / 15.0;
+    peak.flow = minutes == 60 ? flowOfHourlyCount(best, phf) : flowOfFifteenMinuteCount(best);
     for (double c : counts)
         peak.intervalFlows.push_back(c / minutes);
     return { peak, std::nullopt };
@@ -144,26 +147,57 @@ IntervalText parseIntervalText(std::string_view text)
         text.remove_prefix(3);
     int line = 0;
     bool firstRow = true;
+    std::vector<std::string_view> fields;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
+        // A line ends with LF, CR LF or a lone CR (as old spreadsheets on the Mac write them).
+        const std::size_t end = text.find_first_of("\r\n");
         const std::string_view raw = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n')
+            ++next;
+        text.remove_prefix(next);
         ++line;
-        const std::string_view content = trim(raw);
+        const std::string_view content = trimBlanks(raw);
         if (content.empty())
             continue;
+        // Fields split at the first of comma, semicolon and tab outside quotes.
+        fields.clear();
+        char separator = 0;
+        bool quoted = false;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < content.size(); ++i) {
+            const char c = content[i];
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && (separator ? c == separator : (c == ',' || c == ';' || c == '\t'))) {
+                separator = c;
+                fields.push_back(content.substr(from, i - from));
+                from = i + 1;
+            }
+        }
+        fields.push_back(content.substr(from));
+        // Empty fields at the end (a spreadsheet's unused columns) hold nothing; any other field
+        // beyond the count would be lost.
+        while (fields.size() > 2 && unquote(fields.back()).empty())
+            fields.pop_back();
+        if (fields.size() > 2) {
+            result.error = CountError { CountField::IntervalCounts, CountFault::ExtraFields, line, std::string(content) };
+            result.rows.clear();
+            return result;
+        }
         IntervalRow row;
         row.line = line;
-        const std::size_t separator = content.find_first_of(",;\t");
-        if (separator == std::string_view::npos) {
-            row.count = std::string(unquote(content));
+        if (fields.size() == 1) {
+            row.count = std::string(unquote(fields[0]));
         } else {
-            row.time = std::string(unquote(content.substr(0, separator)));
-            std::string_view rest = content.substr(separator + 1);
-            rest = rest.substr(0, rest.find_first_of(",;\t"));
-            row.count = std::string(unquote(rest));
+            row.time = std::string(unquote(fields[0]));
+            row.count = std::string(unquote(fields[1]));
         }
-        const bool heading = firstRow && parseCount(row.count).fault == CountFault::NotANumber;
+        // A heading names its columns: it never starts with a digit (a first row "07:00,4l0" is a
+        // count with a typo).
+        const std::string_view lead = unquote(fields[0]);
+        const bool leadingDigit = !lead.empty() && lead.front() >= '0' && lead.front() <= '9';
+        const bool heading = firstRow && !leadingDigit && parseCount(row.count).fault == CountFault::NotANumber;
         firstRow = false;
         if (heading)
             continue;
@@ -195,10 +229,11 @@ IntervalText readIntervalFile(const std::string &path, std::string *readError)
 
 std::string flowText(double flow)
 {
-    // Halves round up, as a person rounding the flow by hand would (35.25 gives 35.3).
-    const double tenths = std::floor(flow * 10 + 0.5);
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, tenths / 10, std::chars_format::fixed, 1);
+    // Halves round up, as a person rounding the flow by hand would (35.25 gives 35.3). A flow
+    // this large has no tenths to round (and ten times it might not be a number).
+    const double rounded = std::fabs(flow) < 1e15 ? std::floor(flow * 10 + 0.5) / 10 : flow;
+    char buffer[512]; // the largest double written in full
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 1);
     if (ec != std::errc())
         return {};
     return std::string(buffer, end);

@@ -28,6 +28,8 @@ enum class CountFault {
     OutOfRange, // a peak hour factor outside 0.25 to 1, an interval length other than 5, 15, 60
     TooFew, // fewer intervals than the peak needs (three 5-minute ones, or none at all)
     TooMany, // more than kMostIntervals rows, or a file larger than kMostCountsFileBytes
+    TooLarge, // counts whose sum is beyond what a number holds
+    ExtraFields, // a row with more fields than a time and a count
 };
 
 struct CountError {
@@ -65,6 +67,12 @@ struct CountValue {
 };
 CountValue parseCount(std::string_view text);
 
+// The peak 15-minute flow rate (people per minute) of counts already read and checked: of an
+// hourly count and its peak hour factor count / (60 × factor), of one 15-minute count count / 15.
+// Every flow from counts is computed here, whoever read the counts.
+double flowOfHourlyCount(double count, double peakHourFactor);
+double flowOfFifteenMinuteCount(double count);
+
 // An hourly count V and a peak hour factor: V / (60 × PHF) per minute.
 CountsResult flowFromHourlyCount(std::string_view count, std::string_view peakHourFactor);
 // One 15-minute count: count / 15 per minute.
@@ -75,10 +83,11 @@ CountsResult flowFromFifteenMinuteCount(std::string_view count);
 // is taken.
 CountsResult flowFromIntervals(const std::vector<IntervalRow> &rows, int minutes, std::string_view peakHourFactor);
 
-// The rows of a pasted column or a counts file: one row per non-blank line, either a count alone
-// or "time,count" (separated by a comma, a semicolon or a tab; fields may be quoted). A first
-// line whose count is not a number is a heading and skipped. Fails with TooMany past
-// kMostIntervals rows.
+// The rows of a pasted column or a counts file: one row per non-blank line (lines end with LF,
+// CR LF or CR), either a count alone or "time,count" (separated by a comma, a semicolon or a tab,
+// whichever comes first; fields may be quoted). A first line that does not start with a digit
+// and whose count is not a number is a heading and skipped. Fails with ExtraFields for a row
+// with a further field that is not empty, and with TooMany past kMostIntervals rows.
 struct IntervalText {
     std::vector<IntervalRow> rows;
     std::optional<CountError> error;
@@ -88,7 +97,8 @@ IntervalText parseIntervalText(std::string_view text);
 // could not be read (then the result has no rows and no error).
 IntervalText readIntervalFile(const std::string &path, std::string *readError);
 
-// A flow as the flow fields take it: one decimal, "." whatever the locale ("35.3").
+// A flow from counts as the flow fields take it: one decimal, "." whatever the locale ("35.3").
+// A count is whole people, so a tenth of a person per minute is all the precision it carries.
 std::string flowText(double flow);
 
 } // namespace ped

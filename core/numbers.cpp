@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -264,6 +265,76 @@ std::string formatG(double value, int significantDigits)
     if (ec != std::errc {})
         return {};
     return std::string(begin, end);
+}
+
+namespace {
+
+// Rounds the shortest decimal text of a value up (towards +infinity) to n significant digits.
+std::string roundedUpText(const char *begin, const char *end, double value, int significantDigits)
+{
+    const int n = significantDigits < 1 ? 1 : significantDigits;
+    if (!std::isfinite(value) || value == 0 || n > 17)
+        return formatG(value, significantDigits);
+    // The text's digits and the power of ten of its first one: "2.4200001" is 24200001 at 0,
+    // "1.5e-05" 15 at -5.
+    const bool negative = *begin == '-';
+    std::string digits;
+    int exponent = 0; // of the first digit written, before leading zeros are dropped
+    int pointAt = -1;
+    const char *p = negative ? begin + 1 : begin;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.')
+            pointAt = static_cast<int>(digits.size());
+        else
+            digits += *p;
+    }
+    if (p < end) {
+        const char *from = p[1] == '+' ? p + 2 : p + 1;
+        std::from_chars(from, end, exponent);
+    }
+    if (pointAt < 0)
+        pointAt = static_cast<int>(digits.size());
+    const std::size_t first = digits.find_first_not_of('0');
+    exponent += pointAt - 1 - static_cast<int>(first);
+    digits.erase(0, first);
+    // Cut to n digits; anything non-zero cut away moves the kept digits one unit up (a negative
+    // value's magnitude moves down, which is up as well).
+    bool cutNonZero = false;
+    if (digits.size() > static_cast<std::size_t>(n)) {
+        cutNonZero = digits.find_first_not_of('0', static_cast<std::size_t>(n)) != std::string::npos;
+        digits.resize(static_cast<std::size_t>(n));
+    }
+    long long kept = std::stoll(digits);
+    const int keptExponent = exponent - static_cast<int>(digits.size()) + 1; // of the last kept digit
+    if (cutNonZero && !negative)
+        ++kept;
+    // kept x 10^keptExponent has at most n + 1 digits; formatG(…, n) writes it back exactly.
+    const std::string text = std::to_string(negative ? -kept : kept) + 'e' + std::to_string(keptExponent);
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return formatG(rounded, significantDigits);
+}
+
+// The shortest text of a float or a double (the digits that read back as it), rounded up.
+template <typename T> std::string shortestRoundedUp(T value, int significantDigits)
+{
+    char text[48];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    if (ec != std::errc {})
+        return formatG(value, significantDigits);
+    return roundedUpText(text, end, value, significantDigits);
+}
+
+} // namespace
+
+std::string formatRoundedUp(float value, int significantDigits)
+{
+    return shortestRoundedUp(value, significantDigits);
+}
+
+std::string formatRoundedUp(double value, int significantDigits)
+{
+    return shortestRoundedUp(value, significantDigits);
 }
 
 std::string formatFixed(double value, int decimals)

@@ -13,6 +13,12 @@ std::string formatG(double value, int significantDigits);
 // printf's "%.nf" of `value` in the C locale (ties rounded to even); formatFixed(35.29411, 4) ==
 // "35.2941".
 std::string formatFixed(double value, int decimals);
+// The smallest value of `significantDigits` significant digits that is not below `value`, as
+// formatG writes it. The value is taken as its shortest decimal text, the digits that give it
+// back: a float 2.42 (2.4200000762939453 exactly) stays "2.42", 3.125 gives "3.13" at three digits.
+// A width rounded so never falls short of the width computed. Non-finite values as formatG.
+std::string formatRoundedUp(float value, int significantDigits);
+std::string formatRoundedUp(double value, int significantDigits);
 
 // A decimal number text as the platform's standard conversion reads it: optional blanks,
 // optional sign, digits with at most one ".", optional exponent; only ASCII digits; no

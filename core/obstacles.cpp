@@ -166,4 +166,13 @@ void deriveNoObstacles(ObstacleCatalogue &catalogue)
     catalogue.noObstacles = true;
 }
 
+bool lostWidthFits(long double lostWidth, bool planning, std::optional<long double> facilityWidth)
+{
+    if (!(lostWidth >= 0))
+        return false;
+    if (planning)
+        return lostWidth < kPlanningLostWidthLimit;
+    return facilityWidth && lostWidth < *facilityWidth;
+}
+
 } // namespace ped

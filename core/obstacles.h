@@ -3,6 +3,7 @@
 // totals and the estimated lost width of the facility.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ struct ObstacleCatalogue {
     bool noObstacles = true;
     bool operator==(const ObstacleCatalogue &) const = default;
 };
+
+// The most lost width a planning case takes: it has no facility width to stay under.
+constexpr long double kPlanningLostWidthLimit = 10.0L;
+
+// The one rule for a lost width, typed into the lost-width field or given as an obstacle's
+// width: at least 0 and below the facility width (operational; no width that is a number leaves
+// no room), or below kPlanningLostWidthLimit (planning).
+bool lostWidthFits(long double lostWidth, bool planning, std::optional<long double> facilityWidth);
 
 // Default entries of a category in the current language, all unticked.
 std::vector<Obstacle> defaultEntries(int category);

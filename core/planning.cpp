@@ -42,7 +42,9 @@ MinimumWidthResult computeMinimumDesignWidth(
     const float perStandard = *q / *s;
     const float total = perStandard + *l;
     result.width = total >= 1.5f ? total : 1.5f;
-    result.minWidth = formatG(result.width, 3);
+    // Rounded up, never to nearest: a width shown a little below the one computed would give
+    // more than the flow standard per metre, and so a grade worse than the one designed for.
+    result.minWidth = formatRoundedUp(result.width, 3);
     return result;
 }
 

@@ -15,8 +15,8 @@ std::string formatFlowStandard(
 struct MinimumWidthResult {
     enum Status { Ok, NotANumber, DivisionByZero } status = Ok;
     std::string offendingText; // the text that is not a number
-    float width = 0; // never below 1.5
-    std::string minWidth; // formatG(width, 3)
+    float width = 0; // as computed, never below 1.5
+    std::string minWidth; // width rounded up to three significant digits (formatRoundedUp)
 };
 MinimumWidthResult computeMinimumDesignWidth(
     const std::string &flow, const std::string &flowStandard, const std::string &lostWidth);

@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/trim.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -211,27 +212,6 @@ std::string StandardFileError::text() const
 
 namespace {
 
-std::string fill(std::string_view key, std::initializer_list<std::string_view> args)
-{
-    std::string out = text(key);
-    int n = 1;
-    for (std::string_view arg : args) {
-        const std::string mark = '%' + std::to_string(n++);
-        if (const std::size_t at = out.find(mark); at != std::string::npos)
-            out.replace(at, mark.size(), arg);
-    }
-    return out;
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::vector<std::string_view> words(std::string_view s)
 {
     std::vector<std::string_view> out;
@@ -282,14 +262,14 @@ BoundColumn readColumn(std::string_view value, Measure measure, int line)
         throw Failure { line, text("Standards.error.boundCount") };
     const std::optional<Unit> unit = parseUnit(w.back());
     if (!unit || measureOf(*unit) != measure)
-        throw Failure { line, fill("Standards.error.badUnit", { w.back() }) };
+        throw Failure { line, fillMessage(text("Standards.error.badUnit"), { w.back() }) };
     BoundColumn column;
     column.measure = measure;
     column.unit = *unit;
     for (int k = 0; k < kBoundCount; ++k) {
         const std::optional<double> v = positiveNumber(w[k]);
         if (!v)
-            throw Failure { line, fill("Standards.error.badNumber", { w[k] }) };
+            throw Failure { line, fillMessage(text("Standards.error.badNumber"), { w[k] }) };
         column.bounds[k] = { *v, std::string(w[k]) };
         if (k > 0) {
             const double before = column.bounds[k - 1].value;
@@ -313,7 +293,7 @@ Standard parseLines(std::string_view content)
         std::size_t end = content.find('\n', pos);
         if (end == std::string_view::npos)
             end = content.size();
-        const std::string_view raw = trim(content.substr(pos, end - pos));
+        const std::string_view raw = trimBlanks(content.substr(pos, end - pos));
         pos = end + 1;
         ++line;
         if (raw.empty() || raw.front() == '#')
@@ -321,19 +301,19 @@ Standard parseLines(std::string_view content)
         const std::size_t eq = raw.find('=');
         if (eq == std::string_view::npos)
             throw Failure { line, text("Standards.error.syntax") };
-        const std::string_view key = trim(raw.substr(0, eq));
-        const std::string_view value = trim(raw.substr(eq + 1));
+        const std::string_view key = trimBlanks(raw.substr(0, eq));
+        const std::string_view value = trimBlanks(raw.substr(eq + 1));
         const bool repeats = key == "citation" || key == "note";
         if (!repeats && !seen.insert(std::string(key)).second)
-            throw Failure { line, fill("Standards.error.duplicateKey", { key }) };
+            throw Failure { line, fillMessage(text("Standards.error.duplicateKey"), { key }) };
         seen.insert(std::string(key));
         if (value.empty())
-            throw Failure { line, fill("Standards.error.emptyValue", { key }) };
+            throw Failure { line, fillMessage(text("Standards.error.emptyValue"), { key }) };
         if (key == "name") {
             if (!validName(value))
-                throw Failure { line, fill("Standards.error.badName", { value }) };
+                throw Failure { line, fillMessage(text("Standards.error.badName"), { value }) };
             if (value == "program" || value == "all")
-                throw Failure { line, fill("Standards.error.reservedName", { value }) };
+                throw Failure { line, fillMessage(text("Standards.error.reservedName"), { value }) };
             s.name = value;
         } else if (key == "label") {
             s.label = value;
@@ -349,7 +329,7 @@ Standard parseLines(std::string_view content)
             int order = 0;
             const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), order);
             if (ec != std::errc {} || ptr != value.data() + value.size() || order < 0)
-                throw Failure { line, fill("Standards.error.badOrder", { value }) };
+                throw Failure { line, fillMessage(text("Standards.error.badOrder"), { value }) };
             s.order = order;
         } else if (key == "note") {
             s.notes.emplace_back(value);
@@ -361,7 +341,7 @@ Standard parseLines(std::string_view content)
                 else if (f == "stairway")
                     stairway = true;
                 else
-                    throw Failure { line, fill("Standards.error.badFacility", { f }) };
+                    throw Failure { line, fillMessage(text("Standards.error.badFacility"), { f }) };
             }
         } else if (key == "measure") {
             measureGiven = true;
@@ -370,7 +350,7 @@ Standard parseLines(std::string_view content)
             else if (value == "space")
                 s.measure = Measure::Space;
             else
-                throw Failure { line, fill("Standards.error.badMeasure", { value }) };
+                throw Failure { line, fillMessage(text("Standards.error.badMeasure"), { value }) };
         } else if (key == "flow") {
             flow = readColumn(value, Measure::Flow, line);
         } else if (key == "space") {
@@ -380,21 +360,21 @@ Standard parseLines(std::string_view content)
             const std::optional<double> v = w.size() == 2 ? positiveNumber(w[0]) : std::nullopt;
             const std::optional<Unit> unit = w.size() == 2 ? parseUnit(w[1]) : std::nullopt;
             if (!v || !unit || kindOf(*unit) != UnitKind::Speed)
-                throw Failure { line, fill("Standards.error.badSpeed", { value }) };
+                throw Failure { line, fillMessage(text("Standards.error.badSpeed"), { value }) };
             s.speed = Quantity { *v, *unit };
         } else {
-            throw Failure { line, fill("Standards.error.unknownKey", { key }) };
+            throw Failure { line, fillMessage(text("Standards.error.unknownKey"), { key }) };
         }
     }
     for (const char *key : { "name", "label", "title.zh", "title.en", "citation", "facilities", "measure" })
         if (!seen.contains(std::string_view(key)))
-            throw Failure { 0, fill("Standards.error.missingKey", { key }) };
+            throw Failure { 0, fillMessage(text("Standards.error.missingKey"), { key }) };
     if (!facilitiesGiven || (!walkway && !stairway))
-        throw Failure { 0, fill("Standards.error.missingKey", { "facilities" }) };
+        throw Failure { 0, fillMessage(text("Standards.error.missingKey"), { "facilities" }) };
     if (!measureGiven)
-        throw Failure { 0, fill("Standards.error.missingKey", { "measure" }) };
+        throw Failure { 0, fillMessage(text("Standards.error.missingKey"), { "measure" }) };
     if (s.measure == Measure::Flow ? !flow : !space)
-        throw Failure { 0, fill("Standards.error.missingKey", { s.measure == Measure::Flow ? "flow" : "space" }) };
+        throw Failure { 0, fillMessage(text("Standards.error.missingKey"), { s.measure == Measure::Flow ? "flow" : "space" }) };
     if (s.measure == Measure::Space && !s.speed)
         throw Failure { 0, text("Standards.error.needsSpeed") };
     const StandardTable table { flow, space };
@@ -459,7 +439,7 @@ StandardLibrary loadStandardLibrary(const std::vector<std::string> &folders)
             }
             if (const Standard *earlier = library.find(parsed.standard->name)) {
                 library.errors.push_back(
-                    { path, 0, fill("Standards.error.duplicateName", { parsed.standard->name, earlier->path }) });
+                    { path, 0, fillMessage(text("Standards.error.duplicateName"), { parsed.standard->name, earlier->path }) });
                 continue;
             }
             library.standards.push_back(std::move(*parsed.standard));

@@ -1,7 +1,6 @@
 #include "document/csvreader.h"
 
 #include "document/cp950.h"
-#include "document/messages.h"
 #include "texts/texts.h"
 
 namespace ped {

@@ -1,7 +1,6 @@
 #include "document/geojsonreader.h"
 
 #include "document/cp950.h"
-#include "document/messages.h"
 #include "texts/texts.h"
 
 #include <QByteArray>

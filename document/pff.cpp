@@ -1,7 +1,6 @@
 #include "document/pff.h"
 
 #include "document/cp950.h"
-#include "document/messages.h"
 #include "document/savefile.h"
 #include "texts/texts.h"
 

@@ -2,7 +2,6 @@
 
 #include "core/operational.h"
 #include "core/planning.h"
-#include "document/messages.h"
 #include "texts/texts.h"
 
 namespace ped {

@@ -1,5 +1,8 @@
 #include "document/savefile.h"
 
+#include "texts/texts.h"
+
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -14,8 +17,52 @@
 
 namespace ped {
 
+namespace {
+
+// Whether a file whose mode forbids writing is written: not by a program run by root either,
+// which the system would let write anything (cp refuses such a file only to other users).
+bool modeForbidsWriting(const struct stat &st, int folder, const char *name)
+{
+    if (::geteuid() == 0)
+        return (st.st_mode & 0222) == 0;
+    return ::faccessat(folder, name, W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// Why an existing entry that an output would replace is left alone: not a regular file (a
+// device, a pipe, a socket, or a link to one), or a regular file the user may not write.
+// `followed`: the entry as its links lead (the file a save writes through).
+std::optional<std::string> refusedTarget(int folder, const char *name, bool followed)
+{
+    struct stat st { };
+    if (::fstatat(folder, name, &st, followed ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt; // nothing there (or a dangling link): made anew
+    if (S_ISDIR(st.st_mode))
+        return std::string(std::strerror(EISDIR));
+    if (S_ISLNK(st.st_mode)) {
+        // The link is replaced, its target left alone; a link to a device names that device.
+        struct stat target { };
+        if (::fstatat(folder, name, &target, 0) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
+            return text("File.notRegularOutput");
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode))
+        return text("File.notRegularOutput");
+    if (modeForbidsWriting(st, folder, name))
+        return std::string(std::strerror(EACCES));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> refusedOutput(const std::string &path)
+{
+    return refusedTarget(AT_FDCWD, path.c_str(), false);
+}
+
 std::optional<std::string> writeFileAtomically(const std::string &path, std::string_view bytes)
 {
+    if (std::optional<std::string> refused = refusedTarget(AT_FDCWD, QFile::encodeName(QString::fromStdString(path)).constData(), true))
+        return refused;
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString().toStdString();
@@ -100,13 +147,11 @@ std::optional<std::string> OutputFileStream::open(const std::string &path)
     // A regular file that is replaced keeps its permissions; a new output gets those of any
     // created file (0666 less the umask).
     std::optional<mode_t> keptMode;
+    if (std::optional<std::string> refused = refusedTarget(folder_, name_.c_str(), false))
+        return refused;
     struct stat old { };
-    if (::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(old.st_mode))
-            return systemReason(EISDIR);
-        if (S_ISREG(old.st_mode))
-            keptMode = old.st_mode & 07777;
-    }
+    if (::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
+        keptMode = old.st_mode & 07777;
 
     static std::atomic<unsigned> counter { 0 };
     for (int attempt = 0; attempt < 100 && file_ < 0; ++attempt) {

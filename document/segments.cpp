@@ -1,9 +1,9 @@
 #include "document/segments.h"
 
 #include "core/numbers.h"
-#include "core/peakflow.h"
+#include "core/trim.h"
+#include "core/counts.h"
 #include "document/cp950.h"
-#include "document/messages.h"
 #include "document/project.h"
 #include "texts/texts.h"
 
@@ -14,15 +14,6 @@
 namespace ped {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // A name as it is compared: blanks around it and a unit in brackets at its end dropped
 // ("width (m)", "寬度（公尺）"), ASCII letters in lower case, blanks and "-" as "_", full-width
@@ -361,14 +352,17 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     const std::string_view hourlyRaw = cell(columns.at(SegmentField::Hourly));
     const std::string_view count15Raw = cell(columns.at(SegmentField::Count15));
     std::string scratch;
+    // A flow from counts: its text as the flow field takes it, graded as that text reads.
+    const auto flowFromCounts = [&](double flow) {
+        c.flow = flowText(flow);
+        numbers.flow = parseExtended(c.flow);
+    };
     if (!flowRaw.empty()) {
         number(flowRaw, SegmentField::Flow, Range::AtLeastZero, c.flow, numbers.flow);
     } else if (!hourlyRaw.empty()) {
         std::optional<long double> hourly;
         number(hourlyRaw, SegmentField::Hourly, Range::AtLeastZero, scratch, hourly);
-        // The default factor as its text reads back, as a factor given in the table is read.
-        static const long double kDefaultFactor = *parseExtended(flowValueText(kDefaultPeakHourFactor));
-        std::optional<long double> phf = kDefaultFactor;
+        std::optional<long double> phf = kDefaultPeakHourFactor;
         if (const std::string_view raw = cell(columns.at(SegmentField::Phf)); !raw.empty()) {
             number(raw, SegmentField::Phf, Range::AboveZero, scratch, phf);
             if (phf && (*phf < kLowestPeakHourFactor || *phf > kHighestPeakHourFactor)) {
@@ -376,23 +370,14 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
                 phf.reset();
             }
         }
-        if (hourly && phf) {
-            if (const auto v = flowFromHourlyCount(*hourly, *phf)) {
-                c.flow = flowValueText(*v);
-                if (const std::optional<long double> read = parseExtended(c.flow))
-                    numbers.flow.emplace(*read);
-            }
-        }
+        // The counts dialog reads counts and factors as doubles: so does the flow here.
+        if (hourly && phf)
+            flowFromCounts(flowOfHourlyCount(double(*hourly), double(*phf)));
     } else if (!count15Raw.empty()) {
         std::optional<long double> count;
         number(count15Raw, SegmentField::Count15, Range::AtLeastZero, scratch, count);
-        if (count) {
-            if (const auto v = flowFromQuarterHourCount(*count)) {
-                c.flow = flowValueText(*v);
-                if (const std::optional<long double> read = parseExtended(c.flow))
-                    numbers.flow.emplace(*read);
-            }
-        }
+        if (count)
+            flowFromCounts(flowOfFifteenMinuteCount(double(*count)));
     } else {
         problem(nameOf(SegmentField::Flow), text("Segments.value.noFlow"));
     }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,7 +79,6 @@ Workspace locateDataFiles(const DataFolders &folders)
     w.denLosIni = findDataFile(folders, "PFFDenLOS.ini");
     w.logoPicture = installPicture(folders, "Orq.gif");
     w.smallLogoPicture = installPicture(folders, "orq_logo_s.gif");
-    w.helpFile = findDataFile(folders, "MeltorHELP.qch");
     w.reportDir = defaultReportDir();
     w.standards = standardFolders(folders);
     return w;
@@ -91,6 +92,11 @@ StandardFolders standardFolders(const DataFolders &folders)
             s.delivered.append(QDir(dir).filePath("standards"));
     s.user = userDataDir() + "/pedestrian/standards";
     return s;
+}
+
+bool StandardFolders::deliveredFound() const
+{
+    return std::any_of(delivered.begin(), delivered.end(), [](const QString &dir) { return QFileInfo(dir).isDir(); });
 }
 
 std::vector<std::string> StandardFolders::existing() const

@@ -24,6 +24,8 @@ struct StandardFolders {
     QString user;
     // The folders to read, in order: the first delivered candidate that exists, the user's.
     std::vector<std::string> existing() const;
+    // Whether one of the delivered candidates exists.
+    bool deliveredFound() const;
 };
 StandardFolders standardFolders(const DataFolders &folders);
 
@@ -33,7 +35,6 @@ struct Workspace {
     QString denLosIni; // PFFDenLOS.ini; located, never read
     QString logoPicture; // <data>/Varo/Img/Orq.gif when the picture was delivered
     QString smallLogoPicture; // <data>/Varo/Img/orq_logo_s.gif likewise
-    QString helpFile; // MeltorHELP help file beside the program
     QString reportDir; // where every report is written
     StandardFolders standards; // where the standard files are, read when first needed
 };

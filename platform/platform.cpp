@@ -30,6 +30,15 @@ MsgAnswer message(QWidget *parent, const QString &text, const QString &caption, 
     return platform().messages->show(parent, text, caption, icon, buttons);
 }
 
+std::function<bool(const QString &path)> replaceQuestion(QWidget *parent, const std::string &texts)
+{
+    return [parent, texts](const QString &path) {
+        return message(parent, tx(texts + ".1") + path + tx(texts + ".2"), tx("Msg.savePromptCaption"),
+                   MsgIcon::Question, MsgButtons::YesNo)
+            == MsgAnswer::Yes;
+    };
+}
+
 QString settingsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/pedestrian/pedestrian.conf";

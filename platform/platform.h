@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <optional>
 
@@ -161,5 +162,9 @@ void showWarning(QWidget *parent, const QString &text);
 // An error: the error beep, then the message with the stop icon and `caption` (the error
 // caption when empty).
 void showError(QWidget *parent, const QString &text, const QString &caption = QString());
+// The question a save dialog asks before it replaces a file: `texts`.1, the path, `texts`.2
+// ("File:" ... " exists. Do you want to cover it?"), Yes or No; for
+// FileDialogRequest::confirmExisting.
+std::function<bool(const QString &path)> replaceQuestion(QWidget *parent, const std::string &texts);
 
 } // namespace ped

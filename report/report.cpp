@@ -64,6 +64,23 @@ void writeHeading(Page &p, std::string_view headingKey, std::string_view logoPat
     p.breaks(2);
 }
 
+// One labelled value of a table: `opening`, the label, `middle`, the value (with `unitKey`:
+// four blanks and the unit after it; the English grade has an empty unit), `closing`, a line
+// break.
+void labelledValue(Page &p, std::string_view opening, std::string_view labelKey, std::string_view middle,
+    std::string_view value, std::string_view unitKey, std::string_view closing)
+{
+    p << opening;
+    p.t(labelKey) << middle;
+    p.v(value);
+    if (!unitKey.empty()) {
+        p << kFourBlanks;
+        p.t(unitKey);
+    }
+    p << closing;
+    p.breaks(1);
+}
+
 void writeBasicData(Page &p, const std::string &title, const BasicData &b)
 {
     p << kTable;
@@ -92,21 +109,10 @@ void writeBasicData(Page &p, const std::string &title, const BasicData &b)
         { "<tr><td width=150 align=\"center\">", "Report.label.prodescript", "</td><td colspan=3>", b.prodescript,
             "</td></tr>" },
     };
-    for (const Row &row : rows) {
-        p << row.opening;
-        p.t(row.label) << row.middle;
-        p.v(row.value) << row.closing;
-        p.breaks(1);
-    }
+    for (const Row &row : rows)
+        labelledValue(p, row.opening, row.label, row.middle, row.value, {}, row.closing);
     p << "</table>";
     p.breaks(1);
-}
-
-// A value followed by four blanks and its unit (the English grade has an empty unit).
-void valueWithUnit(Page &p, std::string_view value, std::string_view unitKey)
-{
-    p.v(value) << kFourBlanks;
-    p.t(unitKey);
 }
 
 std::string facilityClassKey(FacilityClass facilityClass)
@@ -239,26 +245,14 @@ std::string operationalReport(
     p.t("Report.label.facilityType") << "</td><td width=300>";
     p.t(facilityClassKey(c.facilityClass)) << "</td>";
     p.breaks(1);
-    p << "<td width=150 align=\"center\">";
-    p.t("Report.operational.flow") << "</td><td width=300>";
-    valueWithUnit(p, c.flow, "Report.unit.flow");
-    p << "</td></tr><td></td>";
-    p.breaks(1);
-    p << "<tr><td width=150 align=\"center\">";
-    p.t("Report.operational.length") << "</td><td width=300>";
-    valueWithUnit(p, c.length, "Report.unit.metre");
-    p << "</td>";
-    p.breaks(1);
-    p << "<td width=150 align=\"center\">";
-    p.t("Report.operational.width") << "</td><td width=300>";
-    valueWithUnit(p, c.width, "Report.unit.metre");
-    p << "</td></tr><td></td>";
-    p.breaks(1);
-    p << "<tr><td width=150 align=\"center\">";
-    p.t("Report.label.lostWidth") << "</td><td width=300>";
-    valueWithUnit(p, c.lostWidth, "Report.unit.metre");
-    p << "</td>";
-    p.breaks(1);
+    labelledValue(p, "<td width=150 align=\"center\">", "Report.operational.flow", "</td><td width=300>", c.flow,
+        "Report.unit.flow", "</td></tr><td></td>");
+    labelledValue(p, "<tr><td width=150 align=\"center\">", "Report.operational.length", "</td><td width=300>",
+        c.length, "Report.unit.metre", "</td>");
+    labelledValue(p, "<td width=150 align=\"center\">", "Report.operational.width", "</td><td width=300>", c.width,
+        "Report.unit.metre", "</td></tr><td></td>");
+    labelledValue(p, "<tr><td width=150 align=\"center\">", "Report.label.lostWidth", "</td><td width=300>",
+        c.lostWidth, "Report.unit.metre", "</td>");
     p << "</table>";
     p.breaks(1);
 
@@ -270,21 +264,12 @@ std::string operationalReport(
     p << "<tr><th align=\"left\" colspan=4>\t\t\t\t\t";
     p.t("Report.operational.resultHeader") << "</th></tr>";
     p.breaks(2);
-    p << "<tr><td width=150 align=\"center\">";
-    p.t("Report.operational.effWidth") << "</td><td width=300>";
-    valueWithUnit(p, c.effWidth, "Report.unit.metre");
-    p << "</td>";
-    p.breaks(1);
-    p << "<td width=150 align=\"center\">";
-    p.t("Report.operational.flowPerWidth") << "</td><td width=300>";
-    valueWithUnit(p, c.flowPerWidth, "Report.unit.flowPerWidth");
-    p << "</td></tr>";
-    p.breaks(1);
-    p << "<tr><td align=\"center\">";
-    p.t("Report.operational.los") << "</td><td>";
-    valueWithUnit(p, c.losLetter, "Report.unit.grade");
-    p << "</td>";
-    p.breaks(1);
+    labelledValue(p, "<tr><td width=150 align=\"center\">", "Report.operational.effWidth", "</td><td width=300>",
+        c.effWidth, "Report.unit.metre", "</td>");
+    labelledValue(p, "<td width=150 align=\"center\">", "Report.operational.flowPerWidth", "</td><td width=300>",
+        c.flowPerWidth, "Report.unit.flowPerWidth", "</td></tr>");
+    labelledValue(p, "<tr><td align=\"center\">", "Report.operational.los", "</td><td>", c.losLetter,
+        "Report.unit.grade", "</td>");
     p << "<td colspan=2 width=450>";
     p.t("Report.operational.description");
     p.v(c.losText) << "</td></tr>";
@@ -312,21 +297,12 @@ std::string planningReport(
     p.t("Report.label.facilityType") << (p.english() ? "</td><td width=285>" : "</td><td width=300>");
     p.t(facilityClassKey(c.facilityClass)) << "</td>";
     p.breaks(1);
-    p << "<td width=150 align=\"center\">";
-    p.t("Report.planning.flow") << "</td><td width=300>";
-    valueWithUnit(p, c.flow, "Report.unit.flow");
-    p << rowEnd;
-    p.breaks(1);
-    p << "<tr><td align=\"center\">";
-    p.t("Report.planning.designLos") << "</td><td >";
-    valueWithUnit(p, gradeLetter(c.designLos), "Report.unit.grade");
-    p << "</td>";
-    p.breaks(1);
-    p << "<td align=\"center\">";
-    p.t("Report.label.lostWidth") << "</td><td >";
-    valueWithUnit(p, c.lostWidth, "Report.unit.metre");
-    p << rowEnd;
-    p.breaks(1);
+    labelledValue(p, "<td width=150 align=\"center\">", "Report.planning.flow", "</td><td width=300>", c.flow,
+        "Report.unit.flow", rowEnd);
+    labelledValue(p, "<tr><td align=\"center\">", "Report.planning.designLos", "</td><td >", gradeLetter(c.designLos),
+        "Report.unit.grade", "</td>");
+    labelledValue(
+        p, "<td align=\"center\">", "Report.label.lostWidth", "</td><td >", c.lostWidth, "Report.unit.metre", rowEnd);
     p << "</table>";
     p.breaks(1);
 
@@ -338,16 +314,10 @@ std::string planningReport(
     p << "<tr><th align=\"left\" colspan=4>\t\t\t\t\t";
     p.t("Report.planning.resultHeader") << "</th></tr>";
     p.breaks(2);
-    p << "<tr><td width=150 align=\"center\">";
-    p.t("Report.planning.flowStandard") << "</td><td width=300>";
-    valueWithUnit(p, c.flowStandard, "Report.unit.flow");
-    p << "</td>";
-    p.breaks(1);
-    p << "<td width=150 align=\"center\">";
-    p.t("Report.planning.minWidth") << "</td><td width=300>";
-    valueWithUnit(p, c.minWidth, "Report.unit.metre");
-    p << "</td></tr>";
-    p.breaks(1);
+    labelledValue(p, "<tr><td width=150 align=\"center\">", "Report.planning.flowStandard", "</td><td width=300>",
+        c.flowStandard, "Report.unit.flow", "</td>");
+    labelledValue(p, "<td width=150 align=\"center\">", "Report.planning.minWidth", "</td><td width=300>", c.minWidth,
+        "Report.unit.metre", "</td></tr>");
     p << "</table>";
     p.breaks(1);
     return p.bytes();

@@ -43,9 +43,7 @@ void DocumentFiles::FileNew()
     if (!type)
         return;
     AnalysisWindow *w = form_.createAnalysisWindow(*type, false);
-    const QString name = tx("Document.newName") + QString::number(form_.childWindowCount());
-    w->setWindowTitle(name);
-    w->setDocName(name);
+    w->document().nameNew(tx("Document.newName") + QString::number(form_.childWindowCount()));
 }
 
 bool DocumentFiles::FileOpen()
@@ -79,12 +77,13 @@ AnalysisWindow *DocumentFiles::windowOfFile(const QString &path) const
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     for (AnalysisWindow *w : form_.analysisWindows()) {
-        if (w->savePath().isEmpty())
+        const QString savePath = w->document().savePath();
+        if (savePath.isEmpty())
             continue;
         std::error_code error;
-        if (QFileInfo(w->savePath()).absoluteFilePath() == absolute
+        if (QFileInfo(savePath).absoluteFilePath() == absolute
             || std::filesystem::equivalent(
-                std::filesystem::path(ss(w->savePath())), std::filesystem::path(ss(path)), error))
+                std::filesystem::path(ss(savePath)), std::filesystem::path(ss(path)), error))
             return w;
     }
     return nullptr;
@@ -100,7 +99,7 @@ bool DocumentFiles::loadProject(const QString &path, const QString &notAProject,
         return true;
     }
     const QDate today = platform().clock->now().date();
-    const ReadResult read = readProject(ss(path), { today.year(), today.month(), today.day() });
+    const ReadResult read = AnalysisDocument::read(path, { today.year(), today.month(), today.day() });
     switch (read.status) {
     case ReadStatus::Ok:
         break;
@@ -116,10 +115,7 @@ bool DocumentFiles::loadProject(const QString &path, const QString &notAProject,
         return false;
     }
     AnalysisWindow *window = form_.createAnalysisWindow(analysisType(*read.project), true);
-    window->setSavePath(path);
-    window->setDocName(path);
-    window->setWindowTitle(QFileInfo(path).fileName());
-    setSaveStates({ .changes = false });
+    window->document().nameOpened(path);
     window->setProject(*read.project);
     for (const std::string &warning : read.warnings)
         message(&form_, qs(warning), form_.applicationTitle(), MsgIcon::Information);
@@ -128,29 +124,22 @@ bool DocumentFiles::loadProject(const QString &path, const QString &notAProject,
 
 bool DocumentFiles::writeDocument(AnalysisWindow &window, const QString &path)
 {
-    const WriteResult written = window.writeProjectFile(path);
-    if (written.ok())
-        return true;
-    showError(&form_, tx("SaveDialog.writeError").arg(path, qs(written.message())));
-    // A failed write leaves the document as it was: unsaved, its marks kept.
-    window.setDirty(true);
-    return false;
+    const WriteResult written = window.document().save(path);
+    if (!written.ok()) {
+        // A failed write leaves the document as it was: unsaved, its marks kept.
+        showError(&form_, tx("SaveDialog.writeError").arg(path, qs(written.message())));
+        return false;
+    }
+    emit form_.recentFileUsed(path);
+    return true;
 }
 
 bool DocumentFiles::saveDocument(AnalysisWindow &window)
 {
     window.commitPendingEdit();
-    if (window.savePath().isEmpty())
+    if (window.document().savePath().isEmpty())
         return saveDocumentAs(window);
-    const QString path = window.savePath();
-    if (!writeDocument(window, path))
-        return false;
-    window.setWindowTitle(path);
-    window.setDocName(path);
-    window.markSaved();
-    setSaveStates({ .changes = false });
-    emit form_.recentFileUsed(path);
-    return true;
+    return writeDocument(window, window.document().savePath());
 }
 
 void DocumentFiles::FileSave()
@@ -172,25 +161,13 @@ bool DocumentFiles::saveDocumentAs(AnalysisWindow &window)
     request.caption = tx("SaveDialog.caption");
     request.filter = tx("ProjectFilter");
     request.defaultSuffix = QStringLiteral("PFF");
-    // The window's title, as a project file name once: a loaded or saved window's title is one.
-    const QString title = window.windowTitle();
+    // The document's title, as a project file name once: a loaded or saved one's title is one.
+    const QString title = window.document().title();
     request.initialName = hasProjectExtension(title) ? title : title + ".PFF";
-    request.confirmExisting = [this](const QString &path) {
-        return message(&form_, tx("SaveDialog.exists.1") + path + tx("SaveDialog.exists.2"),
-                   tx("Msg.savePromptCaption"), MsgIcon::Question, MsgButtons::YesNo)
-            == MsgAnswer::Yes;
-    };
+    request.confirmExisting = replaceQuestion(&form_, "SaveDialog.exists");
+    // Cancelled: the document stays as it was, with Save offered.
     const std::optional<QString> chosen = platform().fileDialogs->saveFile(&form_, request);
-    if (!chosen) {
-        window.setDirty(true);
-        return false;
-    }
-    const QString previous = window.savePath();
-    window.setSavePath(*chosen);
-    if (saveDocument(window))
-        return true;
-    window.setSavePath(previous);
-    return false;
+    return chosen && writeDocument(window, *chosen);
 }
 
 } // namespace ped

@@ -43,7 +43,7 @@ public:
     struct SaveStates {
         // Both shown and enabled while a child window is open (of any kind); hidden without one.
         std::optional<bool> document {};
-        // Save enabled while the active document has changes to save; what is shown stays.
+        // Save enabled as the active document's Save rules offer it; what is shown stays.
         std::optional<bool> changes {};
     };
     // The one place Save's and Save As's states are set.
@@ -53,7 +53,8 @@ private:
     // Save As on this window (the close protocol saves the window being closed). True when
     // the document was saved.
     bool saveDocumentAs(AnalysisWindow &window);
-    // Writes the window's project to `path`; a failure is reported and leaves it unsaved.
+    // Writes the window's document to `path` (it becomes the save path) and enters it in the
+    // recent list; a failure is reported and leaves the document unsaved.
     bool writeDocument(AnalysisWindow &window, const QString &path);
     // The analysis window whose project file is `path` (the same file by any path or link).
     AnalysisWindow *windowOfFile(const QString &path) const;

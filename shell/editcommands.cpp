@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "shell/mainwindow.h"
+#include "document/analysisdocument.h"
 #include "windows/childwindow.h"
 #include "windows/fieldedit.h"
 
@@ -101,17 +102,18 @@ void EditCommands::watch(ChildWindow *window)
 {
     window->installEventFilter(this);
     connect(window, &ChildWindow::editTargetTouched, this, &EditCommands::targetTouched);
-    connect(window, &ChildWindow::historyChanged, this, [this](ChildWindow *changed) {
-        const ChildWindow *active = form_.activeChild();
-        if (!active || changed == active)
-            followHistory();
-    });
+}
+
+AnalysisDocument *EditCommands::activeDocument() const
+{
+    const ChildWindow *window = form_.activeChild();
+    return window ? window->analysisDocument() : nullptr;
 }
 
 void EditCommands::followHistory()
 {
-    const ChildWindow *window = form_.activeChild();
-    setStates({ .undo = window && window->canUndo(), .redo = window && window->canRedo() });
+    const AnalysisDocument *document = activeDocument();
+    setStates({ .undo = document && document->canUndo(), .redo = document && document->canRedo() });
 }
 
 void EditCommands::targetTouched(ChildWindow *window, FieldEdit *field)
@@ -129,15 +131,15 @@ void EditCommands::followClipboard()
 
 void EditCommands::EditUndoClick()
 {
-    if (ChildWindow *window = form_.activeChild())
-        window->undo();
+    if (AnalysisDocument *document = activeDocument())
+        document->undo();
     followHistory();
 }
 
 void EditCommands::EditRedoClick()
 {
-    if (ChildWindow *window = form_.activeChild())
-        window->redo();
+    if (AnalysisDocument *document = activeDocument())
+        document->redo();
     followHistory();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Edit commands (Undo, Redo, Cut, Copy, Paste) of the main window: Undo and Redo step through
-// the active child window's undo history and follow it for their states; Cut, Copy and Paste act
+// the active child window's document history and follow it for their states; Cut, Copy and Paste act
 // on its edit targets and follow the targets' clicks and selections.
 
 #include <QObject>
@@ -11,6 +11,7 @@ class QKeyEvent;
 
 namespace ped {
 
+class AnalysisDocument;
 class ChildWindow;
 class FieldEdit;
 class MainWindow;
@@ -37,7 +38,8 @@ public:
     // The last child window closed: the Edit menu hidden and the commands disabled.
     void lastWindowClosed();
 
-    // Undo and Redo as the active child window's history allows.
+    // Undo and Redo as the active document's history allows (the main window calls it when the
+    // document says its state changed).
     void followHistory();
 
     // The active window's last change is undone (typed text not yet entered first), or its
@@ -59,6 +61,8 @@ protected:
 
 private:
     void watch(ChildWindow *window);
+    // The document of the active child window; null without one (a browser window).
+    AnalysisDocument *activeDocument() const;
     // A click or a selection in an edit target: Paste by the clipboard, Cut and Copy by the
     // field's selection.
     void targetTouched(ChildWindow *window, FieldEdit *field);

@@ -256,7 +256,9 @@ void MainWindow::updateWindowMenu()
         windowMenu_->addSeparator();
     int n = 0;
     for (QMdiSubWindow *sub : windows) {
-        QAction *item = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        const ChildWindow *child = ChildWindow::of(sub->widget());
+        const QString title = child ? child->documentTitle() : sub->windowTitle();
+        QAction *item = windowMenu_->addAction(QString("&%1 %2").arg(++n).arg(title));
         item->setCheckable(true);
         item->setChecked(sub == mdiArea->activeSubWindow());
         connect(item, &QAction::triggered, sub, [this, sub] { mdiArea->setActiveSubWindow(sub); });
@@ -398,21 +400,20 @@ static void mergeWindowMenus(QMenuBar *bar, AnalysisWindow *window)
 
 void MainWindow::activeChanged()
 {
-    AnalysisWindow *w = activeAnalysisWindow();
-    mergeWindowMenus(menuBar(), w);
-    // Undo and Redo follow the active window's history (none for a browser window).
-    if (activeChild())
-        editCommands_->followHistory();
-    if (!w)
-        return;
-    documents_->setSaveStates({ .changes = w->isModified() });
+    mergeWindowMenus(menuBar(), activeAnalysisWindow());
+    followActiveDocument();
 }
 
-void MainWindow::childModified(ChildWindow *window)
+void MainWindow::followActiveDocument()
 {
-    if (window != activeChild() && activeChild())
+    const ChildWindow *active = activeChild();
+    if (!active)
         return;
-    documents_->setSaveStates({ .changes = window->isModified() });
+    // Undo and Redo follow the active document's history (none for a browser window); Save its
+    // Save rules (a browser window leaves Save as it was).
+    editCommands_->followHistory();
+    if (const AnalysisDocument *document = active->analysisDocument())
+        documents_->setSaveStates({ .changes = document->canSave() });
 }
 
 void MainWindow::bringForward(ChildWindow *window)
@@ -488,7 +489,11 @@ void MainWindow::addChildWindow(ChildWindow *window)
     setWindowCommandStates(true);
     reportCommands_->windowAdded(*window);
     editCommands_->windowAdded();
-    connect(window, &ChildWindow::modified, this, &MainWindow::childModified);
+    if (AnalysisDocument *document = window->analysisDocument())
+        connect(document, &AnalysisDocument::stateChanged, this, [this, window] {
+            if (!activeChild() || window == activeChild())
+                followActiveDocument();
+        });
     connect(window, &ChildWindow::closed, this, &MainWindow::childClosed);
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -127,7 +127,8 @@ private:
     // window is open.
     void setWindowCommandStates(bool windowsOpen);
     void activeChanged();
-    void childModified(ChildWindow *window);
+    // Save, Undo and Redo as the active child window's document offers them.
+    void followActiveDocument();
     void childClosed(ChildWindow *window);
     void tile(Qt::Orientation orientation);
     void arrangeMinimized();

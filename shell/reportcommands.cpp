@@ -29,7 +29,7 @@ ReportPane *ReportCommands::activeReport() const
 void ReportCommands::FileOutClick()
 {
     if (ReportPane *report = activeReport())
-        report->saveAs(QFileInfo(form_.activeAnalysisWindow()->windowTitle()).completeBaseName() + ".htm");
+        report->saveAs(QFileInfo(form_.activeAnalysisWindow()->document().title()).completeBaseName() + ".htm");
 }
 
 void ReportCommands::FilePreviewClick()
@@ -42,7 +42,7 @@ void ReportCommands::FilePrintClick()
 {
     // The dialog proposes a PDF file named after the project, as the window shows its name.
     if (ReportPane *report = activeReport())
-        report->print(form_.activeAnalysisWindow()->windowTitle());
+        report->print(form_.activeAnalysisWindow()->document().title());
 }
 
 void ReportCommands::FilePrintSetupClick()

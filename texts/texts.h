@@ -3,6 +3,7 @@
 // ("Window.control.property" or "Window.handler.message"). One Chinese text can have
 // several English ones, so the key is the place, never the Chinese text.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ bool isEnglish();
 const std::string &text(std::string_view key);
 const std::string &text(std::string_view key, Language language);
 bool hasText(std::string_view key);
+
+// A message with numbered places: "%1", "%2", ... are replaced by the arguments in order (an
+// argument's own "%1" stays as it is).
+std::string fillMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 struct TextEntry {
     const char *key;

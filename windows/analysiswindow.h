@@ -1,17 +1,19 @@
 #pragma once
-// AnalysisWindow: what the two analysis windows share: identity (docName, savePath, report file),
-// the modification marks and change flags with the close protocol, the frame (quick menu, file
-// panel, reference table, data area, report pane, status bar, window menus), the basic-data panel,
-// the obstacle group (ObstacleEditor), the calculation mode and the step after an edit. The data
-// area's placement is DataAreaLayout's. Each window adds its own groups and computation.
+// AnalysisWindow: what the two analysis windows share. A window is a view over one
+// AnalysisDocument (the case, its file identity, marks, undo history, calculation mode and Save
+// rules): its fields hand each accepted entry to the document, and it shows what the document
+// puts back. It adds the frame (quick menu, file panel, reference table, data area, report pane,
+// status bar, window menus; built in analysisframe.cpp), the basic-data panel, the obstacle group
+// (ObstacleEditor), the close question and the step after an edit. The data area's placement is
+// DataAreaLayout's. Each window adds its own groups and computation.
 
 #include "core/levels.h"
 #include "core/obstacles.h"
+#include "document/analysisdocument.h"
 #include "document/cases.h"
 #include "document/pff.h"
 #include "document/workspace.h"
 #include "windows/childwindow.h"
-#include "windows/undohistory.h"
 
 #include <QString>
 
@@ -62,8 +64,6 @@ public:
     virtual ChildWindow *activeChild() const = 0;
 };
 
-enum class CalculationMode { Automatic, Manual };
-
 class AnalysisWindow : public ChildWindow {
     Q_OBJECT
 public:
@@ -82,44 +82,20 @@ public:
     }
     ReportPane *reportPane() const override { return reportPane_; }
     QList<FieldEdit *> editTargets() const override;
-    bool isModified() const override { return dirty_; }
+    AnalysisDocument *analysisDocument() const override { return document_; }
+    QString documentTitle() const override
+    {
+        return document_->title().isEmpty() ? windowTitle() : document_->title();
+    }
     bool queryClose() override;
-    bool canUndo() const override;
-    bool canRedo() const override;
-    void undo() override;
-    void redo() override;
 
-    QString docName() const { return docName_; }
-    void setDocName(const QString &name) { docName_ = name; }
-    QString savePath() const { return savePath_; }
-    void setSavePath(const QString &path) { savePath_ = path; }
+    // The document this window shows.
+    AnalysisDocument &document() const { return *document_; }
+    using Change = AnalysisDocument::Change;
 
-    bool dirty() const { return dirty_; }
-    void setDirty(bool dirty) { dirty_ = dirty; }
-
-    // Field marks (one per text field, by model field name) and change flags: what the close
-    // protocol asks about.
-    void setFieldMark(const std::string &field);
-    bool hasFieldMark(const std::string &field) const;
-    enum class Change { Class, ObstacleData, ObstaclesCleared, DesignLevel /* planning only */ };
-    bool changed(Change change) const { return changes_.contains(change); }
-    bool classChanged() const { return changed(Change::Class); }
-    bool obstacleDataChanged() const { return changed(Change::ObstacleData); }
-    bool obstaclesCleared() const { return changed(Change::ObstaclesCleared); }
-    bool designLevelChanged() const { return changed(Change::DesignLevel); }
-    // Whether the document differs from the one last saved or loaded (typed text included):
-    // what the close protocol asks about.
-    bool hasChanges() const;
-    // The field marks and change flags: set by the user's changes, cleared by saving, loading and
-    // an undo back to the saved state.
-    bool hasMarks() const;
-    void clearMarks();
-
-    // Sets dirty and tells the main window to enable Save.
+    // The view changed in a way the document learns of only through its view (typed text): what
+    // Save, Undo and the modified mark offer may have changed.
     void markModified();
-    // The document was saved: its state becomes the clean one of the undo history.
-    void markSaved();
-    const UndoHistory &history() const { return *history_; }
 
     // Runs the entry check of the field being edited, as leaving it would.
     void commitPendingEdit();
@@ -129,16 +105,13 @@ public:
     // Fills the window from a project file's case: the fields, cleared marks, the window's
     // computation and the reference table of the loaded class; the undo history starts empty.
     virtual void setProject(const Project &project) = 0;
-    // Writes the case as the view shows it to a project file.
-    WriteResult writeProjectFile(const QString &path);
 
     // The threshold table this window loaded at creation; null when it is missing or incomplete.
     const LevelTablesLoad &levels() const { return levels_; }
     const LevelTables *usableLevels() const { return levels_.usable() ? &levels_.tables : nullptr; }
 
     // The calculation mode and its switch (either menu entry toggles).
-    CalculationMode mode() const { return mode_; }
-    bool automatic() const { return mode_ == CalculationMode::Automatic; }
+    bool automatic() const { return document_->automatic(); }
     void M_AutoClick();
 
     // The window's computation as its "執行計算" runs it, with the report and the mark.
@@ -224,16 +197,11 @@ protected:
     void showNewCase();
     // Rebuilds the six range texts of the reference table for the class.
     void showRangeTexts(FacilityClass facilityClass);
-    void setChanged(Change change) { changes_.insert(change); }
-    // After an accepted change: one step of the undo history, then the modification mark follows
-    // the history.
-    void recordStep(FollowUp followUp);
-    // An empty undo history at the state shown (a new or loaded document).
-    void resetHistory();
-    // The case the view shows now, and showing a case put back by the undo history (the fields,
-    // the results, the reference table of its class).
+    void setChanged(Change change) { document_->setChanged(change); }
+    // After an accepted change: one step of the document's history.
+    void recordStep(FollowUp followUp) { document_->accept(followUp); }
+    // The case the view shows now (typed text included).
     virtual Project shownProject() const = 0;
-    virtual void showProject(const Project &project) = 0;
     // Registers a text field for the marks and the save-time check.
     void registerField(const std::string &markName, FieldEdit *edit);
     FieldEdit *field(const std::string &markName) const;
@@ -259,6 +227,8 @@ protected:
 
 private:
     void buildFrame(const QString &initialStatus);
+    // The shared data area's entries hand their changes to the document.
+    void watchDataArea();
     // Passes the edit targets' clicks and selections on, and marks cuts and pastes.
     void watchEditTargets();
     void finishFrame(const QList<QuickEntry> &entries);
@@ -269,27 +239,19 @@ private:
     void fitStatusBar();
     // A basic-data text entered: refused when the file would read it back as another text.
     void basicTextEntered(const std::string &name, FieldEdit *edit);
-    // The undo history's view of the window.
-    WindowState captureState() const;
-    void restoreState(const WindowState &state, FollowUp followUp);
-    // dirty and the main window's commands after a change or a move of the history.
-    void followHistory();
-    // After Undo or Redo: back at the saved state the marks and flags are cleared as well.
-    void afterHistoryMoved();
+    // The document's signals: a state put back, marks, title and modified mark.
+    void watchDocument();
+    void showRestored(FollowUp followUp);
+    void showMarks();
 
     AnalysisType kind_;
-    QString docName_;
-    QString savePath_;
-    bool dirty_ = false;
+    AnalysisDocument *document_ = nullptr;
     bool maximizedOnce_ = false;
-    CalculationMode mode_ = CalculationMode::Automatic;
     std::map<std::string, FieldEdit *> fields_;
-    std::set<Change> changes_;
     LevelTablesLoad levels_;
     QWidget *dataArea_ = nullptr;
     QList<QWidget *> quickTargets_;
     DataAreaLayout *layout_ = nullptr;
-    UndoHistory *history_ = nullptr;
     ReportPane *reportPane_ = nullptr;
     QSplitter *splitter_ = nullptr;
     // The report pane's share of the splitter, as the user last set it in any window.

@@ -1,6 +1,6 @@
 #pragma once
-// An analysis window over one case of type `Case`: the case as last synchronised with the view,
-// the case as the view shows it now, and the project the main window saves.
+// An analysis window over one case of type `Case`: the document's case (as last synchronised
+// with the view), the case as the view shows it now, and loading a read case into the window.
 
 #include "platform/platform.h"
 #include "windows/analysiswindow.h"
@@ -9,7 +9,11 @@ namespace ped {
 
 template <typename Case> class CaseWindow : public AnalysisWindow {
 public:
-    using AnalysisWindow::AnalysisWindow;
+    CaseWindow(DocumentHost &host, AnalysisType kind, QWidget *parent = nullptr)
+        : AnalysisWindow(host, kind, parent)
+        , case_(document().template editAs<Case>())
+    {
+    }
 
     // The case as last synchronised with the view (every report write and save does so).
     const Case &syncedCase() const { return case_; }
@@ -24,19 +28,19 @@ public:
     // Shows the loaded case, clears the marks, runs the window's computation (the planning
     // window computes the minimum width from the stored flow standard; a case the window cannot
     // compute says why instead), writes the report, so that it shows the loaded values also when
-    // the computation stops, and shows the reference table of the loaded class.
+    // the computation stops, and shows the reference table of the loaded class. The document's
+    // history then starts at the state shown.
     void setProject(const Project &loaded) override
     {
-        case_ = std::get<Case>(loaded);
+        document().load(loaded);
         showCase();
-        clearMarks();
         if (const std::optional<QString> reason = unusableLoaded())
             showError(this, *reason);
         else
             recompute();
         writeReport();
         showRangeTexts(case_.facilityClass);
-        resetHistory();
+        document().resetHistory();
     }
     void syncFromView() override { readView(case_); }
     ObstacleCatalogue &catalogue() override { return case_; }
@@ -44,16 +48,11 @@ public:
 
 protected:
     Project shownProject() const override { return currentCase(); }
-    void showProject(const Project &project) override
-    {
-        case_ = std::get<Case>(project);
-        showCase();
-        showRangeTexts(case_.facilityClass);
-    }
     // The texts of the view into `c`.
     virtual void readView(Case &c) const = 0;
 
-    Case case_;
+    // The document's case, which the document keeps in place.
+    Case &case_;
 };
 
 } // namespace ped

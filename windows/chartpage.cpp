@@ -4,6 +4,7 @@
 #include "document/workspace.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
+#include "windows/childwindow.h"
 #include "windows/fieldedit.h"
 #include "windows/standardspage.h"
 
@@ -203,19 +204,15 @@ void ChartPage::saveChart()
     // Named after the project, as Export names the report.
     QString stem = tx("Chart.save.name");
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (w->inherits("ped::AnalysisWindow")) {
-            stem = QFileInfo(w->windowTitle()).completeBaseName();
+        if (auto *window = qobject_cast<ChildWindow *>(w)) {
+            stem = QFileInfo(window->documentTitle()).completeBaseName();
             break;
         }
     request.initialName = stem + ".png";
     request.defaultSuffix = QStringLiteral("png");
     request.suffixFollowsType = true;
     request.chosenType = &type;
-    request.confirmExisting = [parent](const QString &path) {
-        return message(parent, tx("Export.exists.1") + path + tx("Export.exists.2"), tx("Msg.savePromptCaption"),
-                   MsgIcon::Question, MsgButtons::YesNo)
-            == MsgAnswer::Yes;
-    };
+    request.confirmExisting = replaceQuestion(parent, "Export.exists");
     const std::optional<QString> chosen = platform().fileDialogs->saveFile(parent, request);
     if (!chosen)
         return;

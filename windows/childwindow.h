@@ -1,7 +1,7 @@
 #pragma once
 // What the main window knows of a window in its document area: its kind, the report pane that
-// the report commands print and export, the fields the Edit commands act on, and its part of the
-// close protocol. A new kind of child window is a new class implementing this, not a new branch
+// the report commands print and export, the fields the Edit commands act on, the document it
+// shows (Save, Undo and Redo follow that document), and its part of the close protocol. A new kind of child window is a new class implementing this, not a new branch
 // in the main window.
 
 #include "document/cases.h"
@@ -11,6 +11,7 @@
 
 namespace ped {
 
+class AnalysisDocument;
 class FieldEdit;
 class ReportPane;
 
@@ -27,24 +28,17 @@ public:
     virtual ReportPane *reportPane() const { return nullptr; }
     // The fields the Edit commands act on, in the order the commands examine them.
     virtual QList<FieldEdit *> editTargets() const { return {}; }
-    // Whether the window's document has changes that Save would write.
-    virtual bool isModified() const { return false; }
+    // The title without Qt's modified mark, for names made from it (file names, menu items).
+    virtual QString documentTitle() const { return windowTitle(); }
+    // The document the window shows; null for a window without one (the browser window).
+    virtual AnalysisDocument *analysisDocument() const { return nullptr; }
     // The window's part of the close protocol: true lets it close (it may ask the user first).
     virtual bool queryClose() { return true; }
-    // The window's undo history: whether a step can be undone or redone, and the two commands.
-    virtual bool canUndo() const { return false; }
-    virtual bool canRedo() const { return false; }
-    virtual void undo() { }
-    virtual void redo() { }
 
     // The child window that `widget` (a sub-window's content) is, or null.
     static ChildWindow *of(QWidget *widget) { return qobject_cast<ChildWindow *>(widget); }
 
 signals:
-    // The document changed, or went back to the state last saved (Save follows isModified).
-    void modified(ped::ChildWindow *window);
-    // What Undo and Redo can do changed.
-    void historyChanged(ped::ChildWindow *window);
     // The window has closed; it is deleted once the event loop runs again.
     void closed(ped::ChildWindow *window);
     // A click, a mouse-up or a keyboard selection in one of the edit targets: the Edit commands

@@ -261,6 +261,10 @@ QString CountsDialog::describe(const CountError &error) const
         return intervalMinutes() == 5 ? tx("Counts.fault.tooFewFive").arg(field) : tx("Counts.fault.none").arg(field);
     case CountFault::TooMany:
         return tx("Counts.fault.tooMany").arg(field).arg(kMostIntervals);
+    case CountFault::TooLarge:
+        return tx("Counts.fault.tooLarge").arg(field);
+    case CountFault::ExtraFields:
+        return tx("Counts.fault.extraFields").arg(field, qs(error.text));
     }
     return field;
 }

@@ -89,12 +89,20 @@ FieldEdit::FieldEdit(const char *name, QWidget *parent)
     connect(this, &QLineEdit::textEdited, this, &FieldEdit::userEdited);
 }
 
+void FieldEdit::setMarked(bool marked)
+{
+    if (marked_ == marked)
+        return;
+    marked_ = marked;
+    emit markChanged(marked);
+}
+
 void FieldEdit::setProgramText(const QString &text, bool clearMark)
 {
     setText(text);
     accepted_ = text;
     if (clearMark)
-        marked_ = false;
+        setMarked(false);
 }
 
 void FieldEdit::userEdited(const QString &text)
@@ -115,7 +123,7 @@ void FieldEdit::userEdited(const QString &text)
         return;
     }
     accepted_ = text;
-    marked_ = true;
+    setMarked(true);
 }
 
 void FieldEdit::cutToClipboard()

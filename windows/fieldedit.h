@@ -22,7 +22,7 @@ public:
 
     // The field mark: set when the user changes the text (typing, pasting, an input method).
     bool marked() const { return marked_; }
-    void setMarked(bool marked) { marked_ = marked; }
+    void setMarked(bool marked);
 
     // Replaces the text as the program does; clears the mark when `clearMark`.
     void setProgramText(const QString &text, bool clearMark);
@@ -54,6 +54,8 @@ public:
     void pasteFromClipboard();
 
 signals:
+    // The field mark was set or cleared.
+    void markChanged(bool marked);
     // A click, a mouse-up or a key that changed the selection: the Edit commands follow the
     // selection and the clipboard.
     void selectionTouched(ped::FieldEdit *field);

@@ -28,9 +28,6 @@ namespace {
 
 const char *const kPageNames[kCategoryCount] = { "tab_street", "tab_comm", "tab_public", "tab_other" };
 
-// The planning window accepts typed or edited lost widths up to this many metres.
-constexpr long double kPlanningWidthLimit = 10.0L;
-
 QPushButton *button(const char *name, QWidget *parent)
 {
     auto *b = new QPushButton(tx(std::string("Win.") + name), parent);
@@ -491,17 +488,10 @@ void ObstacleEditor::editWidth(int category, int row)
         showWarning(window_, windowText("edit.notANumber"));
         return;
     }
-    if (source_.planning) {
-        if (*value < 0 || *value > kPlanningWidthLimit) {
-            showWarning(window_, windowText("edit.range"));
-            answer = QStringLiteral("0.0");
-        }
-    } else {
-        const std::optional<long double> facilityWidth = parseExtended(ss(source_.facilityWidth()));
-        if (facilityWidth && *value > *facilityWidth) {
-            showWarning(window_, windowText("edit.tooWide"));
-            answer = QStringLiteral("0.0");
-        }
+    // A width the lost-width field would refuse is refused with its message, and stored as 0.0.
+    if (!lostWidthFits(*value, source_.planning, parseExtended(ss(source_.facilityWidth())))) {
+        showWarning(window_, windowText("loswid.range"));
+        answer = QStringLiteral("0.0");
     }
     source_.catalogue().obstacles[category][row].lostWidth = ss(answer);
     showCategory(category, true);
@@ -589,14 +579,7 @@ void ObstacleEditor::edt_loswidCheck()
         beep(BeepKind::Warning); // the text stays as typed
         return;
     }
-    bool inRange = *value >= 0;
-    if (source_.planning) {
-        inRange = inRange && *value < kPlanningWidthLimit;
-    } else {
-        const std::optional<long double> facilityWidth = parseExtended(ss(source_.facilityWidth()));
-        inRange = inRange && facilityWidth && *value < *facilityWidth;
-    }
-    if (!inRange) {
+    if (!lostWidthFits(*value, source_.planning, parseExtended(ss(source_.facilityWidth())))) {
         showWarning(window_, windowText("loswid.range"));
         edt_loswid->setProgramText(acceptedLostWidth_, clearMark);
         return;

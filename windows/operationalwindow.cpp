@@ -40,6 +40,8 @@ OperationalWindow::OperationalWindow(DocumentHost &host, bool forOpening, QWidge
         case_.title = text("Document.title.operational");
         case_.noObstacles = true;
     }
+    // A new window shows the results of its defaults, as its pages beside them do.
+    document().recompute(usableLevels());
     showNewCase();
     // Until the user's first accepted entry a refused one returns to the window's defaults.
     for (NumericField *f : numericFields())
@@ -242,7 +244,7 @@ void OperationalWindow::recompute()
 {
     syncFromView();
     markModified();
-    const Recomputation r = recomputeOperational(case_, usableLevels());
+    const Recomputation r = document().recompute(usableLevels());
     if (r.stopped) {
         showError(this, tx("Win.compute.notANumber").arg(qs(r.offendingText)));
         return;

@@ -325,11 +325,7 @@ void exportPage(QWidget *parent, WebView &view, const QString &initialName, cons
     request.defaultSuffix = QStringLiteral("htm");
     request.suffixFollowsType = true;
     request.chosenType = &type;
-    request.confirmExisting = [parent](const QString &path) {
-        return message(parent, tx("Export.exists.1") + path + tx("Export.exists.2"), tx("Msg.savePromptCaption"),
-                   MsgIcon::Question, MsgButtons::YesNo)
-            == MsgAnswer::Yes;
-    };
+    request.confirmExisting = replaceQuestion(parent, "Export.exists");
     std::optional<QString> chosen = platform().fileDialogs->saveFile(parent, request);
     if (!chosen)
         return;

@@ -55,6 +55,8 @@ PlanningWindow::PlanningWindow(DocumentHost &host, bool forOpening, QWidget *par
     case_.title = text("Document.title.planning");
     if (!forOpening)
         case_.noObstacles = true;
+    // A new window shows the minimum width of its defaults, as its pages beside it do.
+    document().recompute(nullptr);
     showNewCase();
 }
 
@@ -202,7 +204,7 @@ QList<FieldEdit *> PlanningWindow::ownEditTargets() const
 void PlanningWindow::recompute()
 {
     syncFromView();
-    const Recomputation r = recomputePlanning(case_);
+    const Recomputation r = document().recompute(nullptr);
     if (r.stopped) {
         // Nothing changes: no result, report or mark.
         showError(this,

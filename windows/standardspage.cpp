@@ -38,6 +38,12 @@ QString number(double v, int digits = 3)
     return std::isfinite(v) ? qs(formatG(v, digits)) : QStringLiteral("∞");
 }
 
+// A width a grade needs, rounded up: a width shown below it would miss the grade.
+QString widthText(double v)
+{
+    return std::isfinite(v) ? qs(formatRoundedUp(v, 3)) : QStringLiteral("∞");
+}
+
 QString quantity(const Quantity &q, int digits = 3)
 {
     return number(q.value, digits) + ' ' + QString::fromUtf8(unitDisplayName(q.unit));
@@ -250,13 +256,13 @@ void StandardsPage::showProject(const Project &project, const LevelTables *level
             }
             for (int k = 0; k < kBoundCount; ++k)
                 if (g.widthFor[k])
-                    tip << fill("Standards.widthFor", { qs(gradeLetter(k)), number(*g.widthFor[k]) });
+                    tip << fill("Standards.widthFor", { qs(gradeLetter(k)), widthText(*g.widthFor[k]) });
             break;
         }
         if (g.speed)
             tip << fill("Standards.speed", { quantity(*g.speed, 6) });
         if (g.minimumWidth)
-            width = fill("Standards.width", { number(*g.minimumWidth) });
+            width = fill("Standards.width", { widthText(*g.minimumWidth) });
         QStringList cells { qs(s.label), grade, value, headroom };
         if (planning)
             cells.insert(1, width);

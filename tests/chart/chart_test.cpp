@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 using namespace ped;
@@ -141,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Charts, DeliveredCharts,
             { { "Program", 'C' }, { "HCM walkway", 'D' }, { "HCM walkway platoon", 'E' }, { "Fruin walkway", 'C' },
                 { "KHCM walkway", 'D' } },
             { "HCM stairway" }, "+2人/分" },
-        // Stairs planned for grade D: 150 p/min on 4.46 - 1.2 m: 46.01 p/min/m.
-        ChartCase { "planning_edited.PFF", "46.01",
+        // Stairs planned for grade D: 150 p/min on 4.47 - 1.2 m: 45.87 p/min/m.
+        ChartCase { "planning_edited.PFF", "45.87",
             { { "Program", 'E' }, { "HCM stairway", 'E' }, { "Fruin stairway", 'E' }, { "KHCM stairway", 'E' } },
-            { "HCM walkway", "Fruin walkway", "KHCM walkway" }, "4.46" }));
+            { "HCM walkway", "Fruin walkway", "KHCM walkway" }, "4.47" }));
 
 TEST(Charts, PlanningMarksTheChosenGradeAndGivesEveryGradesWidth)
 {
@@ -152,11 +153,12 @@ TEST(Charts, PlanningMarksTheChosenGradeAndGivesEveryGradesWidth)
     const CaseCharts charts
         = makeCaseCharts(delivered("planning_edited.PFF", levels), &levels, allStandards(levels));
     EXPECT_EQ(charts.designGrade, 3);
-    // Stairs, 150 p/min, 1.2 m lost: 150 / 16 + 1.2 for A ... the design grade as the window shows it.
+    // Stairs, 150 p/min, 1.2 m lost: 150 / 16 + 1.2 = 10.575 for A, shown rounded up as the window
+    // would show it ... the design grade as the window shows it.
     ASSERT_TRUE(charts.minimumWidths[0]);
-    EXPECT_NEAR(*charts.minimumWidths[0], 150.0 / 16 + 1.2, 1e-4);
+    EXPECT_DOUBLE_EQ(*charts.minimumWidths[0], 10.6);
     ASSERT_TRUE(charts.minimumWidths[3]);
-    EXPECT_DOUBLE_EQ(*charts.minimumWidths[3], 4.46);
+    EXPECT_DOUBLE_EQ(*charts.minimumWidths[3], 4.47);
     QStringList all;
     for (const SvgText &t : svgTexts(caseChartsSvg(charts)))
         all << t.text;
@@ -218,6 +220,146 @@ TEST(Charts, PngIsNotBlankAndShowsEveryGradeColour)
         const GradeColour c = gradeColour(g);
         EXPECT_TRUE(colours.count(qRgb(c.red, c.green, c.blue))) << "grade " << g;
     }
+}
+
+TEST(ChartScale, AxesEndAtARoundTickAboveTheHighestValue)
+{
+    struct Case {
+        double highest;
+        int ticks;
+        double step, end;
+        int steps;
+    };
+    for (const Case &c : { Case { 60, 5, 20, 60, 3 }, Case { 59.995, 5, 20, 60, 3 }, Case { 126, 4, 50, 150, 3 },
+             Case { 0, 5, 0.2, 0.2, 1 }, Case { 0.03, 5, 0.01, 0.03, 3 }, Case { 1e9, 5, 2e8, 1e9, 5 }, Case { -1.5e9, 5, 0.2, 0.2, 1 } }) {
+        SCOPED_TRACE(c.highest);
+        const std::optional<AxisScale> a = axisScale(c.highest, c.ticks);
+        ASSERT_TRUE(a);
+        EXPECT_DOUBLE_EQ(a->step, c.step);
+        EXPECT_DOUBLE_EQ(a->end, c.end);
+        EXPECT_EQ(a->steps, c.steps);
+    }
+    // Values no axis can show: none, so that no loop steps through them.
+    for (const double v : { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::quiet_NaN(), 1e308, 2.1e9, 1e-320, 1e-7 })
+        EXPECT_FALSE(axisScale(v, 5)) << v;
+    EXPECT_TRUE(chartable(-1e9));
+    EXPECT_FALSE(chartable(1.5e9));
+    EXPECT_FALSE(chartable(std::numeric_limits<double>::infinity()));
+}
+
+// A user's standard with one flow bound, in the unit given.
+Standard oneBoundStandard(const std::string &name, const std::string &bounds)
+{
+    const StandardParse parsed = parseStandard("name = " + name + "\nlabel = " + name
+            + "\ntitle.zh = t\ntitle.en = t\ncitation = c\nfacilities = walkway stairway\nmeasure = flow\nflow = "
+            + bounds + "\n",
+        name + ".ini");
+    EXPECT_TRUE(parsed.standard) << (parsed.error ? parsed.error->text() : std::string());
+    return parsed.standard.value_or(Standard {});
+}
+
+QString allSvgText(const QByteArray &svg)
+{
+    QString all;
+    for (const SvgText &t : svgTexts(svg))
+        all += t.text + '\n';
+    return all;
+}
+
+TEST(ChartScale, ValuesBeyondTheRangeGiveAChartThatSaysSo)
+{
+    // Each of these once stepped its axis by an infinite step for ever.
+    setLanguage(Language::English);
+    const LevelTables levels = deliveredLevels();
+    const OperationalCase edited = std::get<OperationalCase>(delivered("operational_edited.PFF", levels));
+    OperationalCase huge = edited;
+    huge.flow = "1e38"; // 1e38 p/min on 0.05 m: an infinite flow per metre in 32 bits
+    huge.width = "1.25";
+    huge.lostWidth = "1.2";
+    std::vector<Standard> standards = allStandards(levels);
+    struct Case {
+        const char *name;
+        Project project;
+        std::vector<Standard> standards;
+        int notices; // charts out of range
+    };
+    const std::vector<Case> cases {
+        { "flow 1e38", huge, standards, 2 },
+        { "bound 1e308 p/min/ft", edited, { oneBoundStandard("huge", "1 2 3 4 1e308 p/min/ft") }, 1 },
+        { "bound 1e308 p/min/m", edited, { oneBoundStandard("large", "1 2 3 4 1e308 p/min/m") }, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaseCharts charts = makeCaseCharts(c.project, &levels, c.standards);
+        const QString all = allSvgText(caseChartsSvg(charts));
+        EXPECT_EQ(all.count("Out of the chart's range"), c.notices) << all.toStdString();
+        EXPECT_FALSE(all.contains("inf")) << all.toStdString();
+        EXPECT_FALSE(caseChartsImage(charts, 1).isNull());
+    }
+    // A tiny bound among the others is drawn, as a grade band too narrow to see.
+    const CaseCharts tiny = makeCaseCharts(edited, &levels, { standards.front(), oneBoundStandard("tiny", "1e-320 2e-320 3e-320 4e-320 5e-320 p/min/m") });
+    const QString all = allSvgText(caseChartsSvg(tiny));
+    setLanguage(Language::Chinese);
+    EXPECT_FALSE(all.contains("Out of the chart's range")) << all.toStdString();
+    EXPECT_TRUE(all.contains("tiny"));
+}
+
+TEST(ChartScale, IntervalBarsOutOfRangeSaySo)
+{
+    setLanguage(Language::English);
+    IntervalBars bars;
+    bars.flows = { 10, std::numeric_limits<double>::infinity(), 12 };
+    bars.grades = { 0, 5, 0 };
+    bars.peakFirst = 1;
+    bars.peakLength = 1;
+    bars.peakFlow = std::numeric_limits<double>::infinity();
+    const Drawing drawing = [&bars](QPainter &p, const QRectF &area) { drawIntervalBars(p, area, bars); };
+    const QString all = allSvgText(drawingToSvg(drawing, QSize(600, 300), "counts"));
+    setLanguage(Language::Chinese);
+    EXPECT_TRUE(all.contains("Out of the chart's range")) << all.toStdString();
+}
+
+// The element names of an SVG document, and the text of its title.
+std::pair<std::set<QString>, QString> svgElements(const QByteArray &svg)
+{
+    std::set<QString> names;
+    QString title;
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        names.insert(xml.name().toString());
+        if (xml.name() == QLatin1String("title")) {
+            title = xml.readElementText();
+            names.insert("title");
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return { names, title };
+}
+
+TEST(ChartSvg, TextsFromTheProjectAndTheStandardsAreNeverMarkup)
+{
+    const LevelTables levels = deliveredLevels();
+    OperationalCase c = std::get<OperationalCase>(delivered("operational_edited.PFF", levels));
+    const std::string hostile = "</title><script>alert(1)</script><title>&amp;\x01\x1f\xef\xbf\xbf]]>";
+    c.title = hostile;
+    std::vector<Standard> standards = allStandards(levels);
+    Standard labelled = oneBoundStandard("marked", "10 20 30 40 50 p/min/m");
+    labelled.label = "<g><script>x</script></g>\x02";
+    standards.push_back(labelled);
+    const CaseCharts charts = makeCaseCharts(c, &levels, standards);
+    const QByteArray svg = caseChartsSvg(charts);
+    const auto [names, title] = svgElements(svg);
+    // Only what the drawing makes.
+    const std::set<QString> drawn { "svg", "title", "desc", "defs", "g", "path", "rect", "text", "polyline", "polygon",
+        "ellipse", "circle", "line", "image" };
+    for (const QString &n : names)
+        EXPECT_TRUE(drawn.count(n)) << n.toStdString() << "\n" << svg.toStdString();
+    EXPECT_FALSE(names.count("script"));
+    // The title as written, without the characters XML cannot hold.
+    EXPECT_EQ(title.toStdString(), "</title><script>alert(1)</script><title>&amp;]]>");
 }
 
 TEST(Charts, GradeColoursGetDarkerFromAToF)

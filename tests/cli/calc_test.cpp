@@ -95,7 +95,7 @@ TEST(CalcOutput, CsvHasAHeaderAndOneRowPerProject)
         "file,type,class,flow,length,width,lost_width,design_los,flow_standard,eff_width,flow_per_width,density,los,"
         "min_width\r\n"
             + kOperational + ",operational,1,120,80,3.5,1.2,,,2.3,52.17,0.652,C,\r\n" + kPlanning
-            + ",planning,2,150,,,1.2,D,46,,,,,4.46\r\n");
+            + ",planning,2,150,,,1.2,D,46,,,,,4.47\r\n");
 }
 
 TEST(CalcOutput, CsvQuotesFieldsThatNeedIt)
@@ -123,7 +123,7 @@ TEST(CalcOutput, JsonIsAnArrayOfObjectsWithTheSameFields)
             + "\", \"type\": \"planning\", \"class\": 2, \"flow\": \"150\", \"length\": null, \"width\": "
               "null, \"lost_width\": \"1.2\", \"design_los\": \"D\", \"flow_standard\": \"46\", "
               "\"eff_width\": null, \"flow_per_width\": null, \"density\": null, \"los\": null, "
-              "\"min_width\": \"4.46\"}\n]\n");
+              "\"min_width\": \"4.47\"}\n]\n");
 
     // File names are escaped, and bytes that are not UTF-8 cannot break the document.
     const fs::path dir = pedtest::scratchDir("json_names");
@@ -154,7 +154,7 @@ TEST(CalcOutput, TableIsAlignedForATerminal)
         "路段.PFF  operational      1   120      80    3.5         1.2           -              -        2.3  "
         "         52.17    0.652    C          -\n"
         "p.PFF     planning         2   150       -      -         1.2           D             46          -  "
-        "             -        -    -       4.46\n");
+        "             -        -    -       4.47\n");
 }
 
 TEST(CalcFiles, ReportsAndResavedProjectsEqualTheLibraryBytes)

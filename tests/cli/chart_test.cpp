@@ -19,7 +19,7 @@ namespace {
 
 const fs::path kBuild = PED_BINARY_DIR;
 const std::string kEdited = fixture("pff/operational_edited.PFF"); // class 1, 120 p/min on 2.3 m
-const std::string kStairPlan = fixture("pff/planning_edited.PFF"); // stairs, 150 p/min, D, 4.46 m
+const std::string kStairPlan = fixture("pff/planning_edited.PFF"); // stairs, 150 p/min, D, 4.47 m
 
 bool has(const std::string &svg, const std::string &text)
 {
@@ -51,7 +51,7 @@ TEST_F(CalcChart, WritesOneSvgPerProjectWithEveryApplicableStandard)
     for (const char *label : { "Program", "HCM walkway", "HCM walkway platoon", "Fruin walkway", "KHCM walkway" })
         EXPECT_TRUE(has(op, label)) << label;
     EXPECT_FALSE(has(op, "HCM stairway"));
-    EXPECT_TRUE(plan.find(" 46.01 ") != std::string::npos);
+    EXPECT_TRUE(plan.find(" 45.87 ") != std::string::npos);
     for (const char *label : { "Program", "HCM stairway", "Fruin stairway", "KHCM stairway" })
         EXPECT_TRUE(has(plan, label)) << label;
     EXPECT_FALSE(has(plan, "Fruin walkway"));

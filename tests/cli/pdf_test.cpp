@@ -66,7 +66,7 @@ TEST(CalcPdf, OnePdfPerProjectHoldingItsResultsAndTheKaiFace)
     // The results of each project: effective width, flow per metre, grade; flow standard, width.
     for (const char *value : { "行人設施運轉分析", "2.3 公尺", "52.17", "C 級" })
         EXPECT_NE(operational.find(value), std::string::npos) << value << "\n" << operational;
-    for (const char *value : { "行人設施規劃設計分析", "46", "4.46" })
+    for (const char *value : { "行人設施規劃設計分析", "46", "4.47" })
         EXPECT_NE(planning.find(value), std::string::npos) << value << "\n" << planning;
     const std::string fonts = shell("pdffonts '" + (out / "planning_edited.pdf").string() + "'");
     EXPECT_NE(fonts.find("UKai"), std::string::npos) << fonts;
@@ -85,7 +85,7 @@ TEST(CalcPdf, AFileThatCannotBeReadIsReportedAndTheOthersAreWritten)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(broken.string() + ": "), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out / "broken.pdf"));
-    EXPECT_NE(pdfText(out / "planning_edited.pdf").find("4.46"), std::string::npos);
+    EXPECT_NE(pdfText(out / "planning_edited.pdf").find("4.47"), std::string::npos);
 }
 
 // The pixel sizes of the pictures in a PDF ("WxH"), from pdfimages; their masks are not counted.

@@ -82,7 +82,7 @@ TEST(CalcSegments, CsvWithEveryClassAndFlowFormChineseHeadersQuotesAndAMark)
             "los_colour", "error" }));
     EXPECT_EQ(column(out, "備註"),
         (std::vector<std::string> { "near the station, east side", "two\nlines", "", "", "say \"hi\"" }));
-    EXPECT_EQ(column(out, "flow_used"), (std::vector<std::string> { "70", "120", "35.2941", "30", "30" }));
+    EXPECT_EQ(column(out, "flow_used"), (std::vector<std::string> { "70", "120", "35.3", "30.0", "30.0" }));
     EXPECT_EQ(column(out, "flow_per_width"), (std::vector<std::string> { "46.67", "52.17", "17.65", "15", "15" }));
     // Commercial 46.67: C; commuter 52.17 (40 < v <= 58): C; stairs 17.65 (16 < v <= 23): B.
     EXPECT_EQ(column(out, "los"), (std::vector<std::string> { "C", "C", "B", "A", "A" }));
@@ -369,6 +369,48 @@ TEST(CalcSegments, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
         EXPECT_EQ(run.status, 1) << out;
         EXPECT_NE(run.err.find("the output file " + out + " is the input file " + input), std::string::npos) << run.err;
         EXPECT_EQ(readBytes(input), bytes) << out;
+    }
+}
+
+TEST(CalcSegments, MadeProjectsReplaceNothingTheUserHad)
+{
+    // The input itself named like a segment's project, a hand-made project, and an output in
+    // the projects' folder named like one.
+    const std::string csv = "id,class,length,width,flow\nseg,0,50,1.5,70\ng1,0,50,3,100\ng2,0,50,3,10\n";
+    const fs::path dir = pedtest::scratchDir("keep_projects");
+    const std::string input = (dir / "seg.PFF").string();
+    writeBytes(input, csv);
+    writeBytes((dir / "g1.PFF").string(), "hand made");
+    const std::string out = (dir / "g2.PFF").string();
+    struct Case {
+        std::vector<std::string> extra;
+        const char *g1; // the hand-made file afterwards
+    };
+    for (const Case &c : { Case { {}, "hand made" }, Case { { "--replace" }, nullptr } }) {
+        SCOPED_TRACE(c.extra.empty() ? "without --replace" : "with --replace");
+        std::vector<std::string> args { "--lang", "en", "--levels", kLevels, "--segments", input, "--make-projects",
+            dir.string(), "--out", out };
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CalcRun run = calc(args);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(readBytes(input), csv);
+        if (c.g1)
+            EXPECT_EQ(readBytes((dir / "g1.PFF").string()), c.g1);
+        else
+            EXPECT_TRUE(readBytes((dir / "g1.PFF").string()).starts_with("0\r\n"));
+        // The output is the table, not a project; each refused project is said in its row.
+        const std::vector<CsvRecord> rows = readCsv(readBytes(out));
+        const std::vector<std::string> errors = column(rows, "error");
+        ASSERT_EQ(errors.size(), 3u);
+        EXPECT_NE(errors[0].find("project " + input + ": it is the file " + input), std::string::npos) << errors[0];
+        if (c.g1)
+            EXPECT_NE(errors[1].find("is left as it is"), std::string::npos) << errors[1];
+        else
+            EXPECT_EQ(errors[1], "");
+        EXPECT_NE(errors[2].find("it is the file " + out), std::string::npos) << errors[2];
+        // Graded all the same.
+        EXPECT_EQ(column(rows, "los"), (std::vector<std::string> { "C", "C", "A" }));
+        EXPECT_NE(run.err.find("cannot write the project " + input), std::string::npos) << run.err;
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 const fs::path kBuild = PED_BINARY_DIR;
 const std::string kDefault = fixture("pff/operational_default.PFF"); // class 0, 70 p/min on 1.5 m
 const std::string kEdited = fixture("pff/operational_edited.PFF"); // class 1, 120 p/min on 2.3 m
-const std::string kStairPlan = fixture("pff/planning_edited.PFF"); // stairs, 150 p/min, D, 4.46 m
+const std::string kStairPlan = fixture("pff/planning_edited.PFF"); // stairs, 150 p/min, D, 4.47 m
 
 // The text of `key`'s object inside the standards object of the project named `file`.
 std::string standardOf(const std::string &json, const std::string &file, const std::string &key)
@@ -68,11 +68,11 @@ TEST(CalcStandards, JsonGivesEachStandardsGradeForEachProject)
         { kEdited, "hcm-walkway-platoon", "\"E\"" },
         { kEdited, "fruin-walkway", "\"D\"" }, // 15 < 15.90 <= 20
         { kEdited, "khcm-walkway", "\"D\"" },
-        // Stairs: 150 / (4.46 - 1.2) = 46.01 p/min/m = 14.02 p/min/ft on the designed width.
+        // Stairs: 150 / (4.47 - 1.2) = 45.87 p/min/m = 13.98 p/min/ft on the designed width.
         { kStairPlan, "program", "\"E\"" }, // stairs 43 < v <= 56
-        { kStairPlan, "hcm-stairway", "\"E\"" }, // 11 < 14.02 <= 15
-        { kStairPlan, "fruin-stairway", "\"E\"" }, // 13 < 14.02 <= 17
-        { kStairPlan, "khcm-stairway", "\"E\"" }, // 32 < 46.01 <= 52
+        { kStairPlan, "hcm-stairway", "\"E\"" }, // 11 < 13.98 <= 15
+        { kStairPlan, "fruin-stairway", "\"E\"" }, // 13 < 13.98 <= 17
+        { kStairPlan, "khcm-stairway", "\"E\"" }, // 32 < 45.87 <= 52
         { kStairPlan, "hcm-walkway", "null" },
         { kStairPlan, "khcm-walkway", "null" },
     };
@@ -84,17 +84,18 @@ TEST(CalcStandards, JsonGivesEachStandardsGradeForEachProject)
     // The measure, its units, the speed and the headroom: 46.67 p/min/m under HCM random flow is
     // 21.09 ft²/p (1.959 m²/p); D lasts while the space stays above 15 ft²/p, i.e. up to 20
     // p/min/ft = 65.62 p/min/m, 98.43 p/min on 1.5 m: 28.43 more. A needs more than 60 ft²/p,
-    // below 5 p/min/ft: 70 x 0.3048 / 5 = 4.2672 m; B below 7.5 p/min/ft, C below 12.5.
+    // below 5 p/min/ft: 70 x 0.3048 / 5 = 4.2672 m, shown rounded up as 4.27 m; B below 7.5
+    // p/min/ft (2.8448 m), C below 12.5 (1.70688 m).
     EXPECT_EQ(standardOf(run.out, kDefault, "hcm-walkway"),
         "\"hcm-walkway\": {\"grade\": \"D\", \"status\": \"graded\", \"measure\": \"space\", \"value\": 21.0911, "
         "\"unit\": \"ft2/p\", \"value_metric\": 1.95943, \"unit_metric\": \"m2/p\", \"speed\": 300, \"speed_unit\": "
-        "\"ft/min\", \"headroom\": 28.4252, \"width_for\": {\"A\": 4.2672, \"B\": 2.8448, \"C\": 1.70688}}");
+        "\"ft/min\", \"headroom\": 28.4252, \"width_for\": {\"A\": 4.27, \"B\": 2.85, \"C\": 1.71}}");
     EXPECT_EQ(standardOf(run.out, kDefault, "hcm-stairway"),
         "\"hcm-stairway\": {\"grade\": null, \"status\": \"does-not-apply\", \"measure\": \"flow\"}");
     // A plan: the bound of the design grade D and the width it needs at 150 p/min (+ 1.2 m lost):
-    // KHCM 32 p/min/m: 150 / 32 + 1.2 = 5.8875 m.
+    // KHCM 32 p/min/m: 150 / 32 + 1.2 = 5.8875 m, rounded up as the windows show it.
     const std::string khcm = standardOf(run.out, kStairPlan, "khcm-stairway");
-    EXPECT_NE(khcm.find("\"design_bound\": 32, \"min_width\": 5.8875"), std::string::npos) << khcm;
+    EXPECT_NE(khcm.find("\"design_bound\": 32, \"min_width\": 5.89"), std::string::npos) << khcm;
 }
 
 TEST(CalcStandards, CsvAndTableGetOneGradeColumnPerChosenStandard)
@@ -197,6 +198,44 @@ TEST(CalcStandards, UserFilesJoinAndABadOneIsNamedAndSkipped)
     EXPECT_EQ(bad.status, 2);
 
     fs::remove_all(fs::path(data) / "pedestrian");
+}
+
+TEST(CalcStandards, TheBuildTreesProgramFindsTheDeliveredStandardsFromAnyFolder)
+{
+    // Not the build folder: the program's own ../share/pedestrian holds them.
+    const fs::path elsewhere = pedtest::scratchDir("elsewhere");
+    const CalcRun list = calc({ "--list-standards", "--format", "csv" }, elsewhere);
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "");
+    for (const char *name : { "hcm-walkway", "hcm-stairway", "fruin-walkway", "khcm-stairway" })
+        EXPECT_NE(list.out.find(std::string("\r\n") + name + ","), std::string::npos) << name << "\n" << list.out;
+    const CalcRun graded = calc({ "--standard", "hcm-walkway", "--format", "csv", kDefault }, elsewhere);
+    EXPECT_EQ(graded.status, 0) << graded.err;
+    EXPECT_NE(graded.out.find(",C,,D\r\n"), std::string::npos) << graded.out;
+}
+
+TEST(CalcStandards, AMissingDeliveredFolderIsSaidOnce)
+{
+    // A copy of the program with its thresholds but without the standards folder.
+    const fs::path dir = pedtest::scratchDir("nostandards");
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "share" / "pedestrian");
+    fs::copy_file(PED_CALC_PROGRAM, dir / "bin" / "pedestrian-calc");
+    fs::copy_file(fs::path(PED_DATA_DIR) / "PFFflowlevel.ini", dir / "share" / "pedestrian" / "PFFflowlevel.ini");
+    const std::string program = (dir / "bin" / "pedestrian-calc").string();
+    const CalcRun list = calc({ "--lang", "en", "--list-standards", "--format", "csv" }, dir, program);
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("\r\nprogram,"), std::string::npos) << list.out;
+    const std::string said = "the delivered standards folder is missing";
+    const std::size_t at = list.err.find(said);
+    EXPECT_NE(at, std::string::npos) << list.err;
+    EXPECT_EQ(list.err.find(said, at + 1), std::string::npos) << list.err;
+    EXPECT_NE(list.err.find((dir / "share" / "pedestrian" / "standards").string()), std::string::npos) << list.err;
+    // The same for the segments' grades.
+    std::ofstream(dir / "s.csv") << "id,class,length,width,flow\na,0,50,3,100\n";
+    const CalcRun segments = calc({ "--lang", "en", "--segments", "s.csv", "--standard", "program" }, dir, program);
+    EXPECT_EQ(segments.status, 0) << segments.err;
+    EXPECT_NE(segments.err.find(said), std::string::npos) << segments.err;
 }
 
 } // namespace

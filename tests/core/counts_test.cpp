@@ -183,8 +183,8 @@ TEST(CountsText, ReadsAColumnAndTimeCountRows)
     EXPECT_EQ(pasted.rows[2].line, 4);
     EXPECT_EQ(pasted.rows[0].time, "");
 
-    // A CSV file with a heading, a byte-order mark, quoted fields and a third column.
-    const IntervalText csv = parseIntervalText("\xEF\xBB\xBFtime,count\n\"07:00\",\"120\"\n07:15 , 135 ,note\n");
+    // A CSV file with a heading, a byte-order mark, quoted fields and a spreadsheet's empty columns.
+    const IntervalText csv = parseIntervalText("\xEF\xBB\xBFtime,count\n\"07:00\",\"120\"\n07:15 , 135 ,, \"\"\n");
     ASSERT_FALSE(csv.error);
     ASSERT_EQ(csv.rows.size(), 2u);
     EXPECT_EQ(csv.rows[0].time, "07:00");
@@ -210,6 +210,73 @@ TEST(CountsText, OnlyTheFirstLineMayBeAHeading)
     EXPECT_EQ(r.error->line, 3);
     EXPECT_EQ(r.error->text, "ten");
     EXPECT_EQ(r.error->fault, CountFault::NotANumber);
+}
+
+TEST(CountsText, RefusesRowsThatWouldLoseWhatTheyHold)
+{
+    // What each row read as before: 12 of "12,5", 1 of "1,234", a count with a typo skipped as a
+    // heading, and a further column dropped.
+    struct Case {
+        const char *name;
+        const char *text;
+        CountFault fault;
+        int line;
+        const char *shown;
+    };
+    for (const Case &c : {
+             Case { "decimal comma after a semicolon", "07:00;10\n07:15;12,5\n", CountFault::NotANumber, 2, "12,5" },
+             Case { "thousands separator", "07:00,1,234\n", CountFault::ExtraFields, 1, "07:00,1,234" },
+             Case { "quoted thousands", "\"07:00\",\"1,234\"\n", CountFault::NotANumber, 1, "1,234" },
+             Case { "third column", "time,count\n07:00,10,note\n", CountFault::ExtraFields, 2, "07:00,10,note" },
+             Case { "typo in the first row", "07:00,4l0\n07:15,400\n", CountFault::NotANumber, 1, "4l0" },
+             Case { "typo in a count alone", "4l0\n400\n", CountFault::NotANumber, 1, "4l0" },
+         }) {
+        SCOPED_TRACE(c.name);
+        const IntervalText text = parseIntervalText(c.text);
+        CountError error;
+        if (text.error) {
+            error = *text.error;
+        } else {
+            const CountsResult r = flowFromIntervals(text.rows, 15, "");
+            ASSERT_TRUE(r.error);
+            error = *r.error;
+        }
+        EXPECT_EQ(error.field, CountField::IntervalCounts);
+        EXPECT_EQ(error.fault, c.fault);
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.text, c.shown);
+    }
+}
+
+TEST(CountsText, LinesEndWithLfCrLfOrCr)
+{
+    const IntervalText text = parseIntervalText("time,count\r07:00,10\r07:05,11\r\n\r07:10,12\n07:15,13");
+    ASSERT_FALSE(text.error);
+    ASSERT_EQ(text.rows.size(), 4u);
+    EXPECT_EQ(text.rows[0].time, "07:00");
+    EXPECT_EQ(text.rows[0].line, 2);
+    EXPECT_EQ(text.rows[1].line, 3);
+    EXPECT_EQ(text.rows[2].time, "07:10");
+    EXPECT_EQ(text.rows[2].line, 5);
+    EXPECT_EQ(text.rows[3].count, "13");
+}
+
+TEST(CountsText, SumsBeyondANumberAreRefusedAtTheirLine)
+{
+    // Three 5-minute counts of 1e308 add up to infinity.
+    const IntervalText text = parseIntervalText("1\n1e308\n1e308\n1e308\n");
+    ASSERT_FALSE(text.error);
+    const CountsResult five = flowFromIntervals(text.rows, 5, "");
+    ASSERT_TRUE(five.error);
+    EXPECT_EQ(five.error->fault, CountFault::TooLarge);
+    EXPECT_EQ(five.error->line, 3);
+    // One at a time they are numbers: the largest 15-minute one is written in full.
+    const CountsResult fifteen = flowFromIntervals(text.rows, 15, "");
+    ASSERT_TRUE(fifteen.peak);
+    const std::string shown = flowText(fifteen.peak->flow);
+    EXPECT_EQ(shown.size(), 309u); // 306 digits, the point and one decimal
+    EXPECT_EQ(shown.substr(0, 5), "66666");
+    EXPECT_EQ(shown.substr(shown.size() - 2), ".0");
 }
 
 TEST(CountsText, RefusesMoreRowsThanItHolds)
@@ -263,7 +330,7 @@ TEST(FlowText, OneDecimalWithAPointInAnyLocale)
     EXPECT_EQ(flowText(300), "300.0");
     if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
         EXPECT_EQ(flowText(35.294117), "35.3");
-        EXPECT_EQ(flowFromHourlyCount("1800", "0.85").peak.value().flow, 1800 / (60 * 0.85));
+        EXPECT_DOUBLE_EQ(flowFromHourlyCount("1800", "0.85").peak.value().flow, 35.294117647058826); // 1800 / 51
         std::setlocale(LC_ALL, "C");
     }
 }

@@ -205,8 +205,10 @@ TEST(GradeDescriptions, TwelveTextsAndABlankInBothLanguages)
     EXPECT_EQ(gradeDescription(11),
         "F：行人的行走幾乎快停止，有很多的停止現象發生，只能隨著前方的行人慢慢的移動，無法反向行走。");
     EXPECT_EQ(gradeDescription(12), "\u3000");
+    // Walkways A to F, then stairs A to F.
+    const std::string_view letters = "ABCDEFABCDEF";
     for (int i = 0; i < 12; ++i) {
-        const std::string letter = gradeLetter(i % 6) + "：";
+        const std::string letter = std::string(1, letters[std::size_t(i)]) + "：";
         EXPECT_EQ(gradeDescription(i).rfind(letter, 0), 0u) << "description " << i;
         if (i % 6 != 0) {
             EXPECT_NE(gradeDescription(i), gradeDescription(i - 1)) << "description " << i;
@@ -225,7 +227,7 @@ TEST(GradeDescriptions, TwelveTextsAndABlankInBothLanguages)
     for (int i = 0; i < 12; ++i) {
         const std::string &text = gradeDescription(i);
         EXPECT_NE(text, chinese[i]) << "description " << i;
-        EXPECT_EQ(text.rfind(gradeLetter(i % 6) + ": ", 0), 0u) << "description " << i;
+        EXPECT_EQ(text.rfind(std::string(1, letters[std::size_t(i)]) + ": ", 0), 0u) << "description " << i;
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; })) << text;
         if (i % 6 != 0) {
             EXPECT_NE(text, gradeDescription(i - 1)) << "description " << i;

@@ -1,8 +1,10 @@
 #include "core/numbers.h"
+#include "core/trim.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <cmath>
@@ -173,6 +175,62 @@ TEST(FormatG, NonFiniteValuesAsPrintfWritesThem)
     EXPECT_EQ(formatG(NAN, 4), "nan");
 }
 
+TEST(FormatRoundedUp, TheSmallestValueOfTheDigitsNotBelowTheShortestText)
+{
+    const struct {
+        double value;
+        bool single; // taken as a float
+        int digits;
+        const char *expected;
+    } cases[] = {
+        { 3.125, true, 3, "3.13" }, // formatG's tie to even gives 3.12
+        { 1.5727, true, 3, "1.58" },
+        { 2.42, true, 3, "2.42" }, // the float is 2.4200000762939453; its shortest text is 2.42
+        { 2.12f + 0.3f, true, 3, "2.42" }, // the float sum prints as 2.42
+        { 1.5, true, 3, "1.5" },
+        { 1.45833337, true, 3, "1.46" },
+        { 14.836, true, 3, "14.9" },
+        { 9.995, true, 3, "10" }, // the carry adds a digit
+        { 99.91, true, 3, "100" },
+        { 123, true, 3, "123" },
+        { 100.5, true, 3, "101" }, // formatG gives 100
+        { 1234.5, true, 3, "1.24e+03" }, // the form formatG writes
+        { 0.0012341, true, 3, "0.00124" },
+        { 0.0, true, 3, "0" },
+        { -1.237, true, 3, "-1.23" }, // up is towards zero below it
+        { 2.4200000762939453, false, 3, "2.43" }, // a double's shortest text is all of it
+        { 1.8217391304347826, false, 3, "1.83" },
+        { 4.2672, false, 3, "4.27" },
+        { 5.8875, false, 4, "5.888" },
+        { 7.5, false, 1, "8" },
+        { 7.0, false, 1, "7" },
+    };
+    for (const auto &c : cases) {
+        const std::string got
+            = c.single ? formatRoundedUp(static_cast<float>(c.value), c.digits) : formatRoundedUp(c.value, c.digits);
+        EXPECT_EQ(got, c.expected) << c.value << (c.single ? "f" : "") << " with " << c.digits << " digits";
+    }
+    EXPECT_EQ(formatRoundedUp(static_cast<float>(INFINITY), 3), "inf");
+    EXPECT_EQ(formatRoundedUp(NAN, 3), "nan");
+}
+
+// Against formatG on random values: never below the value, never a unit above what rounding to
+// nearest gives, and equal to it whenever the value already has no more digits.
+TEST(FormatRoundedUp, NeverBelowAndAtMostOneUnitAboveRoundingToNearest)
+{
+    std::mt19937_64 random(40);
+    for (int i = 0; i < 20000; ++i) {
+        const float v = static_cast<float>(random() % 3000000) / 1000.0f;
+        const std::string up = formatRoundedUp(v, 3);
+        const double shown = std::strtod(up.c_str(), nullptr);
+        char shortest[32];
+        *std::to_chars(shortest, shortest + sizeof shortest, v).ptr = '\0';
+        ASSERT_GE(shown, std::strtod(shortest, nullptr)) << shortest;
+        const double nearest = std::strtod(formatG(v, 3).c_str(), nullptr);
+        ASSERT_LE(shown - nearest, std::pow(10.0, std::floor(std::log10(nearest)) - 2) * 1.0001) << shortest;
+    }
+}
+
 struct ParseCase {
     const char *text;
     long double expected;
@@ -316,6 +374,24 @@ TEST(NumbersUnderDecimalCommaLocale, ParseAndFormatKeepThePoint)
     EXPECT_EQ(*value, 1.5L);
     EXPECT_EQ(parseFloat32("0.76"), 0.76f);
     EXPECT_FALSE(parseExtended("1,5").has_value());
+}
+
+// The one rule for the blanks around a field, wherever a field is read (counts, standard
+// files, segment tables): spaces, tabs and line ends, nothing else.
+TEST(Blanks, SpacesTabsAndLineEndsAroundAFieldAreDropped)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        { " 35 ", "35" },
+        { "\t1.5\r\n", "1.5" },
+        { "\r\nkey = value\r", "key = value" },
+        { "a b", "a b" }, // inside a field they stay
+        { " \t\r\n", "" },
+        { "", "" },
+        { "\xE3\x80\x80x\xE3\x80\x80", "\xE3\x80\x80x\xE3\x80\x80" }, // a full-width blank is text
+        { "\v5\f", "\v5\f" },
+    };
+    for (const auto &[text, field] : cases)
+        EXPECT_EQ(trimBlanks(text), field) << text;
 }
 
 } // namespace

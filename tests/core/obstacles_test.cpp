@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -318,4 +319,30 @@ TEST(AggregateLostWidth, LargestTotalCappedAtOnePointTwo)
 }
 
 } // namespace
+// One rule for a lost width, whether typed into its field or given as an obstacle's width.
+TEST(Obstacles, ALostWidthFitsBelowTheFacilityWidthOrBelowTenMetresInAPlan)
+{
+    struct Case {
+        long double lost;
+        bool planning;
+        std::optional<long double> width;
+        bool fits;
+    };
+    const Case cases[] = {
+        { 0, false, 1.5L, true },
+        { 1.49L, false, 1.5L, true },
+        { 1.5L, false, 1.5L, false }, // as wide as the facility leaves it no width
+        { 2, false, 1.5L, false },
+        { -0.1L, false, 1.5L, false },
+        { 0.5L, false, std::nullopt, false }, // no facility width that is a number
+        { 9.99L, true, std::nullopt, true },
+        { 10, true, std::nullopt, false },
+        { 10, true, 15.0L, false }, // a plan's limit is its own, whatever the width
+        { -1, true, std::nullopt, false },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lostWidthFits(c.lost, c.planning, c.width), c.fits)
+            << double(c.lost) << (c.planning ? " planning" : " operational");
+}
+
 } // namespace ped

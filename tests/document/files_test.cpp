@@ -13,8 +13,13 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace ped;
@@ -154,6 +159,68 @@ TEST(OutputFiles, ReplacesAFileKeepingItsModeAndRefusesAFolder)
     EXPECT_EQ(readBytes((dir / "n\xFF.htm").string()), "ff");
     EXPECT_EQ(readBytes((dir / "n\xFE.htm").string()), "fe");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4);
+}
+
+// Each way to write an output is refused at `path` and leaves the entry as it was.
+void expectRefusedAndUnchanged(const fs::path &path)
+{
+    SCOPED_TRACE(path.string());
+    struct stat before { };
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    EXPECT_TRUE(writeOutputFile(path.string(), "x").has_value());
+    OutputFileStream stream;
+    EXPECT_TRUE(stream.open(path.string()).has_value());
+    EXPECT_TRUE(writeFileAtomically(path.string(), "x").has_value());
+    struct stat after { };
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+}
+
+// What an output may not replace: a pipe, a socket, links to devices, and a read-only file
+// (refused to root too).
+TEST(OutputFiles, OnlyRegularFilesTheUserMayWriteAreReplaced)
+{
+    const fs::path dir = pedtest::scratchDir("output_not_regular");
+    std::vector<fs::path> targets;
+    ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+    targets.push_back(dir / "pipe.csv");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir / "s.csv").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    targets.push_back(dir / "s.csv");
+    fs::create_symlink("/dev/null", dir / "null-link.csv");
+    targets.push_back(dir / "null-link.csv");
+    fs::create_symlink("/dev/stdout", dir / "stdout-link.csv");
+    targets.push_back(dir / "stdout-link.csv");
+    writeBytes((dir / "readonly.csv").string(), "keep");
+    fs::permissions(dir / "readonly.csv", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    targets.push_back(dir / "readonly.csv");
+
+    for (const fs::path &path : targets)
+        expectRefusedAndUnchanged(path);
+    EXPECT_EQ(writeOutputFile((dir / "pipe.csv").string(), "x"), text("File.notRegularOutput"));
+    EXPECT_EQ(writeOutputFile((dir / "readonly.csv").string(), "x"), std::string(std::strerror(EACCES)));
+    EXPECT_EQ(readBytes((dir / "readonly.csv").string()), "keep");
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), long(targets.size()));
+    ::close(sock);
+}
+
+TEST(OutputFiles, ADeviceNodeIsNeverReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device node needs root";
+    const fs::path dir = pedtest::scratchDir("output_device");
+    ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    expectRefusedAndUnchanged(dir / "null");
+    EXPECT_TRUE(fs::is_character_file(dir / "null"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST(OutputFiles, TheUsersOwnProjectIsStillSavedThroughItsLink)

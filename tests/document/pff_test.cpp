@@ -116,7 +116,7 @@ Project expectedCase(const std::string &name)
         c.losDescIndex = 9;
         c.flow = "150";
         c.flowStandard = "46";
-        c.minWidth = "4.46";
+        c.minWidth = "4.47";
         return c;
     }
     if (name == "operational_empty_basic") {

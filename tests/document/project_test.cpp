@@ -72,8 +72,8 @@ TEST(OpenProject, PlanningRecomputesOnlyTheMinimumWidthFromTheStoredStandard)
     } cases[] = {
         { "planning_new", "", "", "48", "1.5" },
         { "planning_default", "", "", "48", "1.5" },
-        { "planning_edited", "\r\n46  4.46\r\n", "\r\n40  4.46\r\n", "40", "4.95" },
-        { "planning_edited", "\r\n150  1.2\r\n", "\r\n300  1.2\r\n", "46", "7.72" },
+        { "planning_edited", "\r\n46  4.47\r\n", "\r\n40  4.47\r\n", "40", "4.95" },
+        { "planning_edited", "\r\n150  1.2\r\n", "\r\n300  1.2\r\n", "46", "7.73" }, // 7.7217 rounded up
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file + std::string(" ") + c.to);
@@ -128,10 +128,10 @@ TEST(OpenProject, ResultsThatCannotBeComputedAreMarkedAndExplained)
     }
 
     const ReadResult zeroStandard
-        = openProjectBytes(edited("planning_edited", "\r\n46  4.46\r\n", "\r\n0  4.46\r\n"), nullptr, kToday);
+        = openProjectBytes(edited("planning_edited", "\r\n46  4.47\r\n", "\r\n0  4.47\r\n"), nullptr, kToday);
     ASSERT_TRUE(zeroStandard.ok());
     ASSERT_EQ(zeroStandard.warnings.size(), 1u);
-    EXPECT_EQ(std::get<PlanningCase>(*zeroStandard.project).minWidth, "4.46");
+    EXPECT_EQ(std::get<PlanningCase>(*zeroStandard.project).minWidth, "4.47");
 }
 
 TEST(OpenProject, ReadingFailuresPassThrough)

@@ -305,13 +305,14 @@ TEST(Segments, EveryClassAndFlowFormGradesAsItsProject)
         { english, { "f", "水平步道（通勤區）", "50", "3", "0", "100" }, 1, "100", "3", "33.33", "B" },
         { english, { "g", "Walkway(CBD)", "50", "3", "0", "100" }, 0, "100", "3", "33.33", "C" },
         { chinese, { "h", "階梯", "10", "4", "0", "64" }, 2, "64", "4", "16", "A" },
-        // 1800 an hour at the default peak hour factor 0.85: 35.29 p/min, not 30.
-        { { "id", "class", "length", "width", "hourly" }, { "i", "0", "50", "2", "1800" }, 0, "35.2941", "2", "17.65", "A" },
-        { { "id", "class", "length", "width", "小時流量", "尖峰小時係數" }, { "j", "0", "50", "1", "1800", "1" }, 0, "30",
+        // 1800 an hour at the default peak hour factor 0.85: 35.29 p/min, not 30; a flow from
+        // counts keeps one decimal, as the counts dialog gives it.
+        { { "id", "class", "length", "width", "hourly" }, { "i", "0", "50", "2", "1800" }, 0, "35.3", "2", "17.65", "A" },
+        { { "id", "class", "length", "width", "小時流量", "尖峰小時係數" }, { "j", "0", "50", "1", "1800", "1" }, 0, "30.0",
             "1", "30", "C" },
-        { { "id", "class", "length", "width", "count15" }, { "k", "1", "50", "1", "480" }, 1, "32", "1", "32", "B" },
+        { { "id", "class", "length", "width", "count15" }, { "k", "1", "50", "1", "480" }, 1, "32.0", "1", "32", "B" },
         // The first form given wins: flow, then hourly, then count15.
-        { { "id", "class", "length", "width", "flow", "hourly", "count15" }, { "l", "0", "50", "1", "", "", "300" }, 0, "20",
+        { { "id", "class", "length", "width", "flow", "hourly", "count15" }, { "l", "0", "50", "1", "", "", "300" }, 0, "20.0",
             "1", "20", "A" },
         { { "ID", " Class ", "Length (m)", "WIDTH", "Flow" }, { "m", "0", " 50 ", "1.5", "70" }, 0, "70", "1.5", "46.67",
             "C" },

@@ -164,19 +164,19 @@ TEST_F(Agree, WheelOverAnUnfocusedListScrollsTheDataArea)
     wheel(w->cbo_class, -1); // backwards: towards the next class
     EXPECT_EQ(w->cbo_class->currentIndex(), 0);
     EXPECT_EQ(bar->value(), 120);
-    EXPECT_FALSE(w->classChanged());
+    EXPECT_FALSE(w->document().changed(ped::AnalysisDocument::Change::Class));
     QDateEdit *date = w->panel_basdata->DateTimePicker;
     const QDate before = date->date();
     wheel(date, 1);
     EXPECT_EQ(date->date(), before);
     EXPECT_EQ(bar->value(), 0);
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 
     // Focused (by the Tab key or a click), the list takes the wheel.
     w->cbo_class->setFocus(Qt::TabFocusReason);
     wheel(w->cbo_class, -1);
     EXPECT_EQ(w->cbo_class->currentIndex(), 1);
-    EXPECT_TRUE(w->classChanged());
+    EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::Class));
 
     PlanningWindow *p = newPlanning();
     ASSERT_NE(p, nullptr);
@@ -187,7 +187,7 @@ TEST_F(Agree, WheelOverAnUnfocusedListScrollsTheDataArea)
     wheel(p->cbo_class, -1);
     EXPECT_EQ(p->cbo_designlev->currentIndex(), level);
     EXPECT_EQ(p->cbo_class->currentIndex(), 0);
-    EXPECT_FALSE(p->dirty());
+    EXPECT_FALSE(p->document().isModified());
 }
 
 } // namespace

@@ -264,8 +264,8 @@ TEST_F(Browser, AProjectFileOpensAsAProjectAndTheCaptionFollowsTheLocation)
     ASSERT_TRUE(waitFor([&] { return qobject_cast<AnalysisWindow *>(form->activeChild()) != nullptr; }))
         << describe(*script);
     auto *opened = qobject_cast<AnalysisWindow *>(form->activeChild());
-    EXPECT_EQ(opened->windowTitle(), "walkway.PFF");
-    EXPECT_EQ(opened->savePath(), project);
+    EXPECT_EQ(opened->document().title(), "walkway.PFF");
+    EXPECT_EQ(opened->document().savePath(), project);
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
     // Open's path: the file joins the recent list.
     ASSERT_EQ(recent.count(), 1);

@@ -116,8 +116,8 @@ TEST_F(CommandLineStart, AProjectFileOpensWithoutTheStartDialog)
     EXPECT_FALSE(startSeen);
     AnalysisWindow *w = windows.main->activeAnalysisWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), u("案例 1.PFF"));
-    EXPECT_EQ(w->savePath(), path);
+    EXPECT_EQ(w->document().title(), u("案例 1.PFF"));
+    EXPECT_EQ(w->document().savePath(), path);
     EXPECT_TRUE(windows.main->documents().opening());
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
     ASSERT_NE(RecentMenu::of(*windows.main), nullptr);
@@ -148,7 +148,7 @@ TEST_F(CommandLineStart, EveryFileOpensInTurnAndAFileOfAnotherKindGetsOpensMessa
         QTest::qWait(100);
         EXPECT_FALSE(startSeen);
         EXPECT_EQ(windows.main->childWindowCount(), 1);
-        EXPECT_EQ(windows.main->activeAnalysisWindow()->windowTitle(), "a.PFF");
+        EXPECT_EQ(windows.main->activeAnalysisWindow()->document().title(), "a.PFF");
         const std::vector<RecordedEvent> messages = script->messages();
         ASSERT_EQ(messages.size(), 2u) << describe(*script);
         for (const RecordedEvent &m : messages) {
@@ -250,8 +250,8 @@ TEST_F(CommandLineStart, TheRunningInstanceOpensWhatASecondStartOfTheProgramHand
         EXPECT_FALSE(windows.main->isMinimized());
         AnalysisWindow *w = windows.main->activeAnalysisWindow();
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->savePath(), path);
-        EXPECT_EQ(w->windowTitle(), u("案例 1.PFF"));
+        EXPECT_EQ(w->document().savePath(), path);
+        EXPECT_EQ(w->document().title(), u("案例 1.PFF"));
         EXPECT_TRUE(script->messages().empty()) << describe(*script);
         onStartShown = nullptr;
         windows = {};

@@ -4,6 +4,7 @@
 
 #include "windowtest.h"
 
+#include "document/segments.h"
 #include "windows/countsdialog.h"
 
 #include <QComboBox>
@@ -68,8 +69,8 @@ TEST_F(Counts, HourlyCountWithTheFactorGoesIntoTheFieldAsIfTyped)
     });
     EXPECT_TRUE(script->events.empty()) << describe(*script);
     EXPECT_EQ(w->edt_flow->text(), "35.3");
-    EXPECT_TRUE(w->hasFieldMark("flow"));
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(form->commands().save.item()->isEnabled());
     // Recomputed and reported as a typed 35.3 is.
     EXPECT_EQ(w->lab_flow->text(), "23.53");
@@ -80,6 +81,52 @@ TEST_F(Counts, HourlyCountWithTheFactorGoesIntoTheFieldAsIfTyped)
     EXPECT_EQ(w->lab_levs->text(), "C");
     enter(w->edt_flow, "35.3");
     EXPECT_EQ(w->reportPane()->bytes(), viaDialog);
+}
+
+// The same counts give the same flow text in the dialog and in a graded segment (a table's
+// hourly, phf and count15 columns).
+TEST_F(Counts, TheDialogAndASegmentGiveTheSameFlowForTheSameCounts)
+{
+    struct Case {
+        const char *hourly; // empty: a 15-minute count
+        const char *phf;
+        const char *count15;
+        const char *flow; // worked by hand
+    };
+    const Case cases[] = {
+        { "1800", "0.85", "", "35.3" }, // 35.294...
+        { "1000", "0.9", "", "18.5" }, // 18.518...
+        { "45", "0.85", "", "0.9" }, // 0.882...
+        { "1800", "1", "", "30.0" },
+        { "", "", "7", "0.5" }, // 0.4666...
+        { "", "", "480", "32.0" },
+        { "", "", "22.5", "1.5" },
+    };
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    const LevelTables tables;
+    for (const Case &c : cases) {
+        const bool hourly = *c.hourly != 0;
+        SCOPED_TRACE(std::string(hourly ? c.hourly : c.count15));
+        withDialog(w, [&](CountsDialog &d) {
+            if (hourly) {
+                QTest::mouseClick(d.rad_hourly, Qt::LeftButton);
+                replaceText(d.edt_phf, c.phf);
+                replaceText(d.edt_hourly, c.hourly);
+            } else {
+                QTest::mouseClick(d.rad_quarter, Qt::LeftButton);
+                replaceText(d.edt_quarter, c.count15);
+            }
+            QTest::mouseClick(d.btn_ok, Qt::LeftButton);
+        });
+        EXPECT_EQ(w->edt_flow->text().toStdString(), c.flow);
+
+        const std::vector<std::string> names { "id", "class", "length", "width", "hourly", "phf", "count15" };
+        const std::vector<std::string> row { "s", "0", "50", "2", c.hourly, c.phf, c.count15 };
+        const std::vector<std::string_view> cells(row.begin(), row.end());
+        const GradedSegment segment = gradeSegment({ cells, names }, mapSegmentColumns(names), tables, false);
+        EXPECT_EQ(segment.project.flow, c.flow) << segment.error;
+    }
 }
 
 // A converted flow the field does not take gets the field's own refusal, exactly as typing the
@@ -149,8 +196,8 @@ TEST_F(Counts, CancelChangesNothing)
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_FALSE(w->hasFieldMark("flow"));
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().hasFieldMark("flow"));
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_EQ(w->reportPane()->bytes(), report);
     EXPECT_TRUE(script->events.empty()) << describe(*script);
     // Escape too.
@@ -160,7 +207,7 @@ TEST_F(Counts, CancelChangesNothing)
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Counts, BadCountsAndFactorsAreRefusedNamingTheField)
@@ -207,7 +254,7 @@ TEST_F(Counts, BadCountsAndFactorsAreRefusedNamingTheField)
         QTest::mouseClick(d.btn_cancel, Qt::LeftButton);
     });
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Counts, IntervalListShowsItsBarsByGradeAndThePeak)
@@ -263,7 +310,7 @@ TEST_F(Counts, ReadsACountsFile)
         QTest::mouseClick(d.btn_ok, Qt::LeftButton);
     });
     EXPECT_EQ(w->edt_flow->text(), "35.3");
-    EXPECT_TRUE(w->hasFieldMark("flow"));
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
     ASSERT_EQ(script->events.size(), 1u) << describe(*script);
     EXPECT_EQ(script->events[0].kind, RecordedEvent::OpenDialog);
 

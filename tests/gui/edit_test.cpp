@@ -171,17 +171,18 @@ TEST_F(Edit, UndoAndRedoStepThroughTheChangesOneAtATime)
         EXPECT_EQ(analyst->text(), "Alice");
         QTest::keyClick(analyst, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(analyst->text(), "");
-        // Back at the new document: nothing to undo, not modified, nothing to ask on closing.
+        // Back at the new document: nothing to undo, not modified, nothing to ask on closing;
+        // never saved, so Save is still offered.
         EXPECT_FALSE(enabled(form->commands().undo));
-        EXPECT_FALSE(w->dirty());
-        EXPECT_FALSE(enabled(form->commands().save));
-        EXPECT_FALSE(w->hasChanges());
+        EXPECT_FALSE(w->document().isModified());
+        EXPECT_TRUE(enabled(form->commands().save));
+        EXPECT_FALSE(w->document().closeQuestion());
         EXPECT_EQ(fileBytes(w->reportPane()->path()), newReport);
 
         // Redo by Ctrl+Y, Ctrl+Shift+Z and the tool button.
         QTest::keyClick(analyst, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(analyst->text(), "Alice");
-        EXPECT_TRUE(w->dirty());
+        EXPECT_TRUE(w->document().isModified());
         QTest::keyClick(analyst, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(flow->text(), "120");
         EXPECT_EQ(flowUsed(), "120");
@@ -215,13 +216,13 @@ TEST_F(Edit, UndoTakesBackTypedTextBeforeTheEnteredChanges)
     QTest::keyClick(w->edt_flow, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(w->edt_length->text(), "80");
-    EXPECT_FALSE(w->hasFieldMark("flow"));
+    EXPECT_FALSE(w->document().hasFieldMark("flow"));
     // Leaving the field now checks nothing: the length's step is the next to undo.
     w->edt_width->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(w->syncedCase().flow, "70");
     form->commands().undo.item()->trigger();
     EXPECT_EQ(w->edt_length->text(), "50");
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Edit, EveryKindOfChangeIsOneStep)
@@ -282,7 +283,7 @@ TEST_F(Edit, EveryKindOfChangeIsOneStep)
     undo();
     EXPECT_EQ(route->text(), "");
     EXPECT_FALSE(enabled(form->commands().undo));
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Edit, TheModifiedMarkFollowsTheSavedState)
@@ -294,25 +295,25 @@ TEST_F(Edit, TheModifiedMarkFollowsTheSavedState)
     script->saveAnswers.push_back(path);
     form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_TRUE(enabled(form->commands().undo)); // saving keeps the history
     enter(w->edt_flow, "100");
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(enabled(form->commands().save));
     form->commands().undo.item()->trigger(); // back to the saved state
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
     EXPECT_FALSE(enabled(form->commands().save));
-    EXPECT_FALSE(w->hasChanges());
+    EXPECT_FALSE(w->document().closeQuestion());
     form->commands().undo.item()->trigger(); // past it
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(w->hasChanges());
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(w->document().closeQuestion());
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::Cancel);
     form->FileCloseClick();
     EXPECT_EQ(countMessages(), 1); // asks, and stays open
     form->commands().redo.item()->trigger();
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
     script->clear();
     form->FileCloseClick();
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
@@ -326,7 +327,7 @@ TEST_F(Edit, TheModifiedMarkFollowsTheSavedState)
     EXPECT_EQ(opened->edt_flow->text(), "90");
     EXPECT_FALSE(enabled(form->commands().undo));
     EXPECT_FALSE(enabled(form->commands().redo));
-    EXPECT_FALSE(opened->dirty());
+    EXPECT_FALSE(opened->document().isModified());
     QTest::keyClick(opened->edt_flow, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(opened->edt_flow->text(), "90");
 }
@@ -492,12 +493,12 @@ TEST_F(Edit, F1AfterTypingKeepsTheModifiedMark)
     for (int kind : { 0, 1 }) {
         AnalysisWindow *w = newWindow(kind);
         ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->isModified());
+        EXPECT_FALSE(w->document().isModified());
         FieldEdit *analyst = w->panel_basdata->edt_anaman;
         analyst->setFocus();
         keyText(analyst, "A");
         QTest::keyClick(analyst, Qt::Key_F1);
-        EXPECT_TRUE(w->isModified()) << kind;
+        EXPECT_TRUE(w->document().isModified()) << kind;
         EXPECT_TRUE(enabled(form->commands().save)) << kind;
         EXPECT_TRUE(enabled(form->commands().undo)) << kind;
     }
@@ -570,7 +571,7 @@ TEST_F(Edit, TheClipboardKeysActOnTheFocusedFieldEvenWithTheirCommandsDisabled)
             press(analyst, cutKeys[i]);
             EXPECT_EQ(script->clipboard, "Alice");
             EXPECT_EQ(analyst->text(), "");
-            EXPECT_TRUE(w->isModified());
+            EXPECT_TRUE(w->document().isModified());
             EXPECT_FALSE(enabled(form->commands().copy));
             EXPECT_TRUE(enabled(form->commands().paste));
 
@@ -682,7 +683,7 @@ TEST_F(Edit, CutMovesTheSelectionAndMarksTheDocument)
     QTest::keyClick(route, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(script->clipboard, " St");
     EXPECT_EQ(route->text(), "Main");
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(enabled(form->commands().save));
     EXPECT_TRUE(enabled(form->commands().undo));
     EXPECT_TRUE(enabled(form->commands().paste));
@@ -716,7 +717,7 @@ TEST_F(Edit, PasteReplacesTheSelectionWithinTheLimitsAndWithdrawsCutAndCopy)
     clickButton(form->commands().paste.button());
     EXPECT_EQ(w->edt_flow->text(), "120");
     EXPECT_EQ(w->lab_flow->text(), "80");
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(enabled(form->commands().undo));
     form->commands().undo.item()->trigger();
     EXPECT_EQ(w->edt_flow->text(), "70");
@@ -739,12 +740,12 @@ TEST_F(Edit, PasteRefusesACharacterOutsideCodePage950)
     FieldEdit *analyst = w->panel_basdata->edt_anaman;
     enter(analyst, u("王"));
     script->clear();
-    w->clearMarks();
+    w->document().clearMarks();
     script->clipboard = u("김"); // Hangul: no Big5 code
     QTest::mouseClick(analyst, Qt::LeftButton); // offers Paste
     form->commands().paste.item()->trigger();
     EXPECT_EQ(analyst->text(), u("王"));
-    EXPECT_FALSE(w->hasFieldMark("anaman"));
+    EXPECT_FALSE(w->document().hasFieldMark("anaman"));
     EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
     EXPECT_FALSE(enabled(form->commands().cut));
 
@@ -752,7 +753,7 @@ TEST_F(Edit, PasteRefusesACharacterOutsideCodePage950)
     script->clipboard = u("小明");
     form->commands().paste.item()->trigger();
     EXPECT_EQ(analyst->text(), u("王小明"));
-    EXPECT_TRUE(w->hasChanges());
+    EXPECT_TRUE(w->document().closeQuestion());
 }
 
 TEST_F(Edit, WithTheFocusOutsideTheFieldsNothingIsCutCopiedOrPasted)
@@ -858,7 +859,7 @@ TEST_F(Edit, TheFieldsOwnMenuHasNoUndoOfItsOwn)
     paste->trigger(); // through the platform's clipboard and the field's checks
     menu->close();
     EXPECT_EQ(analyst->text(), "Anne");
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     form->commands().undo.item()->trigger(); // the paste was a change of its own
     EXPECT_EQ(analyst->text(), "Ann");
 }

@@ -43,7 +43,24 @@ TEST_F(Modes, ARefusedWidthRecomputes)
 {
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->lab_flow->text(), "0"); // the placeholder until the first computation
+    // Results of 100 p/min entered in manual mode, left until the next recomputation.
+    w->M_Auto->trigger();
+    enter(w->edt_flow, "100");
+    w->M_Manual->trigger();
+    ASSERT_TRUE(w->automatic());
+    ASSERT_EQ(w->lab_flow->text(), "46.67");
+    script->clear();
+    enter(w->edt_width, "20");
+    ASSERT_EQ(countMessages(), 1) << describe(*script);
+    EXPECT_EQ(w->edt_width->text(), "1.5");
+    EXPECT_EQ(w->lab_flow->text(), "66.67"); // 100 people on 1.5 m
+    EXPECT_EQ(fileBytes(w->reportPane()->path()), reportBytes(*form, w));
+}
+
+TEST_F(Modes, ARefusedWidthRecomputesTheDefaults)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
     enter(w->edt_width, "20");
     ASSERT_EQ(countMessages(), 1);
     EXPECT_EQ(w->edt_width->text(), "1.5");
@@ -75,16 +92,18 @@ TEST_F(Modes, ManualModeMarksAndReportsWithoutRecomputing)
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
-        w->setDirty(false);
+        // Saved: the step below is what makes it modified again.
+        ASSERT_TRUE(w->document().save(QDir::current().absoluteFilePath("saved.PFF")).ok());
         form->commands().save.item()->setEnabled(false);
         step.act();
         EXPECT_EQ(resultsOf(w), before);
-        EXPECT_TRUE(w->dirty());
+        EXPECT_TRUE(w->document().isModified());
         EXPECT_TRUE(form->commands().save.item()->isEnabled());
+        if (std::string(step.what) == "clear all")
+            EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::ObstaclesCleared));
     }
     EXPECT_EQ(w->edt_flow->text(), "70.1");
     EXPECT_EQ(w->edt_width->text(), "3.1");
-    EXPECT_TRUE(w->obstaclesCleared());
     // The up-downs rewrote the report with the new inputs and the old results.
     QTest::mouseClick(w->Up_flow->upButton(), Qt::LeftButton);
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportBytes(*form, w));
@@ -101,13 +120,15 @@ TEST_F(Modes, PlanningSpinInManualModeReportsWithoutRecomputing)
     enter(p->edt_flow, "100");
     const QString minWidth = p->lab_minwid2->text();
     switchMode(p);
-    p->setDirty(false);
+    // Saved: the step below is what makes it modified again.
+    ASSERT_TRUE(p->document().save(QDir::current().absoluteFilePath("saved.PFF")).ok());
     QTest::mouseClick(p->Up_flow->upButton(), Qt::LeftButton);
     EXPECT_EQ(p->edt_flow->text(), "100");
     QTest::mouseClick(p->Up_flow->upButton(), Qt::LeftButton);
     EXPECT_EQ(p->lab_minwid2->text(), minWidth);
-    EXPECT_TRUE(p->dirty());
-    EXPECT_TRUE(p->hasFieldMark("flow"));
+    // The case is unchanged (the flow stays at its limit), but the field is marked: closing asks.
+    EXPECT_TRUE(p->document().closeQuestion());
+    EXPECT_TRUE(p->document().hasFieldMark("flow"));
     const std::string report = planningReport(
         p->currentCase(), ss(form->workspace().logoPicture), ss(form->workspace().smallLogoPicture), Language::Chinese);
     EXPECT_EQ(fileBytes(p->reportPane()->path()), QByteArray::fromStdString(report));

@@ -47,8 +47,8 @@ TEST_F(Obstacles, TickingTotalsCapsAndRecomputes)
     EXPECT_EQ(e->totalLabels[0]->text(), "0.76");
     EXPECT_EQ(e->edt_loswid->text(), "0.76");
     EXPECT_EQ(w->lab_widthe2->text(), "0.74");
-    EXPECT_TRUE(w->obstacleDataChanged());
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::ObstacleData));
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_FALSE(w->syncedCase().noObstacles);
     setTicked(e, 0, 7, true); // 電話亭 1.22
     EXPECT_EQ(e->totalLabels[0]->text(), "1.22");
@@ -89,16 +89,18 @@ TEST_F(Obstacles, NoEditLeavesTheLostWidthAtOrAboveTheFacilityWidth)
     EXPECT_EQ(e->totalLabels[0]->text(), "0.0");
     shownAndComputed("0.0", "1");
 
-    // An edited width of a ticked entry.
+    // An edited width of a ticked entry as wide as the facility: refused as the lost-width field
+    // refuses it, and stored as 0.0. (A page's total is its widest ticked entry, so a width
+    // below the facility's keeps the lost width below it too.)
     tickByKey(e, 0, 0); // 路燈 0.76
     shownAndComputed("0.76", "0.24");
     script->clear();
     script->inputAnswers.push_back(QStringLiteral("1.0"));
     clickRow(e, 0, 0, true);
     e->btn_edit->click();
-    EXPECT_EQ(script->messageTexts(), refused) << describe(*script);
-    EXPECT_EQ(e->widthLists[0]->item(0)->text(), "0.76");
-    shownAndComputed("0.76", "0.24");
+    EXPECT_EQ(script->messageTexts(), QStringList { u("損失寬度範圍:0~設施寬度") }) << describe(*script);
+    EXPECT_EQ(e->widthLists[0]->item(0)->text(), "0.0");
+    shownAndComputed("0", "1");
 
     // With a typed lost width below the ticked totals, an edit that totals them again: deleting
     // an entry, a page's defaults.
@@ -189,12 +191,16 @@ struct WidthEditCase {
 TEST_F(Obstacles, WidthEditsFollowEachWindowsRules)
 {
     const WidthEditCase cases[] = {
-        { 0, "2.0", "0.0", "損失寬度需低於設施寬度", true },
-        { 0, "1.5", "1.5", "", true },
+        // The lost-width field's rule and message: below the facility width (1.5 here), below
+        // 10 m in a plan; a refused width is stored as 0.0.
+        { 0, "2.0", "0.0", "損失寬度範圍:0~設施寬度", true },
+        { 0, "1.5", "0.0", "損失寬度範圍:0~設施寬度", true },
+        { 0, "1.49", "1.49", "", true },
         { 0, "1,5", "0.76", "請輸入數值", false },
         { 0, "", "0.76", "請輸入數值", false },
-        { 1, "10.0", "10.0", "", true },
-        { 1, "10.5", "0.0", "損失寬度範圍:0~10.0公尺", true },
+        { 1, "9.99", "9.99", "", true },
+        { 1, "10.0", "0.0", "損失寬度範圍:0~10.0", true },
+        { 1, "10.5", "0.0", "損失寬度範圍:0~10.0", true },
         { 1, "1,5", "0.76", "請輸入數值", false },
     };
     for (const WidthEditCase &c : cases) {
@@ -211,8 +217,8 @@ TEST_F(Obstacles, WidthEditsFollowEachWindowsRules)
         if (*c.message) {
             EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
         }
-        EXPECT_EQ(w->dirty(), c.marks);
-        EXPECT_TRUE(w->obstacleDataChanged());
+        EXPECT_EQ(w->document().isModified(), c.marks);
+        EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::ObstacleData));
         if (c.marks) {
             EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
         }
@@ -228,9 +234,9 @@ TEST_F(Obstacles, AnEditedWidthOfTickedEntryIsUsed)
     ObstacleEditor *e = w->gbox_obs;
     setTicked(e, 0, 0, true);
     clickRow(e, 0, 0, true);
-    script->inputAnswers.push_back("1.5");
+    script->inputAnswers.push_back("1.4");
     e->btn_edit->click();
-    EXPECT_EQ(e->totalLabels[0]->text(), "1.5");
+    EXPECT_EQ(e->totalLabels[0]->text(), "1.4");
     EXPECT_EQ(e->edt_loswid->text(), "1.2");
     EXPECT_EQ(w->lab_widthe2->text(), "0.3");
 }
@@ -250,11 +256,11 @@ TEST_F(Obstacles, NamesThatCannotBeSavedAreRefused)
         EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
         EXPECT_TRUE(script->messages().empty());
     }
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
     script->inputAnswers.push_back(u("行道樹 兩排"));
     e->btn_edit->click();
     EXPECT_EQ(e->nameLists[2]->item(3)->text(), u("行道樹 兩排"));
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 }
 
@@ -267,7 +273,8 @@ TEST_F(Obstacles, DeleteAsksAndCancelStillMarksAndRewrites)
     setTicked(e, 0, 7, true);
     const QByteArray before = fileBytes(w->reportPane()->path());
     EXPECT_NE(before, reportOf(*form, w));
-    w->setDirty(false);
+    // Saved: the step below is what makes it modified again.
+    ASSERT_TRUE(w->document().save(QDir::current().absoluteFilePath("saved.PFF")).ok());
     clickRow(e, 0, 7, false);
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::Cancel);
@@ -278,7 +285,7 @@ TEST_F(Obstacles, DeleteAsksAndCancelStillMarksAndRewrites)
     EXPECT_EQ(script->messages()[0].icon, MsgIcon::Question);
     EXPECT_EQ(script->messages()[0].buttons, MsgButtons::OkCancel);
     EXPECT_EQ(e->nameLists[0]->count(), 10);
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().closeQuestion()); // the change flag, with the case unchanged
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 
     // OK removes the row from both lists and recomputes the category.
@@ -307,11 +314,18 @@ TEST_F(Obstacles, AddedEntryCountsZeroWhenTicked)
     EXPECT_EQ(e->nameLists[2]->item(5)->text(), u("新增項目"));
     EXPECT_EQ(e->widthLists[2]->item(5)->text(), "0.0");
     EXPECT_EQ(e->nameLists[2]->item(5)->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(w->lab_flow->text(), "0"); // nothing recomputed
-    setTicked(e, 2, 5, true);
-    EXPECT_EQ(e->totalLabels[2]->text(), "0");
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(w->lab_flow->text(), "46.67");
+    // A flow entered in manual mode, then back to automatic: results of 70 p/min until the next
+    // recomputing change. Adding is none; ticking is.
+    w->M_Auto->trigger();
+    enter(w->edt_flow, "100");
+    w->M_Manual->trigger();
+    e->btn_add->click();
+    EXPECT_EQ(w->lab_flow->text(), "46.67"); // nothing recomputed
+    setTicked(e, 2, 6, true);
+    EXPECT_EQ(e->totalLabels[2]->text(), "0");
+    EXPECT_EQ(w->lab_flow->text(), "66.67"); // 100 on 1.5 m
 }
 
 TEST_F(Obstacles, TypedLostWidthIsUsedUntilTheNextTick)
@@ -370,7 +384,7 @@ TEST_F(Obstacles, RestoringOnePageKeepsTheOthersAndClearingKeepsNames)
     EXPECT_TRUE(e->btn_edit->isEnabled());
 
     e->btn_clear->click();
-    EXPECT_TRUE(w->obstaclesCleared());
+    EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::ObstaclesCleared));
     EXPECT_EQ(e->nameLists[1]->item(0)->checkState(), Qt::Unchecked);
     EXPECT_EQ(e->nameLists[1]->item(0)->text(), u("售報機"));
     EXPECT_EQ(e->totalLabels[1]->text(), "0.0");
@@ -393,8 +407,8 @@ TEST_F(Obstacles, PlanningTickRewritesTheReportInManualMode)
     w->M_Auto->trigger();
     setTicked(e, 0, 7, true);
     EXPECT_EQ(e->edt_loswid->text(), "1.2");
-    EXPECT_EQ(w->lab_minwid2->text(), "");
-    EXPECT_TRUE(w->dirty());
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5"); // as computed at creation
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     w->btn_com->click();
     EXPECT_EQ(w->lab_minwid2->text(), "2.66");

@@ -2,6 +2,8 @@
 // basic-data panel and file panel, the report pane, saving and opening.
 #include "windowtest.h"
 
+#include "document/cp950.h"
+
 #include "report/report.h"
 #include "shell/commandline.h"
 #include "windows/basicdata.h"
@@ -28,7 +30,7 @@ namespace {
 
 using Operational = WindowTest;
 
-TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
+TEST_F(Operational, NewWindowShowsItsDefaultsAndTheirResults)
 {
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr) << describe(*script);
@@ -38,10 +40,13 @@ TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
     EXPECT_EQ(w->edt_width->text(), "1.5");
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.0");
+    // The results of the defaults, computed at creation: 70 p/min on 1.5 m is 46.67 p/min/m, C.
     EXPECT_EQ(w->lab_widthe2->text(), "1.5");
-    EXPECT_EQ(w->lab_flow->text(), "0");
-    EXPECT_EQ(w->lab_levs->text(), "A");
-    EXPECT_EQ(w->lab_show->text(), "");
+    EXPECT_EQ(w->lab_flow->text(), "46.67");
+    EXPECT_EQ(w->lab_levs->text(), "C");
+    EXPECT_EQ(w->lab_show->text(),
+        u("C：選擇自由的步行速率的能力受到限制，穿越時有較高的衝突可能性，略有可能超越前方行人。"));
+    EXPECT_EQ(w->lab_density2->text(), "0.933");
     EXPECT_EQ(w->Up_length->position(), 500);
     EXPECT_EQ(w->Up_width->position(), 15);
     EXPECT_EQ(w->Up_flow->position(), 700);
@@ -58,19 +63,21 @@ TEST_F(Operational, NewWindowShowsItsDefaultsAndPlaceholders)
     EXPECT_EQ(w->tab_los->rangeLabels[5]->text(), u("72＜V        "));
     EXPECT_EQ(w->edt_width->toolTip(), u("設施寬度範圍:0.8~15.0"));
     EXPECT_EQ(w->gbox_obs->edt_loswid->toolTip(), u("預設最大值為1.2(使用者可自行修改)"));
-    EXPECT_FALSE(w->dirty());
-    EXPECT_FALSE(w->hasChanges());
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_FALSE(w->document().closeQuestion());
     // The window's menus are in the main window's menu bar while it is active.
     const QList<QAction *> bar = form->menuBar()->actions();
     EXPECT_TRUE(bar.contains(w->MMenu->menuAction()));
     EXPECT_TRUE(bar.contains(w->HMenu->menuAction()));
     EXPECT_EQ(w->MMenu->title(), u("模式切換"));
     EXPECT_EQ(w->HContent->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
-    // The report exists at once and shows the placeholders; the pane shows that file.
+    // The report exists at once and shows those results; the pane shows that file.
     const QByteArray report = fileBytes(w->reportPane()->path());
     EXPECT_EQ(report,
         bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
             ss(form->workspace().smallLogoPicture), Language::Chinese)));
+    EXPECT_NE(report.indexOf("46.67    "), -1);
+    EXPECT_NE(report.indexOf(bytes(*toCp950("說明：C：選擇自由的步行速率"))), -1);
     EXPECT_TRUE(showsReport(w));
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }
@@ -150,13 +157,14 @@ TEST_F(Operational, AcceptedEntriesRecomputeAndEnterOnAnUnchangedFieldDoesNothin
     // Enter without a change: no check, no computation, no mark.
     w->edt_flow->setFocus();
     QTest::keyClick(w->edt_flow, Qt::Key_Return);
-    EXPECT_FALSE(w->dirty());
-    EXPECT_EQ(w->lab_flow->text(), "0");
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_EQ(w->lab_flow->text(), "46.67");
     EXPECT_TRUE(script->events.empty()) << describe(*script);
 
-    enter(w->edt_flow, "70");
-    EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(w->hasFieldMark("flow"));
+    // Another text of the same flow: a change, with the same results.
+    enter(w->edt_flow, "70.0");
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
     EXPECT_EQ(w->lab_widthe2->text(), "1.5");
     EXPECT_EQ(w->lab_flow->text(), "46.67");
     EXPECT_EQ(w->lab_levs->text(), "C");
@@ -223,7 +231,7 @@ TEST_F(Operational, CheckRunsOnLeavingTheFieldAndOnlyAsciiDigitsCount)
     commit.setCommitString(u("１２"));
     QApplication::sendEvent(w->edt_flow, &commit);
     EXPECT_EQ(w->edt_flow->text(), u("70１２"));
-    EXPECT_TRUE(w->hasFieldMark("flow"));
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
     QTest::keyClick(w->edt_flow, Qt::Key_Return);
     EXPECT_EQ(w->edt_flow->text(), "70");
     EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Warning });
@@ -234,7 +242,7 @@ TEST_F(Operational, CheckRunsOnLeavingTheFieldAndOnlyAsciiDigitsCount)
     QGuiApplication::clipboard()->setText("250");
     w->edt_length->selectAll();
     w->edt_length->paste();
-    EXPECT_TRUE(w->hasFieldMark("length"));
+    EXPECT_TRUE(w->document().hasFieldMark("length"));
     QTest::keyClick(w->edt_length, Qt::Key_Return);
     EXPECT_EQ(w->Up_length->position(), 2500);
     EXPECT_TRUE(script->events.empty()) << describe(*script);
@@ -267,9 +275,9 @@ TEST_F(Operational, UpDownsStepInTenthsWithThreeSignificantDigits)
     EXPECT_EQ(w->edt_length->text(), "100");
     EXPECT_EQ(w->syncedCase().length, "100");
     EXPECT_EQ(w->lab_density2->text(), "0.467"); // 70 / (100 x 1.5)
-    EXPECT_TRUE(w->obstacleDataChanged());
-    EXPECT_FALSE(w->hasFieldMark("length"));
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::ObstacleData));
+    EXPECT_FALSE(w->document().hasFieldMark("length"));
+    EXPECT_TRUE(w->document().isModified());
 
     w->Up_length->setPosition(504);
     w->Up_length->upButton()->click();
@@ -312,7 +320,7 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
 
     // Manual: an accepted flow rewrites the report but leaves the results.
     enter(w->edt_flow, "100");
-    EXPECT_EQ(w->lab_flow->text(), "0");
+    EXPECT_EQ(w->lab_flow->text(), "46.67");
     EXPECT_EQ(fileBytes(w->reportPane()->path()),
         bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
             ss(form->workspace().smallLogoPicture), Language::Chinese)));
@@ -323,10 +331,10 @@ TEST_F(Operational, CalculationModeSwitchesAndGovernsRecomputation)
     EXPECT_EQ(w->lab_widthe2->text(), "1.5");
     // A class change in manual mode: mark, range texts, report; no computation.
     w->cbo_class->setCurrentIndex(2);
-    EXPECT_TRUE(w->classChanged());
+    EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::Class));
     EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
     EXPECT_EQ(w->tab_los->rangeLabels[5]->text(), u("56＜V  "));
-    EXPECT_EQ(w->lab_levs->text(), "A");
+    EXPECT_EQ(w->lab_levs->text(), "C");
     EXPECT_NE(fileBytes(w->reportPane()->path()).indexOf(QByteArray("\xb6\xa5\xb1\xe8")), -1); // 階梯 in CP950
     // "執行計算" brings the results up to date.
     w->btn_com->click();
@@ -353,9 +361,9 @@ TEST_F(Operational, BasicDataPanelMarksRewritesAndRestacks)
     ASSERT_NE(w, nullptr);
     BasicDataPanel *panel = w->panel_basdata;
     type(panel->edt_anaman, u("王小明"));
-    EXPECT_TRUE(w->hasFieldMark("anaman"));
+    EXPECT_TRUE(w->document().hasFieldMark("anaman"));
     QTest::keyClick(panel->edt_anaman, Qt::Key_Return);
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(w->syncedCase().basic.anaman, "王小明");
     const QByteArray report = fileBytes(w->reportPane()->path());
     EXPECT_EQ(report,
@@ -407,7 +415,7 @@ TEST_F(Operational, DateChangeEnablesSaveAndClosingAsksAboutIt)
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
     w->panel_basdata->DateTimePicker->setDate(QDate(2025, 3, 4));
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(form->commands().save.item()->isEnabled());
     EXPECT_EQ(w->syncedCase().basic.date, (CalendarDate { 2025, 3, 4 }));
     // The date is saved with the project: a step of the undo history, asked about on closing.
@@ -475,10 +483,10 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     script->saveAnswers.push_back(path);
     form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
-    EXPECT_FALSE(w->dirty());
-    EXPECT_FALSE(w->hasChanges());
-    EXPECT_EQ(w->windowTitle(), path);
-    EXPECT_EQ(w->docName(), path);
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_FALSE(w->document().closeQuestion());
+    EXPECT_EQ(w->document().title(), path);
+    EXPECT_EQ(w->document().docName(), path);
     EXPECT_EQ(script->events.front().text, u("Vareruziduz1.PFF"));
 
     // Opened again in a window of its own once the first one has closed.
@@ -490,9 +498,9 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     auto *opened = qobject_cast<OperationalWindow *>(form->activeAnalysisWindow());
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
-    EXPECT_EQ(opened->windowTitle(), "case1.PFF");
-    EXPECT_EQ(opened->docName(), path);
-    EXPECT_EQ(opened->savePath(), path);
+    EXPECT_EQ(opened->document().title(), "case1.PFF");
+    EXPECT_EQ(opened->document().docName(), path);
+    EXPECT_EQ(opened->document().savePath(), path);
     // A blank typed between Chinese characters is stored as a full-width space and reads back as one.
     OperationalCase expected = saved;
     expected.basic.anaman = "王\u3000小明";
@@ -508,9 +516,10 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->panel_basdata->edt_anaman->text(), u("王\u3000小明"));
     EXPECT_EQ(opened->gbox_obs->nameLists[0]->item(7)->checkState(), Qt::Checked);
     // Loading recomputed but nothing was edited: the document is as loaded, closing asks nothing.
-    EXPECT_FALSE(opened->dirty());
-    EXPECT_FALSE(form->commands().save.item()->isEnabled());
-    EXPECT_FALSE(opened->hasChanges());
+    // Save is offered all the same: the recomputed results reach the file without an edit.
+    EXPECT_FALSE(opened->document().isModified());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
+    EXPECT_FALSE(opened->document().closeQuestion());
     EXPECT_EQ(fileBytes(opened->reportPane()->path()),
         bytes(operationalReport(
             loaded, ss(form->workspace().logoPicture), ss(form->workspace().smallLogoPicture), Language::Chinese)));
@@ -609,7 +618,7 @@ TEST_F(Operational, SaveChecksThePendingEntryFirst)
     type(w->edt_flow, "12a"); // not yet checked
     form->documents().FileSave();
     EXPECT_EQ(w->edt_flow->text(), "70");
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
     const QByteArray saved = fileBytes(path);
     EXPECT_EQ(saved.indexOf("12a"), -1);
     EXPECT_NE(saved.indexOf("\r\n70\r\n"), -1);
@@ -633,8 +642,10 @@ TEST_F(Operational, SaveAsOverAnExistingFileAnsweredNoWritesNothing)
     EXPECT_EQ(script->messages()[0].caption, "Orq PED");
     EXPECT_EQ(script->messages()[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(fileBytes(path), "keep");
-    EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(w->savePath().isEmpty());
+    // Cancelled: nothing saved, Save still offered.
+    EXPECT_TRUE(w->document().canSave());
+    EXPECT_TRUE(form->commands().save.item()->isEnabled());
+    EXPECT_TRUE(w->document().savePath().isEmpty());
 }
 
 TEST_F(Operational, AFailedSaveSaysWhyAndKeepsTheDocumentUnsaved)
@@ -648,9 +659,9 @@ TEST_F(Operational, AFailedSaveSaysWhyAndKeepsTheDocumentUnsaved)
     ASSERT_EQ(countMessages(), 1) << describe(*script);
     EXPECT_TRUE(script->messages()[0].text.contains(path));
     EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
-    EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(w->hasFieldMark("flow"));
-    EXPECT_TRUE(w->savePath().isEmpty());
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
+    EXPECT_TRUE(w->document().savePath().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
@@ -736,7 +747,7 @@ TEST_F(Operational, FilePanelOpensProjectsAndHandsOtherFilesToTheDesktop)
     panel->setFolder(work.path());
     doubleClick("other.PFF");
     EXPECT_EQ(form->childWindowCount(), 2);
-    EXPECT_EQ(form->activeAnalysisWindow()->windowTitle(), "other.PFF");
+    EXPECT_EQ(form->activeAnalysisWindow()->document().title(), "other.PFF");
 }
 
 TEST_F(Operational, ALostWidthThatIsNotANumberStopsTheComputation)

@@ -41,7 +41,8 @@ TEST_F(Planning, NewWindowShowsItsDefaults)
     EXPECT_EQ(w->cbo_designlev->currentText(), "C");
     EXPECT_EQ(w->cbo_class->currentIndex(), 0);
     EXPECT_EQ(w->lab_reg->text(), "48");
-    EXPECT_EQ(w->lab_minwid2->text(), "");
+    // Computed at creation: 70 / 48 is 1.46 m, below the floor of 1.5 m.
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5");
     EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.0");
     EXPECT_EQ(w->lab_levexp->text(), u(kWalkwayC));
     // The description index matches the description shown.
@@ -58,8 +59,8 @@ TEST_F(Planning, NewWindowShowsItsDefaults)
         EXPECT_EQ(w->tab_los->rangeLabels[g]->palette().color(QPalette::Window), QColor(0xAC, 0xFF, 0x59));
     }
     EXPECT_EQ(w->edt_flow->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
-    EXPECT_FALSE(w->dirty());
-    EXPECT_FALSE(w->hasChanges());
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_FALSE(w->document().closeQuestion());
     EXPECT_TRUE(form->menuBar()->actions().contains(w->MMenu->menuAction()));
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     EXPECT_TRUE(showsReport(w));
@@ -106,7 +107,7 @@ TEST_F(Planning, DemandFlowChecksAndResets)
         }
         EXPECT_EQ(w->lab_minwid2->text(), c.minWidth);
         // The mark stays after the check, rejected or not.
-        EXPECT_TRUE(w->hasFieldMark("flow"));
+        EXPECT_TRUE(w->document().hasFieldMark("flow"));
     }
     // F1 in the demand-flow field has a topic of its own.
     script->clear();
@@ -127,10 +128,10 @@ TEST_F(Planning, SpinButtonShowsThreeSignificantDigitsAndMarksTheField)
     w->Up_flow->upButton()->click();
     EXPECT_EQ(w->Up_flow->position(), 1001);
     EXPECT_EQ(w->edt_flow->text(), "100");
-    EXPECT_TRUE(w->hasFieldMark("flow"));
-    EXPECT_TRUE(w->obstacleDataChanged());
-    EXPECT_TRUE(w->dirty());
-    EXPECT_EQ(w->lab_minwid2->text(), "2.08"); // 100 / 48, from the text shown
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
+    EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::ObstacleData));
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_EQ(w->lab_minwid2->text(), "2.09"); // 100 / 48 = 2.083, rounded up, from the text shown
     w->Up_flow->setPosition(5);
     w->Up_flow->downButton()->click();
     EXPECT_EQ(w->edt_flow->text(), "0.4");
@@ -145,26 +146,26 @@ TEST_F(Planning, ManualModeGradeChangeUpdatesTheStandardButNotTheWidth)
     EXPECT_TRUE(w->btn_com->isEnabled());
     w->cbo_designlev->setCurrentIndex(1); // B
     EXPECT_EQ(w->lab_reg->text(), "29");
-    EXPECT_EQ(w->lab_minwid2->text(), "");
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5"); // still that of grade C
     EXPECT_EQ(w->lab_levexp->text(),
         u("B：尚可選擇自由的步行速率，穿越時會產生輕微的衝突，可以超越前方的行人但會產生干擾。"));
     EXPECT_EQ(w->syncedCase().losDescIndex, 1);
     // The grade change is a change of the document: modified, and closing asks.
-    EXPECT_TRUE(w->dirty());
-    EXPECT_TRUE(w->designLevelChanged());
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::DesignLevel));
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
     w->btn_com->click();
-    EXPECT_EQ(w->lab_minwid2->text(), "2.41");
-    EXPECT_TRUE(w->dirty());
+    EXPECT_EQ(w->lab_minwid2->text(), "2.42"); // 70 / 29 = 2.414, rounded up
+    EXPECT_TRUE(w->document().isModified());
     // An accepted lost width computes in manual mode too.
     enter(w->gbox_obs->edt_loswid, "2");
-    EXPECT_EQ(w->lab_minwid2->text(), "4.41");
+    EXPECT_EQ(w->lab_minwid2->text(), "4.42");
     // A class change: four digits, new ranges, no computation in manual mode.
     w->cbo_class->setCurrentIndex(2);
-    EXPECT_TRUE(w->classChanged());
+    EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::Class));
     EXPECT_EQ(w->lab_reg->text(), "23");
     EXPECT_EQ(w->tab_los->rangeLabels[0]->text(), u("  0＜V≦16"));
-    EXPECT_EQ(w->lab_minwid2->text(), "4.41");
+    EXPECT_EQ(w->lab_minwid2->text(), "4.42");
     EXPECT_EQ(w->syncedCase().losDescIndex, 7);
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::Cancel);
@@ -179,7 +180,7 @@ TEST_F(Planning, GradeChangeAloneMakesClosingAsk)
     ASSERT_NE(w, nullptr);
     w->M_Auto->trigger();
     w->cbo_designlev->setCurrentIndex(4);
-    EXPECT_TRUE(w->dirty()); // a step of the undo history
+    EXPECT_TRUE(w->document().isModified()); // a step of the undo history
     script->clear();
     script->messageAnswers.push_back(MsgAnswer::No);
     form->FileCloseClick();
@@ -194,7 +195,7 @@ TEST_F(Planning, AutomaticGradeChangeComputesWithTheFullPrecisionStandard)
     w->cbo_designlev->setCurrentIndex(5); // F: the sixth row
     EXPECT_EQ(w->lab_reg->text(), "9999");
     EXPECT_EQ(w->lab_minwid2->text(), "1.5");
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w));
 }
 
@@ -219,7 +220,7 @@ TEST_F(Planning, LostWidthFieldAcceptsBelowTen)
         EXPECT_EQ(int(script->beeps().size()), c.beeps);
         EXPECT_EQ(script->messageTexts(), *c.message ? QStringList { u(c.message) } : QStringList {});
     }
-    EXPECT_EQ(w->lab_minwid2->text(), "11.4"); // 70 / 48 + 9.99
+    EXPECT_EQ(w->lab_minwid2->text(), "11.5"); // 70 / 48 + 9.99 = 11.448, rounded up
 }
 
 TEST_F(Planning, ComputationStopsOnATextThatIsNotANumber)
@@ -255,12 +256,12 @@ TEST_F(Planning, AZeroFlowStandardStopsTheComputation)
     EXPECT_EQ(w->lab_reg->text(), "0");
     EXPECT_EQ(script->messageTexts(), QStringList { "Floating point division by zero" });
     EXPECT_EQ(script->messages()[0].caption, u("錯誤訊息視窗"));
-    EXPECT_EQ(w->lab_minwid2->text(), "");
+    EXPECT_EQ(w->lab_minwid2->text(), "1.5"); // computed at creation from the initial "48"
     // The grade and its standard changed (a step of the undo history), the width did not.
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().isModified());
     form->commands().undo.item()->trigger();
     EXPECT_EQ(w->cbo_designlev->currentIndex(), 2);
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 }
 
 TEST_F(Planning, QuickMenuActsOnlyWhileAPlanningWindowIsActive)
@@ -310,7 +311,7 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
     script->saveAnswers.push_back(path);
     form->documents().FileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(path)) << describe(*script);
-    EXPECT_FALSE(w->dirty());
+    EXPECT_FALSE(w->document().isModified());
 
     // A copy of the file, beside the window that saved it (the file itself would come forward
     // in that window).
@@ -329,7 +330,7 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
     EXPECT_EQ(opened->lab_levexp->text(), w->lab_levexp->text());
     EXPECT_EQ(opened->Up_flow->position(), 1500);
     EXPECT_EQ(opened->tab_los->rangeLabels[0]->text(), u("  0＜V≦23"));
-    EXPECT_FALSE(opened->hasChanges());
+    EXPECT_FALSE(opened->document().closeQuestion());
     EXPECT_EQ(fileBytes(opened->reportPane()->path()), reportOf(*form, opened));
     EXPECT_TRUE(showsReport(opened));
 }
@@ -355,11 +356,11 @@ TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
     EXPECT_EQ(w->lab_reg->text(), "77");
     EXPECT_EQ(w->lab_minwid2->text(), "2.6"); // 200 / 77
     EXPECT_EQ(w->lab_levexp->text(), u("C：上下階梯的速率受限制於他人，不易超越他人，反向行走會產生衝突，但不嚴重。"));
-    EXPECT_EQ(w->windowTitle(), "stairs.PFF");
+    EXPECT_EQ(w->document().title(), "stairs.PFF");
     EXPECT_TRUE(w->automatic());
     // The document is as loaded: not modified, nothing to ask on closing.
-    EXPECT_FALSE(w->dirty());
-    EXPECT_FALSE(w->hasChanges());
+    EXPECT_FALSE(w->document().isModified());
+    EXPECT_FALSE(w->document().closeQuestion());
     // A file that stores description 0 shows it, as stored (in a new window once the first one
     // has closed).
     form->FileCloseClick();

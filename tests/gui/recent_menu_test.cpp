@@ -279,7 +279,7 @@ TEST_F(RecentMenuTest, ExitStoresEveryEntryAndTheEndOnlyExistingFiles)
     auto form = startMainWindow();
     AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
-    w->setFieldMark("flow");
+    w->document().setFieldMark("flow");
     form->show();
 
     // The save prompt is cancelled: the program goes on and the exit form stays in the file.

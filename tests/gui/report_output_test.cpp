@@ -599,7 +599,7 @@ TEST_F(ReportOutput, ThePrintDialogProposesAFileNamedAfterTheProject)
     ASSERT_TRUE(fresh && showsReport(fresh));
     script->printAnswers = { path("elsewhere/new.pdf") };
     form->commands().print.item()->trigger();
-    EXPECT_EQ(proposed().toStdString(), path("elsewhere/" + fresh->windowTitle() + ".pdf").toStdString());
+    EXPECT_EQ(proposed().toStdString(), path("elsewhere/" + fresh->document().title() + ".pdf").toStdString());
     EXPECT_TRUE(QFileInfo(path("elsewhere/new.pdf")).isFile());
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }

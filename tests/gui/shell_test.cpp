@@ -108,7 +108,7 @@ TEST_F(Shell, EnglishBuildHasNoNewItemNoCompareAndItsOwnTexts)
     answerNextDialog([](QWidget *d) { qobject_cast<AnalysisTypeDialog *>(d)->btn_ok->click(); });
     form->commands().newDocument.button()->trigger();
     EXPECT_EQ(form->childWindowCount(), 1);
-    EXPECT_EQ(form->activeAnalysisWindow()->docName(), QString("Vareruziduz1"));
+    EXPECT_EQ(form->activeAnalysisWindow()->document().docName(), QString("Vareruziduz1"));
 }
 
 struct ResolutionCase {
@@ -313,12 +313,12 @@ TEST_F(Shell, NewDocumentsAreNamedByTheNumberOfOpenWindows)
     AnalysisWindow *first = newDocument(*form, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->kind(), AnalysisType::Operational);
-    EXPECT_EQ(first->docName(), QString("Vareruziduz1"));
-    EXPECT_EQ(first->windowTitle(), QString("Vareruziduz1"));
+    EXPECT_EQ(first->document().docName(), QString("Vareruziduz1"));
+    EXPECT_EQ(first->document().title(), QString("Vareruziduz1"));
     AnalysisWindow *second = newDocument(*form, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->kind(), AnalysisType::Planning);
-    EXPECT_EQ(second->docName(), QString("Vareruziduz2"));
+    EXPECT_EQ(second->document().docName(), QString("Vareruziduz2"));
     EXPECT_NE(first->reportPane()->path(), second->reportPane()->path());
     EXPECT_TRUE(QFileInfo::exists(first->reportPane()->path()));
 
@@ -327,7 +327,7 @@ TEST_F(Shell, NewDocumentsAreNamedByTheNumberOfOpenWindows)
     QApplication::processEvents();
     AnalysisWindow *third = newDocument(*form, 0);
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->docName(), QString("Vareruziduz2"));
+    EXPECT_EQ(third->document().docName(), QString("Vareruziduz2"));
 }
 
 TEST_F(Shell, ChoiceDialogStartsOnOperationalEveryTimeAndCancelCreatesNothing)
@@ -385,24 +385,26 @@ TEST_F(Shell, DocumentStateFollowsTheWindowsAndDirtyFlag)
              child<QMenu>(*form, "WindowMenu")->menuAction() })
         EXPECT_TRUE(shown(a)) << a->objectName().toStdString();
     EXPECT_TRUE(form->commands().save.item()->isVisible());
-    EXPECT_FALSE(form->commands().save.item()->isEnabled()); // a new document is not dirty
+    EXPECT_TRUE(form->commands().save.item()->isEnabled()); // a new document can be saved (Save As)
     for (QAction *a : { form->commands().print.button(), form->commands().tileVertical.button(),
              form->commands().cascade.button(), form->commands().arrange.button(), form->commands().paste.button() })
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     for (QAction *a : { form->commands().cut.button(), form->commands().copy.button(), form->commands().undo.button() })
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 
-    w->markModified();
-    EXPECT_TRUE(form->commands().save.item()->isEnabled());
     EXPECT_FALSE(form->commands().undo.item()->isEnabled()); // Undo follows the undo history: no step yet
     EXPECT_TRUE(form->commands().save.button()->isEnabled());
 
-    // Activating another, clean window disables Save; coming back enables it again.
+    // Saved, Save is withdrawn; another, new window offers it; coming back withdraws it again.
+    script->saveAnswers.push_back(QDir::current().absoluteFilePath("state.PFF"));
+    form->commands().save.item()->trigger();
+    EXPECT_FALSE(form->commands().save.item()->isEnabled());
+    EXPECT_FALSE(form->commands().save.button()->isEnabled());
     AnalysisWindow *other = newDocument(*form, 1);
     ASSERT_NE(other, nullptr);
-    EXPECT_FALSE(form->commands().save.item()->isEnabled());
-    form->findChild<QMdiArea *>("mdiArea")->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
     EXPECT_TRUE(form->commands().save.item()->isEnabled());
+    form->findChild<QMdiArea *>("mdiArea")->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    EXPECT_FALSE(form->commands().save.item()->isEnabled());
 
     // The last window to close returns the empty state.
     form->FileCloseClick();
@@ -470,7 +472,7 @@ TEST_F(Shell, ClosingAChangedDocumentAsksAndCancelKeepsIt)
     auto form = startMainWindow();
     AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
-    w->setFieldMark("flow");
+    w->document().setFieldMark("flow");
     script->clear();
     script->messageAnswers = { MsgAnswer::Cancel };
     form->FileCloseClick();
@@ -496,7 +498,7 @@ TEST_F(Shell, YesOnANewDocumentProposesItsNameAndCancelledSaveAsKeepsItOpen)
     auto form = startMainWindow();
     AnalysisWindow *w = newDocument(*form, 1);
     ASSERT_NE(w, nullptr);
-    w->setFieldMark("flow");
+    w->document().setFieldMark("flow");
     script->clear();
     script->messageAnswers = { MsgAnswer::Yes };
     form->FileCloseClick();
@@ -509,7 +511,8 @@ TEST_F(Shell, YesOnANewDocumentProposesItsNameAndCancelledSaveAsKeepsItOpen)
         }
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(form->childWindowCount(), 1);
-    EXPECT_TRUE(w->dirty());
+    EXPECT_TRUE(w->document().closeQuestion()); // the mark is kept
+    EXPECT_TRUE(w->document().canSave());
 }
 
 TEST_F(Shell, YesWhenClosingAWindowThatIsNotActiveSavesThatWindow)
@@ -520,7 +523,7 @@ TEST_F(Shell, YesWhenClosingAWindowThatIsNotActiveSavesThatWindow)
     ASSERT_NE(operational, nullptr);
     ASSERT_NE(planning, nullptr);
     ASSERT_EQ(form->activeAnalysisWindow(), planning);
-    operational->setFieldMark("flow");
+    operational->document().setFieldMark("flow");
     const QString path = work.filePath("closed.PFF");
     script->clear();
     script->messageAnswers = { MsgAnswer::Yes };
@@ -529,7 +532,7 @@ TEST_F(Shell, YesWhenClosingAWindowThatIsNotActiveSavesThatWindow)
     QApplication::processEvents();
     ASSERT_EQ(form->childWindowCount(), 1);
     EXPECT_EQ(form->analysisWindows().first(), planning);
-    EXPECT_TRUE(planning->savePath().isEmpty());
+    EXPECT_TRUE(planning->document().savePath().isEmpty());
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readLine().startsWith("0")); // an operational project
@@ -570,7 +573,7 @@ TEST_F(Shell, EnglishClosePromptHasNoDocumentName)
     auto form = startMainWindow();
     AnalysisWindow *w = newDocument(*form, 0);
     ASSERT_NE(w, nullptr);
-    w->setFieldMark("anaman");
+    w->document().setFieldMark("anaman");
     script->clear();
     script->messageAnswers = { MsgAnswer::Cancel };
     form->FileCloseClick();
@@ -587,7 +590,7 @@ TEST_F(Shell, EndingWithThreeChangedDocumentsAsksForEachAndCancelKeepsTheProgram
     for (int i = 0; i < 3; ++i) {
         AnalysisWindow *w = newDocument(*form, i % 2);
         ASSERT_NE(w, nullptr);
-        w->setFieldMark("anaman");
+        w->document().setFieldMark("anaman");
     }
     form->show();
     script->clear();

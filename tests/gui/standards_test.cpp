@@ -2,7 +2,9 @@
 
 #include "windowtest.h"
 
+#include "windows/chartpage.h"
 #include "windows/standardspage.h"
+#include "windows/reportpane.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -207,14 +209,15 @@ TEST_F(StandardsPageTest, PlanningWindowShowsTheMinimumWidthEachStandardNeeds)
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), u("C 級最小寬度"));
     // 70 p/min for grade C: program 48 p/min/m, KHCM 46, Fruin 15 p/min/ft, HCM more than
     // 24 ft²/p at 300 ft/min (12.5 p/min/ft).
+    // Each rounded up, never short of the width the grade needs: 70 / 46 = 1.522 is 1.53.
     EXPECT_EQ(cell(page, "Program", 1), u("1.46 公尺"));
-    EXPECT_EQ(cell(page, "KHCM walkway", 1), u("1.52 公尺"));
-    EXPECT_EQ(cell(page, "Fruin walkway", 1), u("1.42 公尺"));
+    EXPECT_EQ(cell(page, "KHCM walkway", 1), u("1.53 公尺"));
+    EXPECT_EQ(cell(page, "Fruin walkway", 1), u("1.43 公尺"));
     EXPECT_EQ(cell(page, "HCM walkway", 1), u("1.71 公尺"));
     EXPECT_EQ(cell(page, "HCM stairway", 1), u("—"));
-    // Nothing calculated yet: no width to grade the demand on.
-    EXPECT_EQ(cell(page, "Program", 2), u("—"));
-    EXPECT_EQ(cell(page, "Program", 3), u("無法評定"));
+    // The new window's own width, computed at creation (1.5 m), grades the demand: C.
+    EXPECT_EQ(cell(page, "Program", 2), "C");
+    EXPECT_EQ(cell(page, "Program", 3), "46.7 p/min/m");
     // Grade B designed: KHCM 32 p/min/m.
     w->cbo_designlev->setFocus();
     QTest::keyClick(w->cbo_designlev, Qt::Key_Up);
@@ -231,6 +234,32 @@ TEST_F(StandardsPageTest, PlanningWindowShowsTheMinimumWidthEachStandardNeeds)
     EXPECT_EQ(cell(page, "Program", 2), "C");
     EXPECT_EQ(cell(page, "KHCM walkway", 2), "D");
     EXPECT_EQ(cell(page, "KHCM walkway", 3), "46.7 p/min/m");
+}
+
+// Demand 150 p/min on a commercial walkway designed for C (48 p/min/m): 150 / 48 is exactly
+// 3.125 m, shown as 3.13 m everywhere, which the page, the chart, the report and the saved file
+// all grade C (47.92 p/min/m); 3.12 m would be D (48.08 p/min/m).
+TEST_F(StandardsPageTest, TheMinimumWidthShownReachesTheDesignGradeEverywhere)
+{
+    PlanningWindow *w = newPlanning();
+    ASSERT_NE(w, nullptr) << describe(*script);
+    StandardsPage *page = openPage(w);
+    enter(w->edt_flow, "150");
+    EXPECT_EQ(w->lab_minwid2->text(), "3.13");
+    EXPECT_EQ(cell(page, "Program", 1), u("3.13 公尺"));
+    EXPECT_EQ(cell(page, "Program", 2), "C");
+    EXPECT_EQ(cell(page, "Program", 3), "47.9 p/min/m");
+    // The chart's widths per design grade, each as the window would show it.
+    const CaseCharts &charts = w->tab_chart->charts();
+    ASSERT_TRUE(charts.minimumWidths[2]);
+    EXPECT_DOUBLE_EQ(*charts.minimumWidths[2], 3.13);
+    ASSERT_TRUE(charts.minimumWidths[0]);
+    EXPECT_DOUBLE_EQ(*charts.minimumWidths[0], 6.82); // 150 / 22 = 6.818
+    EXPECT_NE(fileBytes(w->reportPane()->path()).indexOf("3.13    "), -1);
+    const QString path = work.filePath("plan.PFF");
+    script->saveAnswers.push_back(path);
+    form->documents().FileSaveAs();
+    EXPECT_TRUE(fileBytes(path).endsWith("\r\n48  3.13\r\n")) << describe(*script);
 }
 
 using StandardsPageEnglish = StandardsPageTest;

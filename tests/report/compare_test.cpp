@@ -195,7 +195,7 @@ TEST(CompareSlots, AReadFillsOnlyTheValuesOfItsOwnKind)
     EXPECT_EQ(slot.flow, "150");
     EXPECT_EQ(slot.lostWidth, "1.2");
     EXPECT_EQ(slot.flowStandard, "46");
-    EXPECT_EQ(slot.minWidth, "4.46");
+    EXPECT_EQ(slot.minWidth, "4.47");
     // The operational values of the earlier read stay.
     EXPECT_EQ(slot.length, "80");
     EXPECT_EQ(slot.los, "B");

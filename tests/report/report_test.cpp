@@ -2,6 +2,7 @@
 
 #include "../document/test_files.h"
 #include "document/cp950.h"
+#include "document/project.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +71,17 @@ TEST(ReportGolden, EveryReportMatchesItsFileByteForByte)
 
 TEST(ReportGolden, NewDocumentsGiveTheNewWindowReports)
 {
+    // A new window computes its defaults at once: the report shows 70 p/min on 1.5 m as
+    // 46.67 p/min/m, grade C with its description, and a minimum width of 1.5 m.
+    const LevelTablesLoad levels = loadLevelTables(PED_DATA_DIR "/PFFflowlevel.ini");
+    ASSERT_TRUE(levels.usable());
     for (Language language : { Language::Chinese, Language::English }) {
         const std::string suffix = language == Language::English ? "_en" : "_zh";
         setLanguage(language);
-        const OperationalCase op = newOperationalCase(kToday);
-        const PlanningCase pl = newPlanningCase(kToday);
+        OperationalCase op = newOperationalCase(kToday);
+        PlanningCase pl = newPlanningCase(kToday);
+        EXPECT_FALSE(recomputeOperational(op, &levels.tables).stopped);
+        EXPECT_FALSE(recomputePlanning(pl).stopped);
         setLanguage(Language::Chinese);
         EXPECT_EQ(operationalReport(op, "", "", language), goldenReport("operational_new" + suffix + "_window"));
         EXPECT_EQ(planningReport(pl, "", "", language), goldenReport("planning_new" + suffix + "_window"));

@@ -1,0 +1,110 @@
+#include "cli/gisstyle.h"
+
+#include "core/gradecolours.h"
+#include "report/report.h"
+#include "texts/texts.h"
+
+#include <string_view>
+
+namespace ped {
+namespace {
+
+StyleGeometry geometryKind(int gdalType)
+{
+    // GDAL's codes: 1 point, 4 multipoint, 3 and 6 polygons, 10 curve polygon, 12 multisurface;
+    // ISO Z, M and ZM forms add 1000, 2000, 3000, the old 2.5D form sets the top bit.
+    const int flat = (gdalType & 0x7fffffff) % 1000;
+    if (flat == 1 || flat == 4)
+        return StyleGeometry::Point;
+    if (flat == 3 || flat == 6 || flat == 10 || flat == 12 || flat == 15)
+        return StyleGeometry::Area;
+    return StyleGeometry::Line;
+}
+
+std::string rgba(const GradeColour &c)
+{
+    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ",255";
+}
+
+void option(std::string &out, std::string_view name, std::string_view value)
+{
+    out += "            <Option type=\"QString\" name=\"";
+    out += name;
+    out += "\" value=\"";
+    out += htmlEscape(value);
+    out += "\"/>\n";
+}
+
+// One symbol: a solid line 1.2 mm wide, a round marker 3 mm across, or a filled area with a
+// thin outline, in the colour given. `dashed` draws the segments not graded apart.
+void symbol(std::string &out, int number, StyleGeometry kind, const std::string &colour, bool dashed)
+{
+    const char *type = kind == StyleGeometry::Point ? "marker" : kind == StyleGeometry::Area ? "fill" : "line";
+    const char *layerClass
+        = kind == StyleGeometry::Point ? "SimpleMarker" : kind == StyleGeometry::Area ? "SimpleFill" : "SimpleLine";
+    out += "      <symbol type=\"";
+    out += type;
+    out += "\" name=\"" + std::to_string(number) + "\" alpha=\"1\" clip_to_extent=\"1\" force_rhr=\"0\">\n";
+    out += "        <layer class=\"";
+    out += layerClass;
+    out += "\" enabled=\"1\" locked=\"0\" pass=\"0\">\n          <Option type=\"Map\">\n";
+    switch (kind) {
+    case StyleGeometry::Line:
+        option(out, "line_color", colour);
+        option(out, "line_width", "1.2");
+        option(out, "line_width_unit", "MM");
+        option(out, "line_style", dashed ? "dash" : "solid");
+        option(out, "capstyle", "round");
+        option(out, "joinstyle", "round");
+        break;
+    case StyleGeometry::Point:
+        option(out, "color", colour);
+        option(out, "name", "circle");
+        option(out, "size", "3");
+        option(out, "size_unit", "MM");
+        option(out, "outline_color", "35,35,35,255");
+        option(out, "outline_width", "0.2");
+        break;
+    case StyleGeometry::Area:
+        option(out, "color", colour);
+        option(out, "style", dashed ? "b_diagonal" : "solid");
+        option(out, "outline_color", "35,35,35,255");
+        option(out, "outline_width", "0.26");
+        break;
+    }
+    out += "          </Option>\n        </layer>\n      </symbol>\n";
+}
+
+} // namespace
+
+std::string gradeStyleQml(int gdalGeometryType)
+{
+    const StyleGeometry kind = geometryKind(gdalGeometryType);
+    const std::string notGraded = "150,150,150,255";
+    std::string out = "<!DOCTYPE qgis PUBLIC 'http://mrcc.com/qgis.dtd' 'SYSTEM'>\n"
+                      "<qgis version=\"3.22.0\" styleCategories=\"Symbology|Legend\">\n"
+                      "  <renderer-v2 type=\"categorizedSymbol\" attr=\"los\" symbollevels=\"0\" enableorderby=\"0\""
+                      " forceraster=\"0\" referencescale=\"-1\">\n"
+                      "    <categories>\n";
+    for (int g = 0; g < kGradeCount; ++g) {
+        const std::string letter = gradeLetter(g);
+        out += "      <category symbol=\"" + std::to_string(g) + "\" value=\"" + letter + "\" label=\"";
+        out += htmlEscape(fillMessage(text("Gis.style.grade"), { letter }));
+        out += "\" render=\"true\"/>\n";
+    }
+    // The category of every other value (no grade: a segment in error).
+    out += "      <category symbol=\"" + std::to_string(kGradeCount) + "\" value=\"\" label=\"";
+    out += htmlEscape(text("Gis.style.notGraded"));
+    out += "\" render=\"true\"/>\n    </categories>\n    <symbols>\n";
+    for (int g = 0; g < kGradeCount; ++g)
+        symbol(out, g, kind, rgba(gradeColour(g)), false);
+    symbol(out, kGradeCount, kind, notGraded, true);
+    out += "    </symbols>\n    <source-symbol>\n";
+    symbol(out, 0, kind, notGraded, false);
+    out += "    </source-symbol>\n  </renderer-v2>\n  <layerGeometryType>";
+    out += kind == StyleGeometry::Point ? "0" : kind == StyleGeometry::Area ? "2" : "1";
+    out += "</layerGeometryType>\n</qgis>\n";
+    return out;
+}
+
+} // namespace ped

@@ -66,9 +66,9 @@ protected:
         emit menu->aboutToShow();
         QAction *item = nullptr;
         for (QAction *a : menu->actions())
-            if (a->text().endsWith(w->windowTitle()) && !a->text().isEmpty() && a->isCheckable())
+            if (a->isCheckable() && a->text().endsWith(" " + w->documentTitle()))
                 item = a;
-        ASSERT_TRUE(item) << "no Window menu item for " << w->windowTitle().toStdString();
+        ASSERT_TRUE(item) << "no Window menu item for " << w->documentTitle().toStdString();
         item->trigger();
     }
 

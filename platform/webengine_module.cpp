@@ -275,7 +275,6 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
     }
     std::function<bool(bool next)> passFocus;
-    using QWidget::destroy;
 
 protected:
     bool focusNextPrevChild(bool next) override { return passFocus ? passFocus(next) : false; }
@@ -302,11 +301,9 @@ class ViewFrame final : public QWidget {
 public:
     explicit ViewFrame(QWidget *parent)
         : QWidget(parent)
-        , host_(new ViewHost)
     {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
-        host_->passFocus = [this](bool next) { return focusNextPrevChild(next); };
         sleepTimer_.setSingleShot(true);
         sleepTimer_.setInterval(kSleepDelayMs);
         connect(&sleepTimer_, &QTimer::timeout, this, [this] {
@@ -325,18 +322,26 @@ public:
         delete host_;
     }
 
-    QWidget *host() const { return host_; }
+    // The top-level widget that holds the view, made anew after a view was dropped.
+    QWidget *host()
+    {
+        if (!host_) {
+            host_ = new ViewHost;
+            host_->passFocus = [this](bool next) { return focusNextPrevChild(next); };
+        }
+        return host_;
+    }
     // Puts `view` in the host; its native window is embedded once the engine draws in it.
     void setView(QWidget *view)
     {
         view_ = view;
-        host_->layout()->addWidget(view);
+        host()->layout()->addWidget(view);
         setSizePolicy(view->sizePolicy());
         view->installEventFilter(this);
         embedSoon();
     }
-    // Deletes the view, then the host's native window and its container: what the engine drew
-    // with goes with them. The next view set makes them again.
+    // Deletes the view, then its host with its native window and the container that embeds it:
+    // what the engine drew with goes with them. The next view set makes them again.
     void dropView()
     {
         QWidget *view = view_;
@@ -344,7 +349,6 @@ public:
             return;
         view_ = nullptr;
         const QPointer<QWidget> drawing = view->focusProxy();
-        host_->hide();
         delete view;
         // The engine's drawing widget may outlive the view by a turn of the event loop; it draws
         // with the native window's resources, so the window goes after it.
@@ -393,7 +397,7 @@ protected:
             embedSoon();
             break;
         case QEvent::Resize:
-            if (container_) {
+            if (container_ && host_) {
                 // The host first, at once: its page is drawn at the new size before its window
                 // grows (grown first, the window would show black until the next frame).
                 host_->resize(size());
@@ -455,7 +459,7 @@ private:
     // the window it embedded would be gone.
     void embed()
     {
-        if (container_ || !isVisible() || !drawingWidget())
+        if (container_ || !host_ || !isVisible() || !drawingWidget())
             return;
         // At the frame's size from the start: shown unsized, a window takes a size of its own
         // first, and the frame's area around it is black until it is resized.
@@ -481,12 +485,12 @@ private:
     void dropWindow()
     {
         // A view set meanwhile keeps the window.
-        if (view_ || !container_)
+        if (view_)
             return;
-        QWidget *container = container_;
-        container_ = nullptr;
-        host_->destroy();
-        delete container;
+        // The host's native window goes with the host, before the container that embeds it.
+        delete host_;
+        host_ = nullptr;
+        delete container_;
         trimSoon();
     }
 
@@ -510,7 +514,7 @@ private:
     // each other for a moment.
     static constexpr int kSleepDelayMs = 400;
 
-    ViewHost *host_;
+    ViewHost *host_ = nullptr;
     QPointer<QWidget> view_;
     QPointer<QWidget> container_;
     int embedCalls_ = 0;

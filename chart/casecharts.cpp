@@ -37,8 +37,6 @@ constexpr qreal kTextSize = 12;
 constexpr qreal kGap = 8;
 constexpr qreal kBandHeight = 20;
 constexpr qreal kLaneHeight = 22;
-// Below this width the standards' labels stand above their bars instead of beside them.
-constexpr qreal kNarrow = 440;
 
 // The height of `text` wrapped to `width`.
 qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
@@ -48,17 +46,19 @@ qreal wrappedHeight(const QFont &font, const QString &text, qreal width)
 }
 
 // Draws `text` wrapped in `width` from `top`; returns the height used.
-qreal drawWrapped(QPainter &p, const QFont &font, qreal left, qreal top, qreal width, const QString &text,
-    Qt::Alignment align = Qt::AlignLeft)
+qreal drawWrapped(QPainter &p, ChartLayout &l, const QFont &font, qreal left, qreal top, qreal width,
+    const QString &text, Qt::Alignment align = Qt::AlignLeft)
 {
     const qreal h = wrappedHeight(font, text, width);
     p.setFont(font);
-    p.drawText(QRectF(left, top, width, h), int(align | Qt::AlignTop | Qt::TextWordWrap), text);
+    drawLabel(p, l, QRectF(left, top, width, h), int(align | Qt::AlignTop | Qt::TextWordWrap), text);
     return h;
 }
 
-// A value axis along the bottom of `plot` from 0 to `end` with round steps and the title under it.
-void drawValueAxis(QPainter &p, const QRectF &plot, const AxisScale &scale, const QString &title)
+// A value axis along the bottom of `plot` from 0 to `end` with round steps and the title under
+// it, centred on the plot where it fits, else kept inside `area` (wrapped where it is wider).
+void drawValueAxis(QPainter &p, ChartLayout &l, const QRectF &plot, const QRectF &area, const AxisScale &scale,
+    const QString &title)
 {
     const double end = scale.end;
     const QFont tickFont = chartFont(p.font(), 11);
@@ -74,19 +74,30 @@ void drawValueAxis(QPainter &p, const QRectF &plot, const AxisScale &scale, cons
         const QString label = tickText(v);
         const qreal w = fm.horizontalAdvance(label);
         if (x - w / 2 > lastRight + 4) {
-            p.drawText(QRectF(x - w / 2 - 2, plot.bottom() + 5, w + 4, fm.height()), Qt::AlignCenter, label);
+            drawLabel(p, l, QRectF(x - w / 2 - 2, plot.bottom() + 5, w + 4, fm.height()), Qt::AlignCenter, label);
             lastRight = x + w / 2;
         }
     }
-    p.setFont(chartFont(p.font(), kTextSize));
-    p.drawText(QRectF(plot.left(), plot.bottom() + 5 + fm.height(), plot.width(), QFontMetricsF(p.font()).height() + 2),
-        Qt::AlignCenter, title);
+    const QFont font = chartFont(p.font(), kTextSize);
+    const qreal w = std::min(QFontMetricsF(font).horizontalAdvance(title) + 2, area.width());
+    const qreal left = std::clamp(plot.center().x() - w / 2, area.left(), area.right() - w);
+    drawWrapped(p, l, font, left, plot.bottom() + 5 + fm.height(), w, title, Qt::AlignHCenter);
 }
 
-qreal valueAxisHeight()
+qreal valueAxisHeight(const QString &title, qreal width)
 {
-    return 5 + QFontMetricsF(chartFont(QFont(), 11)).height() + QFontMetricsF(chartFont(QFont(), kTextSize)).height()
+    return 5 + QFontMetricsF(chartFont(QFont(), 11)).height() + wrappedHeight(chartFont(QFont(), kTextSize), title, width)
         + 4;
+}
+
+QString bandsAxisTitle()
+{
+    return t("Chart.bands.axis").arg(t("Chart.unit.perMetre"));
+}
+
+QString secondAxisTitle(const CaseCharts &c)
+{
+    return c.planning ? t("Chart.widths.axis").arg(t("Chart.unit.m")) : t("Chart.flow.axis").arg(t("Chart.unit.flow"));
 }
 
 // A rounded axis end at or above `highest`, when every value of the chart can be drawn.
@@ -100,16 +111,26 @@ template <typename Values> bool allChartable(const Values &values)
     return std::all_of(values.begin(), values.end(), [](const std::optional<double> &v) { return !v || chartable(*v); });
 }
 
-// Segments of grades A-F along [0, end] for upper bounds A-E, drawn into `bar`.
-void drawSegments(QPainter &p, const QRectF &bar, double end, const std::array<std::optional<double>, kBoundCount> &bounds)
+// The part of [left, right] on the wider side of `gap` (both when `gap` is outside it).
+std::pair<qreal, qreal> widerSide(qreal left, qreal right, std::optional<std::pair<qreal, qreal>> gap)
+{
+    if (!gap || gap->second <= left || gap->first >= right)
+        return { left, right };
+    return gap->first - left >= right - gap->second ? std::pair { left, gap->first } : std::pair { gap->second, right };
+}
+
+// Segments of grades A-F along [0, end] for upper bounds A-E, drawn into `bar`. The letters keep
+// clear of `gap` (where the case's line will cross the bar).
+void drawSegments(QPainter &p, ChartLayout &l, const QRectF &bar, double end,
+    const std::array<std::optional<double>, kBoundCount> &bounds, std::optional<std::pair<qreal, qreal>> gap)
 {
     const QFont font = chartFont(p.font(), 11, true);
     const QFontMetricsF fm(font);
     p.setFont(font);
     double from = 0;
-    qreal lastTagRight = bar.left() - 1;
-    std::vector<std::pair<QRectF, QString>> tags; // drawn over all the segments
-    for (int k = 0; k < kGradeCount; ++k) {
+    std::vector<std::pair<LosGrade, QRectF>> narrow; // grades too narrow for their letter, and their segments
+    std::vector<int> segments;
+    for (const LosGrade k : kGrades) {
         const double to = k < kBoundCount ? (bounds[k] ? std::min(*bounds[k], end) : from) : end;
         if (to <= from && k < kGradeCount - 1)
             continue;
@@ -117,16 +138,16 @@ void drawSegments(QPainter &p, const QRectF &bar, double end, const std::array<s
         const qreal x1 = bar.left() + std::max(from, to) / end * bar.width();
         const QRectF seg(x0, bar.top(), x1 - x0, bar.height());
         p.fillRect(seg, gradeFill(k));
+        const int mark = l.addMark(seg);
+        segments.push_back(mark);
+        // The letter in the segment, on the wider side of the case's line where that crosses it.
+        const auto [left, right] = widerSide(seg.left(), seg.right(), gap);
         const qreal letterWidth = fm.horizontalAdvance(letter(k)) + 4;
-        if (seg.width() >= letterWidth + 2) {
+        if (right - left >= letterWidth + 2) {
             p.setPen(gradeInk(k));
-            p.drawText(seg, Qt::AlignCenter, letter(k));
+            drawLabel(p, l, QRectF(left, seg.top(), right - left, seg.height()), Qt::AlignCenter, letter(k), { mark });
         } else if (seg.width() > 0) {
-            // Too narrow for its letter: the letter in a small white tag over the segment.
-            const qreal left = std::max({ bar.left(), seg.center().x() - letterWidth / 2, lastTagRight + 1 });
-            const QRectF tag(left, bar.top() + 2, letterWidth, bar.height() - 4);
-            tags.emplace_back(tag, letter(k));
-            lastTagRight = tag.right();
+            narrow.emplace_back(k, seg);
         }
         // A white line between grades, so that they stay apart in grey print.
         if (k > 0) {
@@ -137,11 +158,34 @@ void drawSegments(QPainter &p, const QRectF &bar, double end, const std::array<s
         if (from >= end)
             break;
     }
-    for (const auto &[tag, text] : tags) {
+    // A letter too wide for its segment goes into a small white tag over the bar, as near the
+    // segment as it is clear of the other tags and the case's line, and no further than its own
+    // width, so that the letters keep their order.
+    for (const auto &[k, seg] : narrow) {
+        const qreal w = fm.horizontalAdvance(letter(k)) + 4;
+        const auto fits = [&](qreal x) {
+            const QRectF tag(x, bar.top() + 2, w, bar.height() - 4);
+            if (tag.left() < bar.left() || tag.right() > bar.right())
+                return false;
+            if (gap && tag.right() + 1 > gap->first && tag.left() - 1 < gap->second)
+                return false;
+            return l.isClear(tag, segments); // the other tags and the letters on the bar
+        };
+        const qreal centre = seg.center().x() - w / 2;
+        std::optional<qreal> at;
+        for (int step = 0; step <= int(std::ceil(w)) && !at; ++step)
+            for (const qreal x : { centre + step, centre - step })
+                if (!at && fits(x))
+                    at = x;
+        if (!at)
+            continue; // no room anywhere on the bar: the colour tells the grade
+        const QRectF tag(*at, bar.top() + 2, w, bar.height() - 4);
         p.fillRect(tag, Qt::white);
         p.setPen(QPen(Qt::black, 0.8));
         p.drawRect(tag);
-        p.drawText(tag, Qt::AlignCenter, text);
+        std::vector<int> ground = segments;
+        ground.push_back(l.addMark(tag));
+        drawLabel(p, l, tag, Qt::AlignCenter, letter(k), ground);
     }
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
     p.setBrush(Qt::NoBrush);
@@ -149,34 +193,36 @@ void drawSegments(QPainter &p, const QRectF &bar, double end, const std::array<s
 }
 
 // A grade letter in its colour's box.
-void drawGradeBox(QPainter &p, const QRectF &box, std::optional<LosGrade> grade)
+void drawGradeBox(QPainter &p, ChartLayout &l, const QRectF &box, std::optional<LosGrade> grade)
 {
     p.setFont(chartFont(p.font(), kTextSize, true));
     if (!grade) {
         p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter, QStringLiteral("—"));
+        drawLabel(p, l, box, Qt::AlignCenter, QStringLiteral("—"));
         return;
     }
     p.fillRect(box, gradeFill(*grade));
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(box);
     p.setPen(gradeInk(*grade));
-    p.drawText(box, Qt::AlignCenter, letter(*grade));
+    drawLabel(p, l, box, Qt::AlignCenter, letter(*grade), { l.addMark(box) });
 }
 
-// A label in a white box, kept inside [left, right].
-void drawTag(QPainter &p, qreal centre, qreal top, qreal left, qreal right, const QString &text, bool bold = false)
+// The box of a label in a white tag.
+QSizeF tagSize(const QFont &font, const QString &text)
 {
-    const QFont font = chartFont(p.font(), kTextSize, bold);
     const QFontMetricsF fm(font);
-    const qreal w = fm.horizontalAdvance(text) + 8;
-    const qreal x = std::clamp(centre - w / 2, left, std::max(left, right - w));
-    const QRectF box(x, top, w, fm.height() + 2);
+    return { fm.horizontalAdvance(text) + 8, fm.height() + 2 };
+}
+
+// A label in a white tag at `box`.
+void drawTag(QPainter &p, ChartLayout &l, const QRectF &box, const QFont &font, const QString &text)
+{
     p.fillRect(box, Qt::white);
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(box);
     p.setFont(font);
-    p.drawText(box, Qt::AlignCenter, text);
+    drawLabel(p, l, box, Qt::AlignCenter, text, { l.addMark(box) });
 }
 
 // ---------------------------------------------------------------- chart 1: grade bands
@@ -185,13 +231,14 @@ struct BandGeometry {
     bool narrow;
     qreal labelWidth; // beside the bars (wide) or 0
     qreal rowHeight;
+    qreal gradeWidth; // the grade column, as wide as its heading
 };
 
 BandGeometry bandGeometry(const CaseCharts &c, qreal width)
 {
     const QFontMetricsF fm(chartFont(QFont(), kTextSize));
     BandGeometry g;
-    g.narrow = width < kNarrow;
+    g.narrow = width + 16 < kChartWideWidth; // the drawing's margins: 8 each side
     g.labelWidth = 0;
     if (!g.narrow) {
         for (const BandRow &r : c.bands)
@@ -199,6 +246,7 @@ BandGeometry bandGeometry(const CaseCharts &c, qreal width)
         g.labelWidth = std::min(g.labelWidth, width * 0.35);
     }
     g.rowHeight = kBandHeight + 6 + (g.narrow ? fm.height() : 0);
+    g.gradeWidth = std::max<qreal>(30, QFontMetricsF(chartFont(QFont(), 11)).horizontalAdvance(t("Chart.bands.grade")) + 6);
     return g;
 }
 
@@ -214,28 +262,47 @@ QString bandsValueText(const CaseCharts &c)
     return t("Chart.bands.value").arg(num(*c.flowPerMetre, 4), t("Chart.unit.perMetre"));
 }
 
+// Whether the case's value fits in a tag beside the grade column's heading in a chart `width`
+// wide (else it stands on a line of its own above the heading).
+bool valueBesideHeading(const CaseCharts &c, qreal width, qreal gradeWidth)
+{
+    const QFontMetricsF fm(chartFont(QFont(), kTextSize, true));
+    return fm.horizontalAdvance(bandsValueText(c)) + 8 <= width - gradeWidth - 12;
+}
+
+// The lines above the bars: the case's value in a tag and the grade column's heading, or the
+// note that there is no value. Their height at `width`.
+qreal bandsHeadHeight(const CaseCharts &c, qreal width, qreal gradeWidth)
+{
+    const QFont body = chartFont(QFont(), kTextSize);
+    const qreal line = QFontMetricsF(body).height();
+    if (!c.flowPerMetre)
+        return wrappedHeight(body, bandsValueText(c), width - gradeWidth - 10) + 6;
+    return valueBesideHeading(c, width, gradeWidth) ? line + 10 : 2 * line + 14;
+}
+
 qreal bandsHeight(const CaseCharts &c, qreal width)
 {
     const BandGeometry g = bandGeometry(c, width);
     const QFont title = chartFont(QFont(), kTitleSize, true);
-    const QFont body = chartFont(QFont(), kTextSize);
     qreal h = wrappedHeight(title, bandsTitle(), width) + 4;
-    h += QFontMetricsF(body).height() + 10; // the value's tag above the bars
+    h += bandsHeadHeight(c, width, g.gradeWidth);
     h += std::max<size_t>(c.bands.size(), 1) * g.rowHeight;
-    h += valueAxisHeight();
+    h += valueAxisHeight(bandsAxisTitle(), width);
     return h + kGap;
 }
 
-void drawBands(QPainter &p, const QRectF &area, const CaseCharts &c)
+void drawBands(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCharts &c)
 {
     const BandGeometry g = bandGeometry(c, area.width());
     const QFont title = chartFont(p.font(), kTitleSize, true);
     const QFont body = chartFont(p.font(), kTextSize);
     const QFontMetricsF fm(body);
     p.setPen(Qt::black);
-    qreal y = area.top() + drawWrapped(p, title, area.left(), area.top(), area.width(), bandsTitle()) + 4;
-    const qreal gradeWidth = 30;
-    const QRectF plot(area.left() + g.labelWidth, y + fm.height() + 10, area.width() - g.labelWidth - gradeWidth - 6,
+    const qreal y = area.top() + drawWrapped(p, l, title, area.left(), area.top(), area.width(), bandsTitle()) + 4;
+    const qreal gradeWidth = g.gradeWidth;
+    const qreal plotTop = y + bandsHeadHeight(c, area.width(), gradeWidth);
+    const QRectF plot(area.left() + g.labelWidth, plotTop, area.width() - g.labelWidth - gradeWidth - 6,
         std::max<size_t>(c.bands.size(), 1) * g.rowHeight);
 
     double highest = c.flowPerMetre ? *c.flowPerMetre * 1.1 : 0;
@@ -247,7 +314,7 @@ void drawBands(QPainter &p, const QRectF &area, const CaseCharts &c)
     }
     const std::optional<AxisScale> scale = axisFor(highest, inRange);
     if (!scale) {
-        drawOutOfRange(p, plot);
+        drawOutOfRange(p, plot, &l);
         return;
     }
     const double end = scale->end;
@@ -261,44 +328,71 @@ void drawBands(QPainter &p, const QRectF &area, const CaseCharts &c)
     // The grade column's heading.
     p.setFont(chartFont(p.font(), 11));
     p.setPen(Qt::black);
-    p.drawText(QRectF(plot.right() + 4, plot.top() - fm.height() - 6, gradeWidth + 2, fm.height()), Qt::AlignCenter,
-        t("Chart.bands.grade"));
+    const QRectF heading = drawLabel(p, l, QRectF(plot.right() + 6, plot.top() - fm.height() - 6, gradeWidth - 2, fm.height()),
+        Qt::AlignCenter, t("Chart.bands.grade"));
 
+    // The case's line crosses every bar; the letters on the bars and the labels above them (in a
+    // narrow chart) keep clear of it.
+    std::optional<qreal> lineX;
+    std::optional<std::pair<qreal, qreal>> gap;
+    if (c.flowPerMetre) {
+        lineX = plot.left() + std::min(*c.flowPerMetre, end) / end * plot.width();
+        gap = std::pair { *lineX - 4, *lineX + 4 };
+    }
+    std::vector<QRectF> labels; // where a narrow chart's labels break the line
     for (std::size_t i = 0; i < c.bands.size(); ++i) {
         const BandRow &r = c.bands[i];
         qreal top = plot.top() + qreal(i) * g.rowHeight + 3;
         p.setFont(body);
         p.setPen(Qt::black);
         if (g.narrow) {
-            p.drawText(QRectF(plot.left(), top, plot.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                QString::fromStdString(r.label));
+            labels.push_back(drawLabel(p, l, QRectF(plot.left(), top, area.right() - plot.left(), fm.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                fm.elidedText(QString::fromStdString(r.label), Qt::ElideRight, area.right() - plot.left())));
             top += fm.height();
         } else {
-            p.drawText(QRectF(area.left(), top, g.labelWidth - 6, kBandHeight), Qt::AlignRight | Qt::AlignVCenter,
+            drawLabel(p, l, QRectF(area.left(), top, g.labelWidth - 6, kBandHeight), Qt::AlignRight | Qt::AlignVCenter,
                 fm.elidedText(QString::fromStdString(r.label), Qt::ElideRight, g.labelWidth - 6));
         }
         const QRectF bar(plot.left(), top, plot.width(), kBandHeight);
-        drawSegments(p, bar, end, r.bounds);
-        drawGradeBox(p, QRectF(plot.right() + 6, top, gradeWidth - 2, kBandHeight), r.grade);
+        drawSegments(p, l, bar, end, r.bounds, gap);
+        drawGradeBox(p, l, QRectF(plot.right() + 6, top, gradeWidth - 2, kBandHeight), r.grade);
     }
     if (c.bands.empty()) {
         p.setFont(body);
-        p.drawText(plot, Qt::AlignCenter, t("Chart.bands.none"));
+        drawLabel(p, l, plot, Qt::AlignCenter | Qt::TextWordWrap, t("Chart.bands.none"));
     }
 
-    // The case's value: a line across every bar, its value written above them.
-    if (c.flowPerMetre) {
-        const qreal x = plot.left() + std::min(*c.flowPerMetre, end) / end * plot.width();
+    // The case's value: a line across every bar (broken where a label stands in its way), its
+    // value written above them, left of the grade column's heading.
+    if (lineX) {
+        const qreal x = *lineX;
         p.setPen(QPen(Qt::black, 2.5, Qt::DashLine));
-        p.drawLine(QPointF(x, plot.top() - 4), QPointF(x, plot.bottom() + 2));
-        drawTag(p, x, y, area.left(), plot.right(), bandsValueText(c), true);
+        qreal from = plot.top() - 4;
+        for (const QRectF &label : labels) {
+            if (label.left() > x + 3 || label.right() < x - 3)
+                continue;
+            if (label.top() - 3 > from) {
+                p.drawLine(QLineF(x, from, x, label.top() - 3));
+                l.addLine(QLineF(x, from, x, label.top() - 3), 2.5);
+            }
+            from = label.bottom() + 3;
+        }
+        p.drawLine(QLineF(x, from, x, plot.bottom() + 2));
+        l.addLine(QLineF(x, from, x, plot.bottom() + 2), 2.5);
+        const QFont bold = chartFont(p.font(), kTextSize, true);
+        const QString value = bandsValueText(c);
+        const QSizeF size = tagSize(bold, value);
+        const qreal right = valueBesideHeading(c, area.width(), gradeWidth) ? std::min(plot.right(), heading.left() - 6)
+                                                                           : area.right();
+        const qreal left = std::clamp(x - size.width() / 2, area.left(), std::max(area.left(), right - size.width()));
+        drawTag(p, l, QRectF(QPointF(left, y), size), bold, value);
     } else {
         p.setFont(body);
         p.setPen(Qt::black);
-        p.drawText(QRectF(plot.left(), y, plot.width(), fm.height() + 2), Qt::AlignLeft | Qt::AlignVCenter,
-            bandsValueText(c));
+        drawWrapped(p, l, body, area.left(), y, heading.left() - 6 - area.left(), bandsValueText(c));
     }
-    drawValueAxis(p, plot, *scale, t("Chart.bands.axis").arg(t("Chart.unit.perMetre")));
+    drawValueAxis(p, l, plot, area, *scale, bandsAxisTitle());
 }
 
 // ---------------------------------------------------------------- chart 2
@@ -312,30 +406,79 @@ QString secondTitle(const CaseCharts &c)
     return t("Chart.flow.titleNoWidth");
 }
 
+// The notes above the lanes: today's flow and the headroom (operational) or the chosen design
+// grade's width (planning), the second in bold.
+std::pair<QString, QString> secondNotes(const CaseCharts &c)
+{
+    if (c.planning) {
+        const std::optional<double> chosen = c.minimumWidths[std::size_t(c.designGrade)];
+        return { {},
+            chosen ? t("Chart.widths.chosen").arg(letter(c.designGrade), num(*chosen, 3), t("Chart.unit.m"))
+                   : t("Chart.widths.none") };
+    }
+    if (!c.grade)
+        return {};
+    return { t("Chart.flow.case").arg(num(c.flow, 4), t("Chart.unit.flow"), letter(*c.grade)),
+        c.headroom ? t("Chart.flow.headroom").arg(num(*c.headroom, 3), t("Chart.unit.flow"), letter(gradeAt(*c.grade + 1)))
+                   : t("Chart.flow.atF") };
+}
+
+// Whether chart 2 has lanes to draw, or only a note why not.
+bool hasLanes(const CaseCharts &c)
+{
+    return c.programTable && (c.planning || (c.effectiveWidth && c.grade));
+}
+
+// The height of the notes above the lanes and the lanes' heading.
+qreal notesHeight(const CaseCharts &c, qreal width)
+{
+    const QFontMetricsF fm(chartFont(QFont(), kTextSize));
+    const auto [first, second] = secondNotes(c);
+    qreal h = first.isEmpty() ? 0 : wrappedHeight(chartFont(QFont(), kTextSize), first, width) + 2;
+    h += wrappedHeight(chartFont(QFont(), kTextSize, true), second, width);
+    return h + fm.height() + 10;
+}
+
 qreal secondHeight(const CaseCharts &c, qreal width)
 {
     const QFont title = chartFont(QFont(), kTitleSize, true);
     const QFontMetricsF fm(chartFont(QFont(), kTextSize));
     qreal h = wrappedHeight(title, secondTitle(c), width) + 4;
-    h += fm.height() * 3 + 10; // notes and the lanes' heading above the lanes
+    if (!hasLanes(c))
+        return h + fm.height() * 2 + kGap;
+    h += notesHeight(c, width);
     h += kGradeCount * kLaneHeight;
-    h += valueAxisHeight();
+    h += valueAxisHeight(secondAxisTitle(c), width);
     return h + kGap;
 }
 
+// Draws the notes from `top`; returns the lanes' top.
+qreal drawNotes(QPainter &p, ChartLayout &l, const QRectF &area, qreal top, const CaseCharts &c)
+{
+    const auto [first, second] = secondNotes(c);
+    const QFontMetricsF fm(chartFont(p.font(), kTextSize));
+    p.setPen(Qt::black);
+    qreal y = top;
+    if (!first.isEmpty())
+        y += drawWrapped(p, l, chartFont(p.font(), kTextSize), area.left(), y, area.width(), first) + 2;
+    y += drawWrapped(p, l, chartFont(p.font(), kTextSize, true), area.left(), y, area.width(), second);
+    return y + fm.height() + 10;
+}
+
 // Lanes A (top) to F with their letters at the left; returns the plot beside them.
-QRectF drawLanes(QPainter &p, const QRectF &area, qreal top, qreal rightRoom)
+QRectF drawLanes(QPainter &p, ChartLayout &l, const QRectF &area, qreal top, qreal rightRoom)
 {
     const QFontMetricsF fm(chartFont(p.font(), kTextSize, true));
-    const qreal letterWidth = fm.horizontalAdvance(t("Chart.lanes.axis")) + 10;
+    const qreal letterWidth = fm.horizontalAdvance(letter(GradeF)) + 20;
     const QRectF plot(area.left() + letterWidth, top, area.width() - letterWidth - rightRoom, kGradeCount * kLaneHeight);
     p.setFont(chartFont(p.font(), kTextSize, true));
     p.setPen(Qt::black);
-    p.drawText(QRectF(area.left(), top - fm.height() - 2, letterWidth + 40, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        t("Chart.lanes.axis"));
-    for (int k = 0; k < kGradeCount; ++k) {
-        const QRectF lane(area.left(), top + k * kLaneHeight, letterWidth - 6, kLaneHeight);
-        p.drawText(lane, Qt::AlignRight | Qt::AlignVCenter, letter(k));
+    drawLabel(p, l, QRectF(area.left(), top - fm.height() - 2, area.width(), fm.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, t("Chart.lanes.axis"));
+    for (const LosGrade k : kGrades) {
+        // Clear of the case's dot, which can stand on the lanes' left edge.
+        const QRectF lane(area.left(), top + k * kLaneHeight, letterWidth - 9, kLaneHeight);
+        drawLabel(p, l, lane, Qt::AlignRight | Qt::AlignVCenter, letter(k));
         if (k > 0) {
             p.setPen(QPen(QColor(0xe0, 0xe0, 0xe0), 1));
             p.drawLine(QPointF(plot.left(), lane.top()), QPointF(plot.right(), lane.top()));
@@ -347,48 +490,46 @@ QRectF drawLanes(QPainter &p, const QRectF &area, qreal top, qreal rightRoom)
     return plot;
 }
 
-void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
+// The first of `candidates` that is clear in `l` and inside `bounds`; none when none is.
+std::optional<QRectF> firstClear(const ChartLayout &l, const std::vector<QRectF> &candidates, const QRectF &bounds)
+{
+    for (const QRectF &box : candidates)
+        if (bounds.adjusted(-0.01, -0.01, 0.01, 0.01).contains(box) && l.isClear(box))
+            return box;
+    return std::nullopt;
+}
+
+void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCharts &c)
 {
     const QFont title = chartFont(p.font(), kTitleSize, true);
     const QFont body = chartFont(p.font(), kTextSize);
     const QFontMetricsF fm(body);
     p.setPen(Qt::black);
-    qreal y = area.top() + drawWrapped(p, title, area.left(), area.top(), area.width(), secondTitle(c)) + 4;
-    if (!c.programTable || !c.effectiveWidth || !c.grade) {
-        p.setFont(body);
-        p.drawText(QRectF(area.left(), y, area.width(), fm.height() * 2), Qt::AlignLeft | Qt::TextWordWrap,
-            t(c.programTable ? "Chart.flow.noWidth" : "Chart.noTable"));
+    qreal y = area.top() + drawWrapped(p, l, title, area.left(), area.top(), area.width(), secondTitle(c)) + 4;
+    if (!hasLanes(c)) {
+        drawWrapped(p, l, body, area.left(), y, area.width(), t(c.programTable ? "Chart.flow.noWidth" : "Chart.noTable"));
         return;
     }
     if (!chartable(c.flow) || !allChartable(c.flowBounds) || (c.headroom && !chartable(c.flow + *c.headroom))) {
-        drawOutOfRange(p, QRectF(area.left(), y, area.width(), area.bottom() - y));
+        drawOutOfRange(p, QRectF(area.left(), y, area.width(), area.bottom() - y), &l);
         return;
     }
-    // The headroom, written above the lanes.
-    const QString headroom = c.headroom
-        ? t("Chart.flow.headroom").arg(num(*c.headroom, 3), t("Chart.unit.flow"), letter(*c.grade + 1))
-        : t("Chart.flow.atF");
-    const QString now = t("Chart.flow.case").arg(num(c.flow, 4), t("Chart.unit.flow"), letter(*c.grade));
-    p.setFont(body);
-    p.drawText(QRectF(area.left(), y, area.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter, now);
-    p.setFont(chartFont(p.font(), kTextSize, true));
-    p.drawText(QRectF(area.left(), y + fm.height() + 2, area.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        headroom);
-    const QRectF plot = drawLanes(p, area, y + fm.height() * 3 + 10, 10);
+    const QRectF plot = drawLanes(p, l, area, drawNotes(p, l, area, y, c), 10);
 
     double highest = c.flow * 1.1;
     if (c.flowBounds[kBoundCount - 1])
         highest = std::max(highest, *c.flowBounds[kBoundCount - 1] * 1.15);
     const std::optional<AxisScale> scale = axisFor(highest, true);
     if (!scale) {
-        drawOutOfRange(p, plot);
+        drawOutOfRange(p, plot, &l);
         return;
     }
     const double end = scale->end;
     const auto xOf = [&](double v) { return plot.left() + std::min(v, end) / end * plot.width(); };
     // Each grade's flows: a bar in its lane from the bound above the better grade to its own.
+    std::array<std::optional<std::pair<QRectF, int>>, kGradeCount> segs; // the bars with a bound, and their marks
     double from = 0;
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const double to = k < kBoundCount && c.flowBounds[k] ? *c.flowBounds[k] : end;
         if (to > from || k == kGradeCount - 1) {
             const QRectF seg(xOf(from), plot.top() + k * kLaneHeight + 3, xOf(std::max(to, from)) - xOf(from),
@@ -396,13 +537,9 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
             p.fillRect(seg, gradeFill(k));
             p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
             p.drawRect(seg);
-            // The bound at the segment's end, where it fits.
-            if (k < kBoundCount && c.flowBounds[k] && to < end) {
-                p.setFont(chartFont(p.font(), 11));
-                p.setPen(Qt::black);
-                p.drawText(QRectF(seg.right() + 3, seg.top(), 60, seg.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    num(to, 3));
-            }
+            const int mark = l.addMark(seg);
+            if (k < kBoundCount && c.flowBounds[k] && to < end)
+                segs[std::size_t(k)] = std::pair { seg, mark };
         }
         from = std::max(from, to);
     }
@@ -411,18 +548,20 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
     const qreal laneMid = plot.top() + (*c.grade + 0.5) * kLaneHeight;
     p.setPen(QPen(Qt::black, 2.5, Qt::DashLine));
     p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    l.addLine(QLineF(x, plot.top(), x, plot.bottom()), 2.5);
+    qreal x1 = x;
     if (c.headroom) {
-        const qreal x1 = xOf(c.flow + *c.headroom);
+        x1 = xOf(c.flow + *c.headroom);
         p.setPen(QPen(Qt::black, 2));
         p.drawLine(QPointF(x, laneMid), QPointF(x1, laneMid));
+        l.addLine(QLineF(x, laneMid, x1, laneMid), 2);
         QPainterPath head;
         head.moveTo(x1, laneMid);
         head.lineTo(x1 - 7, laneMid - 4);
         head.lineTo(x1 - 7, laneMid + 4);
         head.closeSubpath();
         p.fillPath(head, Qt::black);
-        drawTag(p, (x + x1) / 2, laneMid + kLaneHeight / 2 - 1, plot.left(), plot.right(),
-            "+" + num(*c.headroom, 3) + " " + t("Chart.unit.flow"));
+        l.addMark(QRectF(x1 - 7, laneMid - 4, 7, 8));
     }
     p.setPen(QPen(Qt::black, 1.5));
     p.setBrush(Qt::white);
@@ -430,61 +569,100 @@ void drawFlowChart(QPainter &p, const QRectF &area, const CaseCharts &c)
     p.setBrush(Qt::black);
     p.drawEllipse(QPointF(x, laneMid), 2.5, 2.5);
     p.setBrush(Qt::NoBrush);
-    drawValueAxis(p, plot, *scale, t("Chart.flow.axis").arg(t("Chart.unit.flow")));
+    l.addMark(QRectF(x - 7, laneMid - 7, 14, 14));
+
+    // The headroom in a tag: under the arrow when it is long enough, else beside the line in the
+    // lane below or above, wherever is clear first.
+    if (c.headroom) {
+        const QString text = "+" + num(*c.headroom, 3) + " " + t("Chart.unit.flow");
+        const QSizeF size = tagSize(body, text);
+        std::vector<QRectF> candidates;
+        for (const int lane : { *c.grade + 1, *c.grade - 1, *c.grade + 2, *c.grade - 2 }) {
+            if (lane < 0 || lane >= kGradeCount)
+                continue;
+            const qreal top = plot.top() + lane * kLaneHeight + (kLaneHeight - size.height()) / 2;
+            for (const qreal left : { (x + x1) / 2 - size.width() / 2, x + 5, x - 5 - size.width() })
+                candidates.push_back(QRectF(QPointF(left, top), size));
+        }
+        if (const std::optional<QRectF> box = firstClear(l, candidates, plot))
+            drawTag(p, l, *box, body, text);
+    }
+    // The bound at each bar's end, beside it where that is clear, else inside the bar's end; left
+    // out where neither is (the axis gives the value).
+    p.setFont(chartFont(p.font(), 11));
+    const QFontMetricsF small(p.font());
+    for (int k = 0; k < kBoundCount; ++k) {
+        if (!segs[std::size_t(k)])
+            continue;
+        const LosGrade grade = gradeAt(k);
+        const auto [seg, mark] = *segs[std::size_t(k)];
+        const QString text = num(*c.flowBounds[std::size_t(k)], 3);
+        const qreal w = small.horizontalAdvance(text);
+        const qreal top = seg.center().y() - small.height() / 2;
+        const QRectF beside(seg.right() + 3, top, w, small.height());
+        const QRectF inside(seg.right() - 3 - w, top, w, small.height());
+        if (firstClear(l, { beside }, plot)) {
+            p.setPen(Qt::black);
+            drawLabel(p, l, beside, Qt::AlignLeft | Qt::AlignVCenter, text);
+        } else if (inside.left() > seg.left() + 2 && l.isClear(inside, { mark })) {
+            p.setPen(gradeInk(grade));
+            drawLabel(p, l, inside, Qt::AlignLeft | Qt::AlignVCenter, text, { mark });
+        }
+    }
+    drawValueAxis(p, l, plot, area, *scale, secondAxisTitle(c));
 }
 
-void drawWidthChart(QPainter &p, const QRectF &area, const CaseCharts &c)
+void drawWidthChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCharts &c)
 {
     const QFont title = chartFont(p.font(), kTitleSize, true);
     const QFont body = chartFont(p.font(), kTextSize);
     const QFontMetricsF fm(body);
     p.setPen(Qt::black);
-    qreal y = area.top() + drawWrapped(p, title, area.left(), area.top(), area.width(), secondTitle(c)) + 4;
-    if (!c.programTable) {
-        p.setFont(body);
-        p.drawText(QRectF(area.left(), y, area.width(), fm.height() * 2), Qt::AlignLeft | Qt::TextWordWrap,
-            t("Chart.noTable"));
+    qreal y = area.top() + drawWrapped(p, l, title, area.left(), area.top(), area.width(), secondTitle(c)) + 4;
+    if (!hasLanes(c)) {
+        drawWrapped(p, l, body, area.left(), y, area.width(), t("Chart.noTable"));
         return;
     }
-    p.setFont(chartFont(p.font(), kTextSize, true));
-    const std::optional<double> chosen = c.minimumWidths[std::size_t(c.designGrade)];
-    p.drawText(QRectF(area.left(), y, area.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        chosen ? t("Chart.widths.chosen").arg(letter(c.designGrade), num(*chosen, 3), t("Chart.unit.m"))
-               : t("Chart.widths.none"));
-    const QString mark = t("Chart.widths.mark");
-    const qreal markWidth = fm.horizontalAdvance(mark) + fm.horizontalAdvance(QStringLiteral("00.0 m")) + 24;
-    const QRectF plot = drawLanes(p, area, y + fm.height() * 3 + 10, markWidth);
+    // Room right of the bars for each width and, beside the design grade's, the mark; in a chart
+    // too narrow for the mark the bold frame alone tells the design grade.
+    const QFontMetricsF boldMetrics(chartFont(p.font(), kTextSize, true));
+    const qreal numberWidth = boldMetrics.horizontalAdvance(QStringLiteral("00.0 ") + t("Chart.unit.m")) + 12;
+    const bool withMark = boldMetrics.horizontalAdvance(t("Chart.widths.mark")) + numberWidth + 12 <= area.width() * 0.45;
+    const QString mark = withMark ? t("Chart.widths.mark") : QString();
+    const qreal markWidth = withMark ? boldMetrics.horizontalAdvance(mark) + numberWidth + 12 : numberWidth;
+    const QRectF plot = drawLanes(p, l, area, drawNotes(p, l, area, y, c), markWidth);
     double highest = 0;
     for (const std::optional<double> &w : c.minimumWidths)
         if (w)
             highest = std::max(highest, *w * 1.1);
     const std::optional<AxisScale> scale = axisFor(highest, allChartable(c.minimumWidths));
     if (!scale) {
-        drawOutOfRange(p, plot);
+        drawOutOfRange(p, plot, &l);
         return;
     }
     const double end = scale->end;
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const QRectF lane(plot.left(), plot.top() + k * kLaneHeight, plot.width(), kLaneHeight);
         const std::optional<double> w = c.minimumWidths[std::size_t(k)];
         p.setFont(chartFont(p.font(), kTextSize, k == c.designGrade));
         p.setPen(Qt::black);
         if (!w) {
-            p.drawText(lane.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("—"));
+            drawLabel(p, l, lane.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("—"));
             continue;
         }
         const QRectF bar(lane.left(), lane.top() + 3, std::min(*w, end) / end * lane.width(), lane.height() - 6);
         p.fillRect(bar, gradeFill(k));
+        l.addMark(bar);
         p.setPen(QPen(k == c.designGrade ? Qt::black : QColor(0x40, 0x40, 0x40), k == c.designGrade ? 3 : 1));
         p.drawRect(bar);
         p.setPen(Qt::black);
         QString label = num(*w, 3) + " " + t("Chart.unit.m");
-        if (k == c.designGrade)
+        if (k == c.designGrade && withMark)
             label += "  " + mark;
-        p.drawText(QRectF(bar.right() + 6, lane.top(), markWidth + plot.width(), lane.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, label);
+        drawLabel(p, l, QRectF(bar.right() + 6, lane.top(), area.right() - bar.right() - 6, lane.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(label, Qt::ElideRight, area.right() - bar.right() - 6));
     }
-    drawValueAxis(p, plot, *scale, t("Chart.widths.axis").arg(t("Chart.unit.m")));
+    drawValueAxis(p, l, plot, area, *scale, secondAxisTitle(c));
 }
 
 } // namespace
@@ -506,7 +684,7 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
         row.name = s.name;
         row.label = s.label;
         for (int k = 0; k < kBoundCount; ++k)
-            row.bounds[std::size_t(k)] = flowBoundPerMetre(s, *table, k);
+            row.bounds[std::size_t(k)] = flowBoundPerMetre(s, *table, gradeAt(k));
         const StandardGrading g = gradeCase(s, flow);
         if (g.status == GradingStatus::Graded)
             row.grade = g.grade;
@@ -531,7 +709,7 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
         c.title = pl.title;
         c.designGrade = pl.designLos;
         if (levels) {
-            for (int k = 0; k < kGradeCount; ++k) {
+            for (const LosGrade k : kGrades) {
                 const MinimumWidthResult w = computeMinimumDesignWidth(pl.flow,
                     formatFlowStandard(*levels, pl.facilityClass, k, FlowStandardStyle::FullPrecision), pl.lostWidth);
                 // The width as the window would show it for that grade, rounded up.
@@ -553,19 +731,21 @@ qreal caseChartsHeight(const CaseCharts &charts, qreal width)
     return 8 + bandsHeight(charts, width - 16) + 12 + secondHeight(charts, width - 16) + 8;
 }
 
-void drawCaseCharts(QPainter &p, const QRectF &area, const CaseCharts &c)
+void drawCaseCharts(QPainter &p, const QRectF &area, const CaseCharts &c, ChartLayout *layout)
 {
+    ChartLayout own;
+    ChartLayout &l = layout ? *layout : own;
     p.save();
     const QRectF inner = area.adjusted(8, 8, -8, -8);
     const qreal first = bandsHeight(c, inner.width());
-    drawBands(p, QRectF(inner.left(), inner.top(), inner.width(), first), c);
+    drawBands(p, l, QRectF(inner.left(), inner.top(), inner.width(), first), c);
     p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1));
     p.drawLine(QPointF(inner.left(), inner.top() + first + 4), QPointF(inner.right(), inner.top() + first + 4));
     const QRectF second(inner.left(), inner.top() + first + 12, inner.width(), secondHeight(c, inner.width()));
     if (c.planning)
-        drawWidthChart(p, second, c);
+        drawWidthChart(p, l, second, c);
     else
-        drawFlowChart(p, second, c);
+        drawFlowChart(p, l, second, c);
     p.restore();
 }
 

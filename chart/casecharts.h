@@ -32,7 +32,7 @@ struct BandRow {
 struct CaseCharts {
     bool planning = false;
     std::string title; // the project's title
-    FacilityClass facilityClass = 0;
+    FacilityClass facilityClass = CommercialWalkway;
     double flow = 0; // Q, people per minute
     std::optional<double> flowPerMetre; // the value the standards grade, p/min/m
     std::vector<BandRow> bands;
@@ -45,7 +45,7 @@ struct CaseCharts {
     std::optional<double> headroom; // p/min more before the next grade; none at F
 
     // Planning.
-    LosGrade designGrade = 0;
+    LosGrade designGrade = GradeA;
     std::array<std::optional<double>, kGradeCount> minimumWidths {}; // metres, per design grade
 };
 
@@ -56,10 +56,15 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
 
 // The height both charts take at `width` (logical pixels).
 qreal caseChartsHeight(const CaseCharts &charts, qreal width);
-// Draws both charts, one under the other, into `area`.
-void drawCaseCharts(QPainter &painter, const QRectF &area, const CaseCharts &charts);
+// Draws both charts, one under the other, into `area`; `layout`, when given, receives where
+// their texts and marks went.
+void drawCaseCharts(QPainter &painter, const QRectF &area, const CaseCharts &charts, ChartLayout *layout = nullptr);
 // The charts as a drawing for the writers of chartdraw.h.
 Drawing caseChartsDrawing(const CaseCharts &charts);
+
+// From this drawing width (logical pixels) the standards' labels stand beside their bars; below
+// it, above them.
+constexpr qreal kChartWideWidth = 456;
 
 // The width of the SVG and PNG files of the charts; their height is caseChartsHeight of it.
 constexpr int kChartFileWidth = 800;

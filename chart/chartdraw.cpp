@@ -4,6 +4,7 @@
 #include "texts/texts.h"
 
 #include <QBuffer>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -45,6 +46,54 @@ QString svgEscaped(const QString &text)
     return allowed.toHtmlEscaped();
 }
 
+int ChartLayout::addMark(const QRectF &box)
+{
+    marks.push_back(box.normalized());
+    return int(marks.size()) - 1;
+}
+
+void ChartLayout::addLine(const QLineF &line, qreal penWidth)
+{
+    const qreal half = penWidth / 2;
+    lines.push_back(QRectF(line.p1(), line.p2()).normalized().adjusted(-half, -half, half, half));
+}
+
+namespace {
+
+// Whether two boxes share more than a sliver: boxes that only touch do not.
+bool overlaps(const QRectF &a, const QRectF &b)
+{
+    const QRectF common = a.intersected(b);
+    return common.width() > 0.01 && common.height() > 0.01;
+}
+
+} // namespace
+
+bool ChartLayout::isClear(const QRectF &box, const std::vector<int> &ground) const
+{
+    // A pixel of room all round, so that what is placed does not touch its neighbours.
+    const QRectF room = box.adjusted(-1, -1, 1, 1);
+    for (const Text &t : texts)
+        if (overlaps(room, t.box))
+            return false;
+    for (const QRectF &l : lines)
+        if (overlaps(room, l))
+            return false;
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        if (std::find(ground.begin(), ground.end(), int(i)) == ground.end() && overlaps(box, marks[i]))
+            return false;
+    return true;
+}
+
+QRectF drawLabel(QPainter &painter, ChartLayout &layout, const QRectF &rect, int flags, const QString &text,
+    std::vector<int> ground)
+{
+    QRectF used;
+    painter.drawText(rect, flags, text, &used);
+    layout.texts.push_back({ used, text, std::move(ground) });
+    return used;
+}
+
 ChartPainting::ChartPainting()
 {
     if (QCoreApplication::instance())
@@ -59,15 +108,15 @@ ChartPainting::ChartPainting()
 
 ChartPainting::~ChartPainting() = default;
 
-QColor gradeFill(LosGrade grade)
+QColor gradeFill(std::optional<LosGrade> grade)
 {
-    const GradeColour c = gradeColour(grade);
+    const GradeColour c = grade ? gradeColour(*grade) : GradeColour {};
     if (c.hex.empty())
         return QColor(0xbd, 0xbd, 0xbd);
     return QColor(c.red, c.green, c.blue);
 }
 
-QColor gradeInk(LosGrade grade)
+QColor gradeInk(std::optional<LosGrade> grade)
 {
     const QColor fill = gradeFill(grade);
     // Relative luminance (sRGB): white text on the dark end of the scale.
@@ -93,6 +142,8 @@ QByteArray drawingToSvg(const Drawing &drawing, QSize size, const QString &title
     {
         QPainter painter(&svg);
         painter.setRenderHint(QPainter::Antialiasing);
+        // Every group of the document names a face a browser knows, not only the texts'.
+        useChartFont(painter, 12);
         painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
         drawing(painter, QRectF(QPointF(0, 0), size));
     }
@@ -162,12 +213,13 @@ std::optional<AxisScale> axisScale(double highest, int ticks)
     return a;
 }
 
-void drawOutOfRange(QPainter &p, const QRectF &area)
+void drawOutOfRange(QPainter &p, const QRectF &area, ChartLayout *layout)
 {
+    ChartLayout own;
     p.save();
     useChartFont(p, 12, true);
     p.setPen(Qt::black);
-    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, t("Chart.outOfRange"));
+    drawLabel(p, layout ? *layout : own, area, Qt::AlignCenter | Qt::TextWordWrap, t("Chart.outOfRange"));
     p.restore();
 }
 
@@ -188,6 +240,11 @@ QFont chartFont(const QFont &base, qreal pixelSize, bool bold)
     QFont font = base;
     font.setPixelSize(int(std::lround(pixelSize)));
     font.setBold(bold);
+    // "Sans Serif" is the system's alias, which a browser does not know: it would set an SVG's
+    // texts in its own default face, wider than the one they were placed with.
+    const QString family = QFontInfo(font).family();
+    if (!family.isEmpty())
+        font.setFamily(family);
     return font;
 }
 
@@ -196,37 +253,41 @@ void useChartFont(QPainter &painter, qreal pixelSize, bool bold)
     painter.setFont(chartFont(painter.font(), pixelSize, bold));
 }
 
-qreal drawGradeLegend(QPainter &p, qreal right, qreal top)
+QSizeF gradeLegendSize()
 {
+    const qreal box = QFontMetricsF(chartFont(QFont(), 12, true)).height() + 2;
+    return { kGradeCount * (box + 2), box };
+}
+
+qreal drawGradeLegend(QPainter &p, qreal right, qreal top, ChartLayout *layout)
+{
+    ChartLayout own;
+    ChartLayout &l = layout ? *layout : own;
     p.save();
     useChartFont(p, 12, true);
     const QFontMetricsF fm(p.font());
     const qreal box = fm.height() + 2;
     const qreal width = kGradeCount * (box + 2);
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const QRectF r(right - width + g * (box + 2), top, box, box);
         p.fillRect(r, gradeFill(g));
         p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
         p.drawRect(r);
         p.setPen(gradeInk(g));
-        p.drawText(r, Qt::AlignCenter, QString(QChar('A' + g)));
+        drawLabel(p, l, r, Qt::AlignCenter, QString(QChar('A' + g)), { l.addMark(r) });
     }
     p.restore();
     return width;
 }
 
-void drawIntervalBars(QPainter &p, const QRectF &area, const IntervalBars &bars)
+void drawIntervalBars(QPainter &p, const QRectF &area, const IntervalBars &bars, ChartLayout *layout)
 {
+    ChartLayout own;
+    ChartLayout &l = layout ? *layout : own;
     p.save();
     useChartFont(p, 12);
     const QFontMetricsF fm(p.font());
     const QString unit = t("Chart.unit.flow");
-    const double top = fm.height() * 2 + 6;
-    const QRectF plot(area.left() + 48, area.top() + top, area.width() - 48 - 10, area.height() - top - fm.height() * 2 - 8);
-    if (plot.width() < 20 || plot.height() < 20) {
-        p.restore();
-        return;
-    }
     bool inRange = chartable(bars.peakFlow);
     double highest = bars.peakFlow;
     for (double f : bars.flows) {
@@ -235,11 +296,31 @@ void drawIntervalBars(QPainter &p, const QRectF &area, const IntervalBars &bars)
     }
     const std::optional<AxisScale> scale = inRange ? axisScale(highest * 1.05, 4) : std::nullopt;
     if (!scale) {
-        drawOutOfRange(p, plot);
+        drawOutOfRange(p, area.adjusted(0, fm.height() * 2, 0, 0), &l);
         p.restore();
         return;
     }
     const double axisTop = scale->end;
+
+    // The value axis's title and the grade legend share the top line when both fit; the axis's
+    // ticks, centred on their values, stand below them, the top one half above the plot.
+    const QString axisTitle = t("Chart.counts.axis").arg(unit);
+    const QSizeF legend = gradeLegendSize();
+    const qreal titleWidth = fm.horizontalAdvance(axisTitle);
+    const bool legendBeside = titleWidth + 12 + legend.width() <= area.width();
+    const qreal titleTop = area.top() + 2 + std::max(0.0, (legend.height() - fm.height()) / 2);
+    const qreal headBottom = legendBeside ? area.top() + 2 + std::max(legend.height(), fm.height())
+                                          : titleTop + fm.height() + 4 + legend.height();
+    qreal tickWidth = 0;
+    for (int i = 0; i <= scale->steps; ++i)
+        tickWidth = std::max(tickWidth, fm.horizontalAdvance(tickText(scale->tick(i))));
+    const qreal left = std::max<qreal>(48, tickWidth + 10);
+    const qreal top = headBottom - area.top() + fm.height() / 2 + 4;
+    const QRectF plot(area.left() + left, area.top() + top, area.width() - left - 10, area.height() - top - fm.height() * 2 - 8);
+    if (plot.width() < 20 || plot.height() < 20) {
+        p.restore();
+        return;
+    }
     const auto yOf = [&](double v) { return plot.bottom() - v / axisTop * plot.height(); };
 
     // Grid and value axis.
@@ -248,63 +329,109 @@ void drawIntervalBars(QPainter &p, const QRectF &area, const IntervalBars &bars)
         p.drawLine(QPointF(plot.left(), yOf(scale->tick(i))), QPointF(plot.right(), yOf(scale->tick(i))));
     p.setPen(Qt::black);
     for (int i = 0; i <= scale->steps; ++i)
-        p.drawText(QRectF(area.left(), yOf(scale->tick(i)) - fm.height() / 2, 44, fm.height()),
+        drawLabel(p, l, QRectF(area.left(), yOf(scale->tick(i)) - fm.height() / 2, left - 6, fm.height()),
             Qt::AlignRight | Qt::AlignVCenter, tickText(scale->tick(i)));
-    p.drawText(QRectF(area.left(), area.top() + fm.height() + 4, 200, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        t("Chart.counts.axis").arg(unit));
-    drawGradeLegend(p, plot.right(), area.top() + 2);
+    drawLabel(p, l, QRectF(area.left(), titleTop, area.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        axisTitle);
+    drawGradeLegend(p, plot.right(), legendBeside ? area.top() + 2 : titleTop + fm.height() + 4, &l);
 
-    // Bars.
     const int n = int(bars.flows.size());
     if (n > 0) {
         const double slot = plot.width() / n;
         const double gap = slot > 6 ? slot * 0.15 : 0;
+        std::vector<std::pair<QRectF, int>> drawn; // each bar and its mark
         for (int i = 0; i < n; ++i) {
-            const LosGrade grade = i < int(bars.grades.size()) ? bars.grades[i] : -1;
+            const std::optional<LosGrade> grade = i < int(bars.grades.size()) ? bars.grades[i] : std::nullopt;
             const QRectF bar(plot.left() + i * slot + gap / 2, yOf(bars.flows[i]), slot - gap,
                 plot.bottom() - yOf(bars.flows[i]));
             p.fillRect(bar, gradeFill(grade));
-            if (slot >= 14 && grade >= 0 && bar.height() >= fm.height()) {
-                p.setPen(gradeInk(grade));
-                p.drawText(bar.adjusted(0, 2, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QString(QChar('A' + grade)));
-            }
+            drawn.emplace_back(bar, l.addMark(bar));
         }
-        // Time labels: as many as fit without touching.
-        p.setPen(Qt::black);
-        double widest = fm.horizontalAdvance(QStringLiteral("00:00"));
-        for (const QString &l : bars.labels)
-            widest = std::max(widest, fm.horizontalAdvance(l));
-        const int every = std::max(1, int(std::ceil((widest + 8) / slot)));
-        for (int i = 0; i < n; i += every) {
-            const QString label = i < int(bars.labels.size()) && !bars.labels[i].isEmpty() ? bars.labels[i]
-                                                                                           : QString::number(i + 1);
-            p.drawText(QRectF(plot.left() + i * slot + slot / 2 - widest / 2 - 4, plot.bottom() + 3, widest + 8,
-                           fm.height()),
-                Qt::AlignCenter, label);
-        }
-        p.drawText(QRectF(plot.left(), plot.bottom() + fm.height() + 5, plot.width(), fm.height()), Qt::AlignCenter,
-            t("Chart.counts.intervals"));
 
-        // The peak: framed, with its 15-minute rate drawn across it and written above.
-        if (bars.peakFirst >= 0 && bars.peakFirst < n) {
-            const int last = std::min(n, bars.peakFirst + std::max(1, bars.peakLength));
-            const double x0 = plot.left() + bars.peakFirst * slot;
-            const double x1 = plot.left() + last * slot;
-            double peakTop = yOf(bars.peakFlow);
+        // The peak: framed, with its 15-minute rate drawn across it.
+        const bool peak = bars.peakFirst >= 0 && bars.peakFirst < n;
+        int last = 0;
+        double x0 = 0, x1 = 0, peakTop = 0;
+        if (peak) {
+            last = std::min(n, bars.peakFirst + std::max(1, bars.peakLength));
+            x0 = plot.left() + bars.peakFirst * slot;
+            x1 = plot.left() + last * slot;
+            peakTop = yOf(bars.peakFlow);
             for (int i = bars.peakFirst; i < last; ++i)
                 peakTop = std::min(peakTop, yOf(bars.flows[i]));
             p.setPen(QPen(Qt::black, 2));
             p.setBrush(Qt::NoBrush);
             p.drawRect(QRectF(x0, peakTop, x1 - x0, plot.bottom() - peakTop));
+            l.addLine(QLineF(x0, peakTop, x1, peakTop), 2);
+            l.addLine(QLineF(x0, peakTop, x0, plot.bottom()), 2);
+            l.addLine(QLineF(x1, peakTop, x1, plot.bottom()), 2);
+            const QLineF rate(x0 - 4, yOf(bars.peakFlow), x1 + 4, yOf(bars.peakFlow));
             p.setPen(QPen(Qt::black, 2, Qt::DashLine));
-            p.drawLine(QPointF(x0 - 4, yOf(bars.peakFlow)), QPointF(x1 + 4, yOf(bars.peakFlow)));
-            const QString label = t("Chart.counts.peak").arg(QString::number(std::floor(bars.peakFlow * 10 + 0.5) / 10, 'f', 1), unit);
+            p.drawLine(rate);
+            l.addLine(rate, 2);
+        }
+
+        // Each bar's letter at its top, or below the peak's lines where they cross it; left out
+        // where the bar has no room for it.
+        for (int i = 0; i < n; ++i) {
+            const std::optional<LosGrade> grade = i < int(bars.grades.size()) ? bars.grades[i] : std::nullopt;
+            const auto &[bar, mark] = drawn[std::size_t(i)];
+            if (slot < 14 || !grade)
+                continue;
+            const QString letter(QChar('A' + *grade));
+            const qreal w = fm.horizontalAdvance(letter);
+            for (qreal y = bar.top() + 3; y + fm.height() <= bar.bottom(); y += 3) {
+                const QRectF box(bar.center().x() - w / 2, y, w, fm.height());
+                if (l.isClear(box, { mark })) {
+                    p.setPen(gradeInk(grade));
+                    drawLabel(p, l, box, Qt::AlignCenter, letter, { mark });
+                    break;
+                }
+            }
+        }
+
+        // Time labels: as many as fit without touching.
+        p.setPen(Qt::black);
+        double widest = fm.horizontalAdvance(QStringLiteral("00:00"));
+        for (const QString &label : bars.labels)
+            widest = std::max(widest, fm.horizontalAdvance(label));
+        const int every = std::max(1, int(std::ceil((widest + 8) / slot)));
+        for (int i = 0; i < n; i += every) {
+            const QString label = i < int(bars.labels.size()) && !bars.labels[i].isEmpty() ? bars.labels[i]
+                                                                                           : QString::number(i + 1);
+            // Kept inside the drawing and clear of the value axis's ticks; left out where not clear.
+            const qreal w = fm.horizontalAdvance(label);
+            const qreal x = std::clamp(plot.left() + i * slot + slot / 2 - w / 2, plot.left(), area.right() - w);
+            const QRectF box(x, plot.bottom() + 3, w, fm.height());
+            if (l.isClear(box))
+                drawLabel(p, l, box, Qt::AlignCenter, label);
+        }
+        drawLabel(p, l, QRectF(plot.left(), plot.bottom() + fm.height() + 5, plot.width(), fm.height()),
+            Qt::AlignCenter, t("Chart.counts.intervals"));
+
+        // The peak's rate, written above the peak where that is clear, else in the first clear
+        // place of the plot, from the top.
+        if (peak) {
+            const QString label
+                = t("Chart.counts.peak").arg(QString::number(std::floor(bars.peakFlow * 10 + 0.5) / 10, 'f', 1), unit);
             const double w = fm.horizontalAdvance(label) + 8;
-            const double cx = std::clamp((x0 + x1) / 2 - w / 2, plot.left(), plot.right() - w);
-            const QRectF box(cx, std::max(area.top() + 1, peakTop - fm.height() - 4), w, fm.height() + 2);
+            const double h = fm.height() + 2;
+            const double centre = std::clamp((x0 + x1) / 2 - w / 2, plot.left(), std::max(plot.left(), plot.right() - w));
+            std::vector<QRectF> candidates { QRectF(centre, peakTop - h - 4, w, h) };
+            const int columns = std::max(1, int((plot.width() - w) / (w / 2)) + 1);
+            for (double y = plot.top() + 2; y + h <= plot.bottom(); y += h / 2)
+                for (int c = 0; c < columns && candidates.size() < 4000; ++c)
+                    candidates.push_back(QRectF(plot.left() + c * (w / 2), y, w, h));
+            QRectF box = candidates.front();
+            for (const QRectF &candidate : candidates)
+                if (candidate.top() >= area.top() && candidate.right() <= area.right() + 0.01
+                    && l.isClear(candidate)) {
+                    box = candidate;
+                    break;
+                }
             p.fillRect(box, QColor(255, 255, 255, 230));
             p.setPen(Qt::black);
-            p.drawText(box, Qt::AlignCenter, label);
+            drawLabel(p, l, box, Qt::AlignCenter, label, { l.addMark(box) });
         }
     }
     p.setPen(QPen(Qt::black, 1));

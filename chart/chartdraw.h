@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLineF>
 #include <QRectF>
 #include <QString>
 
@@ -24,9 +25,9 @@ class QPainter;
 namespace ped {
 
 // The colour of a grade's segments and bars (core/gradecolours.h); grey for no grade.
-QColor gradeFill(LosGrade grade);
+QColor gradeFill(std::optional<LosGrade> grade);
 // Black or white, whichever reads on the grade's colour.
-QColor gradeInk(LosGrade grade);
+QColor gradeInk(std::optional<LosGrade> grade);
 
 // What drawing text needs in a program without windows (pedestrian-calc): a GUI application
 // object on the offscreen platform, made here when the program has no application object yet.
@@ -40,6 +41,30 @@ public:
 private:
     std::unique_ptr<QGuiApplication> application_;
 };
+
+// Where a drawing put its texts and marks. The charts place each label where it is clear of what
+// is already drawn, and hand the result out so that a layout can be checked: no two texts, and
+// no text and mark, overlap, and no text crosses a line.
+struct ChartLayout {
+    struct Text {
+        QRectF box; // as drawn, in the drawing's coordinates
+        QString text;
+        std::vector<int> ground; // the marks the text is drawn on (a letter on its bar)
+    };
+    std::vector<Text> texts;
+    std::vector<QRectF> marks; // bars, segments, boxes, tags, dots
+    std::vector<QRectF> lines; // the lines texts keep clear of, as the rectangles their pens cover
+
+    int addMark(const QRectF &box);
+    void addLine(const QLineF &line, qreal penWidth);
+    // Whether `box` overlaps no text and no line, and no mark but those of `ground`.
+    bool isClear(const QRectF &box, const std::vector<int> &ground = {}) const;
+};
+
+// Draws `text` into `rect` with `flags` (Qt::AlignmentFlag, Qt::TextFlag) and enters the box it
+// takes into `layout`. Returns that box.
+QRectF drawLabel(QPainter &painter, ChartLayout &layout, const QRectF &rect, int flags, const QString &text,
+    std::vector<int> ground = {});
 
 // A drawing of a chart into `area` (logical pixels; text sized for 96 dots per inch).
 using Drawing = std::function<void(QPainter &painter, const QRectF &area)>;
@@ -77,29 +102,32 @@ struct AxisScale {
 std::optional<AxisScale> axisScale(double highest, int ticks);
 
 // The notice of a chart whose values are out of its range, written across `area`.
-void drawOutOfRange(QPainter &painter, const QRectF &area);
+void drawOutOfRange(QPainter &painter, const QRectF &area, ChartLayout *layout = nullptr);
 // A tick value as text: no trailing zeros ("2.5", "40").
 QString tickText(double value);
 
 // The chart fonts: `base` (the painter's font, or the default font for measuring) at the chart
-// sizes, in pixels; useChartFont sets it on the painter.
+// sizes, in pixels, named by the family the system gives for it, so that a browser showing the
+// SVG sets the texts in the face they were measured in; useChartFont sets it on the painter.
 QFont chartFont(const QFont &base, qreal pixelSize, bool bold = false);
 void useChartFont(QPainter &painter, qreal pixelSize, bool bold = false);
 
 // A row of the six grade swatches, each with its letter, ending at `right` with its top at `top`.
 // Returns the row's width.
-qreal drawGradeLegend(QPainter &painter, qreal right, qreal top);
+qreal drawGradeLegend(QPainter &painter, qreal right, qreal top, ChartLayout *layout = nullptr);
+// The width and height of that row.
+QSizeF gradeLegendSize();
 
 // The flow of each interval of a count list, coloured by the grade each would get, with the
 // peak marked.
 struct IntervalBars {
     std::vector<double> flows; // people per minute, one per interval
     std::vector<QString> labels; // the interval's time as given, or empty
-    std::vector<LosGrade> grades; // per interval; -1 where no grade can be given
+    std::vector<std::optional<LosGrade>> grades; // per interval; none where no grade can be given
     int peakFirst = -1; // first interval of the peak
     int peakLength = 0;
     double peakFlow = 0; // the peak 15-minute rate, people per minute
 };
-void drawIntervalBars(QPainter &painter, const QRectF &area, const IntervalBars &bars);
+void drawIntervalBars(QPainter &painter, const QRectF &area, const IntervalBars &bars, ChartLayout *layout = nullptr);
 
 } // namespace ped

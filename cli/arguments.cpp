@@ -136,6 +136,24 @@ std::string programFolder()
     return ec ? std::string() : exe.parent_path().string();
 }
 
+std::vector<char *> takeFlags(int argc, char **argv, std::initializer_list<std::string_view> flags,
+    const std::function<void(std::string_view flag)> &found)
+{
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") {
+            args.insert(args.end(), argv + i, argv + argc);
+            break;
+        }
+        if (i > 0 && std::find(flags.begin(), flags.end(), arg) != flags.end())
+            found(arg);
+        else
+            args.push_back(argv[i]);
+    }
+    return args;
+}
+
 DataFolders dataFolders()
 {
     DataFolders folders;

@@ -72,6 +72,11 @@ bool readArguments(int argc, char **argv, std::initializer_list<std::string_view
     const std::function<void(const std::string &name, const std::string &value)> &option,
     std::vector<std::string> &files);
 
+// The arguments without the options that take no value (`flags`, before any "--"), each one
+// found said through `found`, for readArguments to read the rest.
+std::vector<char *> takeFlags(int argc, char **argv, std::initializer_list<std::string_view> flags,
+    const std::function<void(std::string_view flag)> &found);
+
 // The folder the running program lies in; empty when it cannot be told.
 std::string programFolder();
 

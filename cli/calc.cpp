@@ -90,19 +90,9 @@ std::optional<Options> parseArguments(int argc, char **argv)
         }
     };
     // --recursive and --list-standards take no value: taken out before the others are read.
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--") {
-            args.insert(args.end(), argv + i, argv + argc);
-            break;
-        }
-        if (i > 0 && std::string_view(argv[i]) == "--recursive")
-            o.recursive = true;
-        else if (i > 0 && std::string_view(argv[i]) == "--list-standards")
-            o.listStandards = true;
-        else
-            args.push_back(argv[i]);
-    }
+    std::vector<char *> args = takeFlags(argc, argv, { "--recursive", "--list-standards" }, [&o](std::string_view flag) {
+        (flag == "--recursive" ? o.recursive : o.listStandards) = true;
+    });
     if (!readArguments(static_cast<int>(args.size()), args.data(),
             { "--levels", "--format", "--report", "--resave", "--pdf", "--lang", "--logo", "--small-logo",
                 "--standard", "--chart" },
@@ -143,7 +133,7 @@ void fillRow(ProjectRow &r, const std::string &file, const Project &project, con
 {
     ComparisonSlot v;
     readIntoSlot(v, project);
-    const bool op = v.analysisType == 0;
+    const bool op = v.analysisType == AnalysisType::Operational;
     std::string designLos;
     if (const auto *pl = std::get_if<PlanningCase>(&project))
         designLos = gradeLetter(pl->designLos);

@@ -44,9 +44,16 @@ public:
     ByteSource source();
 
 private:
+    // Reads on past a start of blanks longer than what was read ahead; head_ is then what
+    // follows the last line break among them.
+    bool skipBlanks(const ByteSource &raw, const std::string &path);
+
     int fd_ = -1;
     std::string head_;
     bool json_ = false;
+    bool skipped_ = false; // blanks were read past
+    unsigned long long blankLines_ = 0; // line breaks read past
+    std::size_t blankTail_ = 0; // blanks after the last of them
 };
 
 } // namespace ped

@@ -75,23 +75,12 @@ std::optional<Options> parseArguments(int argc, char **argv)
             // A target of A to E: F is no target.
             if (value.size() != 1 || value[0] < 'A' || value[0] > 'E')
                 throw badValue(name, value);
-            o.designGrade = value[0] - 'A';
+            o.designGrade = gradeAt(value[0] - 'A');
         }
     };
     // --summary and --replace take no value: taken out before the others are read.
-    std::vector<char *> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--") {
-            args.insert(args.end(), argv + i, argv + argc);
-            break;
-        }
-        if (i > 0 && std::string_view(argv[i]) == "--summary")
-            o.summary = true;
-        else if (i > 0 && std::string_view(argv[i]) == "--replace")
-            o.replace = true;
-        else
-            args.push_back(argv[i]);
-    }
+    std::vector<char *> args = takeFlags(argc, argv, { "--summary", "--replace" },
+        [&o](std::string_view flag) { (flag == "--summary" ? o.summary : o.replace) = true; });
     std::vector<std::string> files;
     if (!readArguments(static_cast<int>(args.size()), args.data(),
             { "--segments", "--format", "--out", "--make-projects", "--levels", "--lang", "--standard", "--layer",
@@ -372,9 +361,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                 row.json.push_back(feature.properties[i].json);
             }
             row.names = &carriedNames;
+            // Kept also for a feature in error: its geometry and id stay with its error.
             row.members = &feature.members;
-            if (!feature.error.empty())
-                row.members = nullptr;
         } else {
             for (const std::string &name : tableNames) {
                 const auto at = std::find(names.begin(), names.end(), name);
@@ -390,8 +378,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                         { o.input, std::to_string(g.text.index), names[i] }));
             }
             row.names = &tableNames;
-            // The layer written keeps the geometry.
-            if (target && feature.error.empty())
+            // The layer written keeps the geometry, also of a feature in error.
+            if (target)
                 row.members = &feature.members;
         }
         std::optional<std::pair<std::string, std::string>> failure;
@@ -498,7 +486,7 @@ int run(const Options &o)
         return 1;
     }
 
-    Tally tally;
+    Tally tally(o.summary);
     bool stopped = false;
     GisTarget *layer = target ? &*target : nullptr;
     int status = 0;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -143,15 +145,27 @@ private:
     std::vector<std::string_view> views_;
 };
 
-// A result as JSON: absent is null; a number stays a number where JSON can hold it as written.
+// A result as JSON: absent is null; a number stays a number: as written where that is JSON's
+// form, else the value read in JSON's form ("+2", ".5", "3." and "007" are no JSON numbers); a
+// text that is no number, or none a double holds, is a string.
 void appendJsonValue(std::string &out, std::string_view value, bool absent, bool number)
 {
-    if (absent)
+    if (absent) {
         out += "null";
-    else if (number && parseExtended(value))
-        out += value;
-    else
+        return;
+    }
+    const std::optional<long double> read = number ? parseExtended(value) : std::nullopt;
+    if (!read || !std::isfinite(static_cast<double>(*read))) {
         appendJsonString(out, value);
+        return;
+    }
+    if (isJsonText(value) && value.find_first_of("-0123456789") == 0) {
+        out += value;
+        return;
+    }
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(*read));
+    out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
 // The members of a row as JSON: the carried input values (as they stood, for a layer), then

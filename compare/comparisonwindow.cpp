@@ -245,10 +245,11 @@ std::vector<bool> ComparisonWindow::ticked(ComparisonKind kind) const
 void ComparisonWindow::browse(int slot)
 {
     FileDialogRequest request;
+    request.kind = FileKind::Project;
     request.caption = tx("OpenDialog.caption");
     request.filter = tx("ProjectFilter");
     request.directory = lastFolder_;
-    if (const std::optional<QString> chosen = platform().fileDialogs->openFile(this, request)) {
+    if (const std::optional<QString> chosen = chooseFileToOpen(this, request)) {
         QLineEdit *edit = fileEdits[slot];
         const QString previous = edit->text();
         edit->setText(*chosen);
@@ -295,7 +296,7 @@ bool ComparisonWindow::readSlot(int slot, const QString &path)
 
 void ComparisonWindow::showGroupOfCase1()
 {
-    const bool operational = slots_[0].analysisType == 0;
+    const bool operational = slots_[0].analysisType == AnalysisType::Operational;
     QGroupBox *shown = operational ? gbox_select_parameter : gbox_select_parameter1;
     QGroupBox *hidden = operational ? gbox_select_parameter1 : gbox_select_parameter;
     hidden->hide();

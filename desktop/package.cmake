@@ -17,12 +17,20 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Desktop programs for traffic engineers tha
 areas, and stairs. An operational analysis grades an existing walkway from
 its length, width, pedestrian flow and obstacles; a planning-and-design
 analysis gives the flow standard and the minimum design width for a target
-grade. Each analysis is a project file (PFF) with an HTML report that can be
-previewed, printed and exported.
+grade. Each case is also graded under several published standards, each
+cited with its source: the Highway Capacity Manual (HCM), Fruin's Pedestrian
+Planning and Design and the Korea Highway Capacity Manual (KHCM). The flow
+can be worked out from pedestrian counts, and charts show the grade bands of
+every standard and the headroom to the next grade or the minimum widths.
+Each analysis is a project file (PFF) with an HTML report that can be
+previewed, printed and exported, with its charts, as PDF.
 
 The package holds the Chinese program (pedestrian), the English program
-(pedestrian_en) and pedestrian-calc, which grades stored projects in batch
-and writes their reports as HTML or PDF documents.")
+(pedestrian_en) and pedestrian-calc, which grades stored projects in batch,
+writes their reports as HTML or PDF documents and their charts as SVG or
+PNG, and screens a whole network: walkway segments from a CSV table, a
+GeoJSON layer or a GIS layer (GeoPackage, Shapefile, FlatGeobuf), graded and
+written back with their geometry and the grade's colour.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PED_STRIP "${CMAKE_STRIP}")

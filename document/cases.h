@@ -21,16 +21,17 @@ struct CalendarDate {
 // "2026/1/5": year/month/day, "/" and no leading zeros, as files, reports and the date picker show it.
 std::string formatDate(const CalendarDate &date);
 
+// The project's basic data, in the order the project file stores it.
 struct BasicData {
-    std::string anaman; // analyst
-    std::string compan; // agency or company
+    std::string analyst;
+    std::string agency; // agency or company
     CalendarDate date; // analysis date
-    std::string anatime; // analysis period
-    std::string FD; // route start and end
-    std::string junction; // route and direction
-    std::string jurisdict; // owner
-    std::string anayear; // analysis year
-    std::string prodescript;
+    std::string period; // analysis period
+    std::string routeEnds; // where the route starts and ends
+    std::string route; // the route and its direction
+    std::string owner; // who is responsible for the facility
+    std::string year; // analysis year
+    std::string description; // of the project
     bool operator==(const BasicData &) const = default;
 };
 
@@ -38,11 +39,11 @@ struct BasicData {
 struct OperationalCase : ObstacleCatalogue {
     std::string title;
     BasicData basic;
-    FacilityClass facilityClass = 0;
+    FacilityClass facilityClass = CommercialWalkway;
     std::string flow = "70";
     std::string length = "50";
     std::string width = "1.5";
-    LosGrade losIndex = 0;
+    LosGrade losIndex = GradeA;
     int losDescIndex = 0;
     std::string effWidth = "1.5";
     std::string density = "0";
@@ -55,8 +56,8 @@ struct OperationalCase : ObstacleCatalogue {
 struct PlanningCase : ObstacleCatalogue {
     std::string title;
     BasicData basic;
-    FacilityClass facilityClass = 0;
-    LosGrade designLos = 2;
+    FacilityClass facilityClass = CommercialWalkway;
+    LosGrade designLos = GradeC;
     int losDescIndex = 0;
     std::string flow = "70";
     std::string flowStandard = "48";

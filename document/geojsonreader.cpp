@@ -155,6 +155,182 @@ int hexValue(char c)
 
 } // namespace
 
+namespace {
+
+// Checks that a text is one JSON value (RFC 8259): strings, numbers (of any size: the grammar
+// sets no range), words, and objects and arrays nested at most kMostJsonDepth deep.
+constexpr int kMostJsonDepth = 512;
+
+class JsonSyntax {
+public:
+    JsonSyntax(std::string_view text, bool controlsInStrings)
+        : s_(text)
+        , controls_(controlsInStrings)
+    {
+    }
+    bool valid()
+    {
+        skip();
+        if (!value(0))
+            return false;
+        skip();
+        return pos_ == s_.size();
+    }
+
+private:
+    bool at(char c) const { return pos_ < s_.size() && s_[pos_] == c; }
+    bool digit() const { return pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9'; }
+    void skip()
+    {
+        while (pos_ < s_.size() && isJsonBlank(static_cast<unsigned char>(s_[pos_])))
+            ++pos_;
+    }
+    bool value(int depth)
+    {
+        if (pos_ >= s_.size())
+            return false;
+        const char c = s_[pos_];
+        if (c == '{' || c == '[')
+            return depth < kMostJsonDepth && nested(c, depth + 1);
+        if (c == '"')
+            return string();
+        if (c == '-' || (c >= '0' && c <= '9'))
+            return number();
+        for (const std::string_view word : { "true", "false", "null" })
+            if (s_.substr(pos_, word.size()) == word) {
+                pos_ += word.size();
+                return true;
+            }
+        return false;
+    }
+    bool nested(char open, int depth)
+    {
+        const char close = open == '{' ? '}' : ']';
+        ++pos_;
+        skip();
+        if (at(close)) {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            skip();
+            if (open == '{') {
+                if (!string())
+                    return false;
+                skip();
+                if (!at(':'))
+                    return false;
+                ++pos_;
+                skip();
+            }
+            if (!value(depth))
+                return false;
+            skip();
+            if (at(',')) {
+                ++pos_;
+                continue;
+            }
+            if (!at(close))
+                return false;
+            ++pos_;
+            return true;
+        }
+    }
+    bool string()
+    {
+        if (!at('"'))
+            return false;
+        ++pos_;
+        while (pos_ < s_.size()) {
+            const auto c = static_cast<unsigned char>(s_[pos_++]);
+            if (c == '"')
+                return true;
+            if (c < 0x20 && !controls_)
+                return false;
+            if (c != '\\')
+                continue;
+            if (pos_ >= s_.size())
+                return false;
+            const char e = s_[pos_++];
+            if (e == 'u') {
+                for (int k = 0; k < 4; ++k)
+                    if (pos_ >= s_.size() || hexValue(s_[pos_++]) < 0)
+                        return false;
+            } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
+                return false;
+            }
+        }
+        return false;
+    }
+    bool number()
+    {
+        if (at('-'))
+            ++pos_;
+        if (at('0')) {
+            ++pos_; // no digits after a leading zero
+        } else {
+            if (!digit())
+                return false;
+            while (digit())
+                ++pos_;
+        }
+        if (at('.')) {
+            ++pos_;
+            if (!digit())
+                return false;
+            while (digit())
+                ++pos_;
+        }
+        if (at('e') || at('E')) {
+            ++pos_;
+            if (at('+') || at('-'))
+                ++pos_;
+            if (!digit())
+                return false;
+            while (digit())
+                ++pos_;
+        }
+        return true;
+    }
+
+    std::string_view s_;
+    bool controls_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace
+
+bool isJsonText(std::string_view text, bool controlsInStrings)
+{
+    return JsonSyntax(text, controlsInStrings).valid();
+}
+
+std::string escapeControlsInStrings(std::string_view json)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(json.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto c = static_cast<unsigned char>(json[i]);
+        if (inString && c == '\\' && i + 1 < json.size()) {
+            out += json[i];
+            out += json[++i];
+            continue;
+        }
+        if (c == '"')
+            inString = !inString;
+        if (inString && c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+            continue;
+        }
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- splitting the collection
 
 GeoJsonReader::GeoJsonReader(ByteSource source, std::size_t maxFeatureBytes)
@@ -356,12 +532,16 @@ GeoJsonReader::Status GeoJsonReader::next(GeoJsonFeatureText &feature)
         const std::optional<std::string> decoded = decodeJsonString(raw);
         if (!decoded)
             return fail(text("Segments.json.badSyntax"));
+        // A second member of a name would have readers disagree on which counts (a second
+        // "features" was once copied through ungraded).
+        if (!names_.insert(*decoded).second)
+            return fail(fillMessage(text("Segments.json.duplicateMember"), { *decoded }));
         raw.clear();
         skipBlanks();
         if (in_.get() != ':')
             return fail(text("Segments.json.badSyntax"));
         skipBlanks();
-        if (*decoded == "features" && !sawFeatures_) {
+        if (*decoded == "features") {
             if (in_.get() != '[')
                 return fail(text("Segments.json.featuresNotArray"));
             sawFeatures_ = true;
@@ -376,12 +556,14 @@ GeoJsonReader::Status GeoJsonReader::next(GeoJsonFeatureText &feature)
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[" + QByteArray::fromStdString(raw) + "]"), &error);
         if (error.error != QJsonParseError::NoError)
             return fail(parseError(error));
+        if (!isJsonText(raw, true))
+            return fail(text("Segments.json.badSyntax"));
         if (*decoded == "type") {
             const QJsonValue type = doc.array().at(0);
             if (type.toString() != QLatin1String("FeatureCollection"))
                 return fail(fillMessage(text("Segments.json.wrongType"), { raw }));
         }
-        (sawFeatures_ ? after_ : before_).push_back({ *decoded, raw });
+        (sawFeatures_ ? after_ : before_).push_back({ *decoded, escapeControlsInStrings(raw) });
         needComma_ = true;
     }
     return error_.empty() ? Status::End : Status::Failed;
@@ -460,33 +642,40 @@ GeoJsonFeature parseGeoJsonFeature(std::string_view json)
     GeoJsonFeature feature;
     QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), static_cast<qsizetype>(json.size())), &error);
-    if (error.error != QJsonParseError::NoError) {
-        feature.error = parseError(error);
+    // Qt refuses numbers beyond a double ("width": 1e309); such a feature is JSON all the same
+    // and is read from its text, so that it keeps its geometry and says what is wrong.
+    // Qt also takes what JSON is not (".5" for a number): what is kept must be JSON.
+    const bool readByQt = error.error == QJsonParseError::NoError;
+    if (!isJsonText(json, true)) {
+        feature.error = readByQt ? text("Segments.json.badSyntax") : parseError(error);
         return feature;
     }
-    if (!doc.isObject()) {
+    const std::size_t first = json.find_first_not_of(" \t\r\n");
+    if (readByQt ? !doc.isObject() : first == std::string_view::npos || json[first] != '{') {
         feature.error = text("Segments.json.featureNotObject");
         return feature;
     }
-    const QJsonObject object = doc.object();
-    const QJsonValue properties = object.value(QLatin1String("properties"));
-    if (!properties.isUndefined() && !properties.isNull() && !properties.isObject()) {
-        feature.error = text("Segments.json.propertiesNotObject");
-        return feature;
-    }
-    const QJsonObject values = properties.toObject();
+    const QJsonObject values = readByQt ? doc.object().value(QLatin1String("properties")).toObject() : QJsonObject();
     std::vector<ObjectScanner::Member> members = ObjectScanner(json).members();
     const bool oneProperties
         = std::count_if(members.begin(), members.end(), [](const auto &m) { return m.name == "properties"; }) == 1;
-    for (ObjectScanner::Member &member : members) {
-        if (member.name != "properties") {
-            feature.members.push_back({ std::move(member.name), std::string(member.value) });
-            continue;
+    // Every member but the properties is kept as written, whatever is wrong with them.
+    for (ObjectScanner::Member &member : members)
+        if (member.name != "properties")
+            feature.members.push_back({ member.name, escapeControlsInStrings(member.value) });
+    for (const ObjectScanner::Member &member : members) {
+        if (member.name == "properties" && member.value != "null" && !member.value.starts_with('{')) {
+            feature.error = text("Segments.json.propertiesNotObject");
+            return feature;
         }
+    }
+    for (ObjectScanner::Member &member : members) {
+        if (member.name != "properties")
+            continue;
         std::vector<ObjectScanner::Member> list = ObjectScanner(member.value).members();
-        // Qt has read every value; where a name stands once, unescaped, in the one properties
-        // object, the value's kind and text are plain from its JSON text (a string without
-        // escapes is its own text, as Qt gives it back). Else Qt's reading of the name.
+        // Where a name stands once, unescaped, in the one properties object, the value's kind
+        // and text are plain from its JSON text (a string without escapes is its own text, as
+        // Qt gives it back). Else Qt's reading of the name, or the text decoded.
         bool plainNames = oneProperties;
         for (std::size_t i = 0; plainNames && i < list.size(); ++i) {
             plainNames = list[i].name.find('\\') == std::string::npos;
@@ -497,14 +686,16 @@ GeoJsonFeature parseGeoJsonFeature(std::string_view json)
             FeatureProperty p;
             const std::string_view raw = property.value;
             const char first = raw.empty() ? '\0' : raw.front();
-            if (plainNames && first == '"' && raw.find('\\') == std::string_view::npos) {
+            if ((plainNames || !readByQt) && first == '"' && raw.find('\\') == std::string_view::npos) {
                 p.text = raw.substr(1, raw.size() - 2);
-            } else if (plainNames && (first == '{' || first == '[')) {
+            } else if ((plainNames || !readByQt) && (first == '{' || first == '[')) {
                 p.isStructured = true;
-            } else if (plainNames && raw == "null") {
+            } else if ((plainNames || !readByQt) && raw == "null") {
                 p.isNull = true;
-            } else if (plainNames && first != '"' && !raw.empty()) {
+            } else if ((plainNames || !readByQt) && first != '"' && !raw.empty()) {
                 p.text = raw; // a number as written, "true" or "false"
+            } else if (!readByQt) {
+                p.text = decodeJsonString(raw).value_or(std::string());
             } else {
                 const QJsonValue value = values.value(QString::fromStdString(property.name));
                 if (value.isString()) {
@@ -518,7 +709,7 @@ GeoJsonFeature parseGeoJsonFeature(std::string_view json)
                 }
             }
             p.name = std::move(property.name);
-            p.json = raw;
+            p.json = escapeControlsInStrings(raw);
             feature.properties.push_back(std::move(p));
         }
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,7 @@ private:
     bool sawFeatures_ = false;
     long count_ = 0;
     std::vector<JsonMember> before_, after_;
+    std::set<std::string, std::less<>> names_; // of the collection's members so far
     std::string error_;
     long errorLine_ = 0;
 };
@@ -80,13 +82,22 @@ struct FeatureProperty {
 
 struct GeoJsonFeature {
     std::string error; // empty when the feature was read (current language)
-    std::vector<JsonMember> members; // every member except "properties", in file order
+    // Every member except "properties", in file order, as written (control characters in
+    // strings escaped); kept also when the feature has an error, unless it is no JSON object.
+    std::vector<JsonMember> members;
     std::vector<FeatureProperty> properties; // in file order
 };
 
-// Reads one feature's JSON text with Qt's parser: an object whose "properties" is an object or
-// null (or absent).
+// Reads one feature's JSON text with Qt's parser (or from its text, where Qt refuses a number
+// too large for a double): an object whose "properties" is an object or null (or absent).
 GeoJsonFeature parseGeoJsonFeature(std::string_view json);
+
+// Whether `text` is one JSON value as the grammar has it (numbers of any size; objects and arrays
+// nested at most 512 deep); `controlsInStrings`: control characters inside strings let through,
+// as Qt's parser lets them through.
+bool isJsonText(std::string_view text, bool controlsInStrings = false);
+// The JSON text with each control character inside a string escaped (\u00XX): JSON again.
+std::string escapeControlsInStrings(std::string_view json);
 
 // A JSON string literal of UTF-8 text; bytes that are not UTF-8 become U+FFFD.
 void appendJsonString(std::string &out, std::string_view value);

@@ -130,7 +130,7 @@ template <typename Case> void encodeHeading(Encoder &e, int analysisType, const 
     const BasicData &b = c.basic;
     const std::string date = formatDate(b.date);
     const std::string *values[]
-        = { &b.anaman, &b.compan, &date, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript };
+        = { &b.analyst, &b.agency, &date, &b.period, &b.routeEnds, &b.route, &b.owner, &b.year, &b.description };
     for (int i = 0; i < 9; ++i) {
         e.value(*values[i], kBasicFields[i], Empty::Marker);
         e.endLine();
@@ -407,7 +407,7 @@ template <typename Case> void decodeHeading(Decoder &d, Case &c)
     c.title = d.text({ "Document.field.title" });
     BasicData &b = c.basic;
     std::string *values[]
-        = { &b.anaman, &b.compan, nullptr, &b.anatime, &b.FD, &b.junction, &b.jurisdict, &b.anayear, &b.prodescript };
+        = { &b.analyst, &b.agency, nullptr, &b.period, &b.routeEnds, &b.route, &b.owner, &b.year, &b.description };
     for (int i = 0; i < 9; ++i) {
         if (values[i])
             *values[i] = d.text(kBasicFields[i], Empty::Marker);
@@ -443,8 +443,8 @@ OperationalCase decodeOperational(Decoder &d)
 {
     OperationalCase c;
     decodeHeading(d, c);
-    c.facilityClass = static_cast<int>(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1));
-    c.losIndex = static_cast<int>(d.integer({ "Document.field.losIndex" }, 0, kGradeCount - 1));
+    c.facilityClass = classAt(int(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1)));
+    c.losIndex = gradeAt(int(d.integer({ "Document.field.losIndex" }, 0, kGradeCount - 1)));
     c.losDescIndex = static_cast<int>(d.integer({ "Document.field.losDescIndex" }, 0, kDescriptionCount - 1));
     c.flow = d.text({ "Document.field.flow" });
     c.length = d.text({ "Document.field.length" });
@@ -464,9 +464,9 @@ PlanningCase decodePlanning(Decoder &d, std::string &designLevelText)
 {
     PlanningCase c;
     decodeHeading(d, c);
-    c.facilityClass = static_cast<int>(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1));
+    c.facilityClass = classAt(int(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1)));
     designLevelText = std::string(d.peek());
-    c.designLos = static_cast<int>(d.integer({ "Document.field.designLos" }, 0, kGradeCount - 1));
+    c.designLos = gradeAt(int(d.integer({ "Document.field.designLos" }, 0, kGradeCount - 1)));
     c.losDescIndex = static_cast<int>(d.integer({ "Document.field.losDescIndex" }, 0, kDescriptionCount - 1));
     c.flow = d.text({ "Document.field.flow" });
     c.lostWidth = d.text({ "Document.field.lostWidth" });

@@ -38,12 +38,17 @@ public:
     virtual void beep(BeepKind kind) = 0;
 };
 
+// What a file dialog is for: each kind opens in the folder last used for it, in this run or an
+// earlier one (the user's settings file).
+enum class FileKind { Other, Project, Export, Chart, Counts };
+
 struct FileDialogRequest {
+    FileKind kind = FileKind::Other;
     QString caption;
     QString filter; // "Description (*.EXT)|*.EXT|..." pairs as the menus give them
     QString initialName; // file name (or pattern) proposed
     QString defaultSuffix; // added to a name typed without one
-    QString directory; // the folder the dialog starts in; empty: the dialog's own choice
+    QString directory; // the folder the dialog starts in; empty: the kind's (chooseFile…)
     // Save dialogs: asked before a name that exists is accepted; false keeps the dialog open.
     std::function<bool(const QString &path)> confirmExisting;
     // Save dialogs offering several file types: the suffix added to a bare name is the chosen
@@ -159,6 +164,18 @@ MsgAnswer message(
 void beep(BeepKind kind);
 // A warning: the warning beep, then the message with the warning caption and icon.
 void showWarning(QWidget *parent, const QString &text);
+
+// The width a window needs for the caption a window manager writes in its title bar; message
+// boxes are at least this wide.
+int captionWidth(const QString &caption);
+
+// The file dialogs as the windows ask for them: started in the request's folder, else in the
+// folder last used for its kind, else the user's documents folder (or home); a chosen file's
+// folder is remembered for the kind.
+std::optional<QString> chooseFileToOpen(QWidget *parent, FileDialogRequest request);
+std::optional<QString> chooseFileToSave(QWidget *parent, FileDialogRequest request);
+// The folder a dialog of this kind starts in.
+QString startFolder(FileKind kind);
 // An error: the error beep, then the message with the stop icon and `caption` (the error
 // caption when empty).
 void showError(QWidget *parent, const QString &text, const QString &caption = QString());

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLocalServer>
@@ -20,6 +22,7 @@
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -31,6 +34,29 @@ namespace {
 QWidget *owner(QWidget *parent)
 {
     return parent && parent->window()->isVisible() ? parent : nullptr;
+}
+
+} // namespace
+
+int captionWidth(const QString &caption)
+{
+    // A window manager writes the caption in its title bar (in bold, as most do), beside the
+    // window's icon and its buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kTitleBarRoom = 4 * 24 + 2 * 16;
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarRoom;
+}
+
+namespace {
+
+// A message box is as wide as its text needs; a short text under a long caption would have the
+// window manager cut the caption short. The box is made wide enough for the caption as well.
+void widenForCaption(QMessageBox &box)
+{
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 class QtMessages final : public Messages {
@@ -94,6 +120,7 @@ private:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
+        widenForCaption(box);
         switch (box.exec()) {
         case QMessageBox::Ok:
             return MsgAnswer::Ok;
@@ -180,6 +207,8 @@ public:
         dialog.setNameFilter(qtFilter(r.filter));
         dialog.setDefaultSuffix(r.defaultSuffix);
         dialog.confirmExisting = r.confirmExisting;
+        if (!r.directory.isEmpty())
+            dialog.setDirectory(r.directory);
         const QStringList types = qtFilter(r.filter).split(";;");
         if (r.suffixFollowsType) {
             // A bare name takes the suffix of the file type chosen.

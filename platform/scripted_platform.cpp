@@ -77,6 +77,7 @@ public:
     std::optional<QString> saveFile(QWidget *, const FileDialogRequest &r) override
     {
         RecordedEvent e { RecordedEvent::SaveDialog, r.initialName, r.filter };
+        e.folder = r.directory;
         e.title = r.caption;
         g_script->events.push_back(e);
         while (!g_script->saveAnswers.empty()) {

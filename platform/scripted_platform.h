@@ -34,7 +34,7 @@ struct RecordedEvent {
     MsgButtons buttons = MsgButtons::Ok;
     BeepKind beep = BeepKind::Default;
     int number = 0; // help topic
-    QString folder {}; // open dialog: the folder it was asked to start in
+    QString folder {}; // file dialogs: the folder it was asked to start in
     QString title {}; // file dialogs: the dialog's caption
     QString checkText {}; // message: the text of its check box, empty when it has none
     QString proposed {}; // print dialog: the file it proposes to print into

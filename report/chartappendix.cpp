@@ -42,15 +42,19 @@ std::string reportWithCharts(std::string html, const std::string &chartImage,
     else if (const std::size_t meta = low.find("charset=\"big5\""); meta != std::string::npos)
         html.replace(meta, 14, "charset=\"utf-8\"");
 
-    std::string part = "\n<div style=\"page-break-before: always; break-before: page; font-family: sans-serif;\">\n";
+    // The page's bottom margin is no content: printed after a page that the table fills, it
+    // would make a blank page of its own.
+    std::string part = "\n<style>@media print { body { margin-bottom: 0; } }</style>\n";
+    part += "<div style=\"page-break-before: always; break-before: page; font-family: sans-serif;\">\n";
     part += "<h2 style=\"font-size: 14pt;\">" + htmlEscape(t("Chart.pdf.charts")) + "</h2>\n";
-    part += "<img alt=\"" + htmlEscape(t("Chart.pdf.charts")) + "\" style=\"width: 100%; height: auto;\" src=\""
+    // A block of its own: an image in a line of text leaves the line's descent below it.
+    part += "<img alt=\"" + htmlEscape(t("Chart.pdf.charts")) + "\" style=\"display: block; width: 100%; height: auto;\" src=\""
         + chartImage + "\">\n";
     part += "<h2 style=\"font-size: 14pt;\">" + htmlEscape(t("Chart.pdf.standards")) + "</h2>\n";
     part += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse: collapse; font-size: "
             "9pt; width: 100%;\">\n<tr><th>"
         + htmlEscape(t("Chart.pdf.standard")) + "</th><th>" + htmlEscape(t("Chart.pdf.measure")) + "</th>";
-    for (int g = 0; g < kGradeCount; ++g)
+    for (const LosGrade g : kGrades)
         part += "<th>" + gradeLetter(g) + "</th>";
     part += "<th>" + htmlEscape(t("Chart.pdf.citation")) + "</th></tr>\n";
     for (const Standard *s : standards) {
@@ -68,7 +72,7 @@ std::string reportWithCharts(std::string html, const std::string &chartImage,
             part += "<br>" + htmlEscape(formatG(s->speed->value, 6)) + " "
                 + htmlEscape(std::string(unitDisplayName(s->speed->unit)));
         part += "</td>";
-        for (int g = 0; g < kGradeCount; ++g)
+        for (const LosGrade g : kGrades)
             part += "<td style=\"white-space: nowrap;\">" + htmlEscape(range(*column, g)) + "</td>";
         part += "<td>" + htmlEscape(s->citation) + "</td></tr>\n";
     }

@@ -96,17 +96,16 @@ void writeBasicData(Page &p, const std::string &title, const BasicData &b)
         const char *closing;
     };
     const Row rows[] = {
-        { "<tr><td width=150 align=\"center\">", "Report.label.anaman", "</td><td width=300>", b.anaman, "</td>" },
-        { "<td width=150 align=\"center\">", "Report.label.junction", "</td><td width=300>", b.junction, "</td></tr>" },
-        { "<tr><td width=150 align=\"center\">", "Report.label.compan", "</td><td width=300>", b.compan, "</td>" },
-        { "<td width=150 align=\"center\">", "Report.label.FD", "</td><td width=300>", b.FD, "</td></tr>" },
-        { "<tr><td width=150 align=\"center\">", "Report.label.jurisdict", "</td><td width=300>", b.jurisdict,
-            "</td>" },
+        { "<tr><td width=150 align=\"center\">", "Report.label.anaman", "</td><td width=300>", b.analyst, "</td>" },
+        { "<td width=150 align=\"center\">", "Report.label.junction", "</td><td width=300>", b.route, "</td></tr>" },
+        { "<tr><td width=150 align=\"center\">", "Report.label.compan", "</td><td width=300>", b.agency, "</td>" },
+        { "<td width=150 align=\"center\">", "Report.label.FD", "</td><td width=300>", b.routeEnds, "</td></tr>" },
+        { "<tr><td width=150 align=\"center\">", "Report.label.jurisdict", "</td><td width=300>", b.owner, "</td>" },
         { "<td width=150 align=\"center\">", "Report.label.date", "</td><td width=300>", formatDate(b.date),
             "</td></tr>" },
-        { "<tr><td width=150 align=\"center\">", "Report.label.anatime", "</td><td width=300>", b.anatime, "</td>" },
-        { "<td width=150 align=\"center\">", "Report.label.anayear", "</td><td width=300>", b.anayear, "</td></tr>" },
-        { "<tr><td width=150 align=\"center\">", "Report.label.prodescript", "</td><td colspan=3>", b.prodescript,
+        { "<tr><td width=150 align=\"center\">", "Report.label.anatime", "</td><td width=300>", b.period, "</td>" },
+        { "<td width=150 align=\"center\">", "Report.label.anayear", "</td><td width=300>", b.year, "</td></tr>" },
+        { "<tr><td width=150 align=\"center\">", "Report.label.prodescript", "</td><td colspan=3>", b.description,
             "</td></tr>" },
     };
     for (const Row &row : rows)

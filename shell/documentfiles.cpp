@@ -50,10 +50,11 @@ bool DocumentFiles::FileOpen()
 {
     opening_ = true;
     FileDialogRequest request;
+    request.kind = FileKind::Project;
     request.caption = tx("OpenDialog.caption");
     request.filter = tx("ProjectFilter");
     request.initialName = QStringLiteral("*.PFF");
-    const std::optional<QString> chosen = platform().fileDialogs->openFile(&form_, request);
+    const std::optional<QString> chosen = chooseFileToOpen(&form_, request);
     if (!chosen || chosen->isEmpty())
         return false;
     return openFile(*chosen);
@@ -158,6 +159,7 @@ bool DocumentFiles::saveDocumentAs(AnalysisWindow &window)
 {
     window.commitPendingEdit();
     FileDialogRequest request;
+    request.kind = FileKind::Project;
     request.caption = tx("SaveDialog.caption");
     request.filter = tx("ProjectFilter");
     request.defaultSuffix = QStringLiteral("PFF");
@@ -166,7 +168,7 @@ bool DocumentFiles::saveDocumentAs(AnalysisWindow &window)
     request.initialName = hasProjectExtension(title) ? title : title + ".PFF";
     request.confirmExisting = replaceQuestion(&form_, "SaveDialog.exists");
     // Cancelled: the document stays as it was, with Save offered.
-    const std::optional<QString> chosen = platform().fileDialogs->saveFile(&form_, request);
+    const std::optional<QString> chosen = chooseFileToSave(&form_, request);
     return chosen && writeDocument(window, *chosen);
 }
 

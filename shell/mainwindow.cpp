@@ -190,9 +190,7 @@ void MainWindow::createMenus()
     const Commands &c = commands_;
     QMenu *fileMenu = menuBar()->addMenu(tx("FileMenu.caption"));
     fileMenu->setObjectName("FileMenu");
-    // The English build has no New item (and so no Ctrl+N); its tool button still works.
-    if (!isEnglish())
-        fileMenu->addAction(c.newDocument.item());
+    fileMenu->addAction(c.newDocument.item());
     fileMenu->addAction(c.open.item());
     fileMenu->addAction(c.save.item());
     fileMenu->addAction(c.saveAs.item());

@@ -105,7 +105,8 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     // Left column: quick menu, file panel, reference table.
     auto *left = new QWidget(upper);
     left->setObjectName("panel_left");
-    left->setFixedWidth(240);
+    // As wide as the user or its pages want it (DataAreaLayout), never narrower than this.
+    left->setMinimumWidth(240);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto *quickBar = new QWidget(left);
@@ -145,9 +146,14 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     leftScroll->setWidgetResizable(true);
     leftScroll->setWidget(left);
-    leftScroll->setFixedWidth(left->width() + leftScroll->verticalScrollBar()->sizeHint().width());
     left->setMinimumHeight(left->minimumSizeHint().height());
-    upperLayout->addWidget(leftScroll);
+    // The left column and the data area side by side, the handle between them for the user to
+    // widen the column.
+    auto *columns = new QSplitter(Qt::Horizontal, upper);
+    columns->setObjectName("Splitter2");
+    columns->setChildrenCollapsible(false);
+    columns->addWidget(leftScroll);
+    upperLayout->addWidget(columns);
 
     // Data area; in a narrow window the quick menu stands above it.
     auto *dataSide = new QVBoxLayout;
@@ -159,7 +165,10 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     dataArea_->setObjectName("dataArea");
     sbox_data->setWidget(dataArea_);
     dataSide->addWidget(sbox_data, 1);
-    upperLayout->addLayout(dataSide, 1);
+    auto *dataPane = new QWidget;
+    dataPane->setObjectName("panel_data");
+    dataPane->setLayout(dataSide);
+    columns->addWidget(dataPane);
 
     panel_title = new QLabel(dataArea_);
     panel_title->setObjectName("panel_title");
@@ -194,9 +203,14 @@ void AnalysisWindow::buildFrame(const QString &initialStatus)
     btn_com = new QPushButton(tx("Win.btn_com"), dataArea_);
     btn_com->setObjectName("btn_com");
     btn_com->setEnabled(false);
-    layout_ = new DataAreaLayout({ upper, leftScroll, leftLayout, quickBar, dataSide, sbox_data, dataArea_, panel_title,
-                                     panel_basdata, btn_openfile, panel_file, page_los, gbox_obs, btn_com },
+    layout_ = new DataAreaLayout({ upper, columns, leftScroll, leftLayout, quickBar, dataSide, sbox_data, dataArea_,
+                                     panel_title, panel_basdata, btn_openfile, panel_file, page_los, gbox_obs, btn_com },
         this);
+    // The column shows the standards' table without scrolling sideways, and the charts with
+    // their labels beside the bars, where the window has room; where the user last put the handle
+    // is kept per window kind.
+    layout_->setColumnWidth([this] { return qMax(tab_standards->contentWidth(), tab_chart->wideWidth()); },
+        kind_ == AnalysisType::Planning ? QStringLiteral("planning") : QStringLiteral("operational"));
 
     connect(panel_file, &FilePanel::fileActivated, this, [this] {
         // FileListBox1DblClick: projects open in a window, any other file in its own program.

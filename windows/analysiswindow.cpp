@@ -5,16 +5,17 @@
 #include "platform/tx.h"
 #include "report/report.h"
 #include "texts/texts.h"
-#include "windows/planningwindow.h"
-#include "windows/operationalwindow.h"
 #include "windows/basicdata.h"
-#include "windows/dataarealayout.h"
-#include "windows/fieldedit.h"
-#include "windows/obstacleeditor.h"
-#include "windows/referencetable.h"
-#include "windows/reportpane.h"
 #include "windows/chartexport.h"
 #include "windows/chartpage.h"
+#include "windows/dataarealayout.h"
+#include "windows/fieldedit.h"
+#include "windows/helptopics.h"
+#include "windows/obstacleeditor.h"
+#include "windows/operationalwindow.h"
+#include "windows/planningwindow.h"
+#include "windows/referencetable.h"
+#include "windows/reportpane.h"
 #include "windows/standardspage.h"
 
 #include <QAbstractSpinBox>
@@ -47,10 +48,11 @@ const QColor kHighlight(192, 220, 192);
 int basicDataHelpTopic(const char *field)
 {
     if (!isEnglish())
-        return 10015;
-    static const std::map<std::string, int> topics = { { "anaman", 80007 }, { "compan", 80008 }, { "jurisdict", 80009 },
-        { "anatime", 80010 }, { "junction", 80011 }, { "FD", 80012 }, { "date", 80013 }, { "anayear", 80014 },
-        { "prodescript", 30015 } };
+        return help_topic::kFields;
+    using namespace help_topic;
+    static const std::map<std::string, int> topics = { { "anaman", kAnalyst }, { "compan", kAgency },
+        { "jurisdict", kOwner }, { "anatime", kPeriod }, { "junction", kRoute }, { "FD", kRouteEnds },
+        { "date", kDate }, { "anayear", kYear }, { "prodescript", kDescription } };
     return topics.at(field);
 }
 
@@ -327,9 +329,8 @@ void AnalysisWindow::btn_openfileClick()
 
 std::map<std::string, const std::string *> AnalysisWindow::basicTexts(const BasicData &b)
 {
-    return { { "anaman", &b.anaman }, { "compan", &b.compan }, { "jurisdict", &b.jurisdict },
-        { "anatime", &b.anatime }, { "prodescript", &b.prodescript }, { "junction", &b.junction }, { "FD", &b.FD },
-        { "anayear", &b.anayear } };
+    return { { "anaman", &b.analyst }, { "compan", &b.agency }, { "jurisdict", &b.owner }, { "anatime", &b.period },
+        { "prodescript", &b.description }, { "junction", &b.route }, { "FD", &b.routeEnds }, { "anayear", &b.year } };
 }
 
 void AnalysisWindow::showBasicData()
@@ -359,14 +360,14 @@ void AnalysisWindow::basicTextEntered(const std::string &name, FieldEdit *edit)
 
 void AnalysisWindow::readBasicData(BasicData &b) const
 {
-    b.anaman = ss(panel_basdata->edt_anaman->text());
-    b.compan = ss(panel_basdata->edt_compan->text());
-    b.jurisdict = ss(panel_basdata->edt_jurisdict->text());
-    b.anatime = ss(panel_basdata->edt_anatime->text());
-    b.prodescript = ss(panel_basdata->edt_prodescript->text());
-    b.junction = ss(panel_basdata->edt_junction->text());
-    b.FD = ss(panel_basdata->edt_FD->text());
-    b.anayear = ss(panel_basdata->edt_anayear->text());
+    b.analyst = ss(panel_basdata->edt_anaman->text());
+    b.agency = ss(panel_basdata->edt_compan->text());
+    b.owner = ss(panel_basdata->edt_jurisdict->text());
+    b.period = ss(panel_basdata->edt_anatime->text());
+    b.description = ss(panel_basdata->edt_prodescript->text());
+    b.route = ss(panel_basdata->edt_junction->text());
+    b.routeEnds = ss(panel_basdata->edt_FD->text());
+    b.year = ss(panel_basdata->edt_anayear->text());
     const QDate d = panel_basdata->DateTimePicker->date();
     b.date = { d.year(), d.month(), d.day() };
 }

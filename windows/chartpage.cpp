@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -146,6 +147,13 @@ ChartPage::ChartPage(const StandardFolders &folders, const QString &levelsPath, 
     connect(view, &ChartView::saveRequested, this, &ChartPage::saveChart);
 }
 
+int ChartPage::wideWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return margins.left() + int(std::ceil(kChartWideWidth)) + 2 * sbox_chart->frameWidth()
+        + sbox_chart->verticalScrollBar()->sizeHint().width() + margins.right();
+}
+
 void ChartPage::showProject(const Project &project, const LevelTables *levels)
 {
     std::vector<Standard> standards;
@@ -199,6 +207,7 @@ void ChartPage::saveChart()
     QWidget *parent = larger_ && larger_->isActiveWindow() ? static_cast<QWidget *>(larger_) : this;
     int type = 0;
     FileDialogRequest request;
+    request.kind = FileKind::Chart;
     request.caption = tx("Chart.save.caption");
     request.filter = tx("Chart.save.filter");
     // Named after the project, as Export names the report.
@@ -213,7 +222,7 @@ void ChartPage::saveChart()
     request.suffixFollowsType = true;
     request.chosenType = &type;
     request.confirmExisting = replaceQuestion(parent, "Export.exists");
-    const std::optional<QString> chosen = platform().fileDialogs->saveFile(parent, request);
+    const std::optional<QString> chosen = chooseFileToSave(parent, request);
     if (!chosen)
         return;
     // The type chosen in the dialog, or the one the typed name ends with.

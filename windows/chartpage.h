@@ -61,6 +61,8 @@ public:
     // none) and every standard that applies, and redraws them where they are shown.
     void showProject(const Project &project, const LevelTables *levels);
     const CaseCharts &charts() const { return view->charts(); }
+    // The page's width at which its charts have their labels beside the bars.
+    int wideWidth() const;
 
     // The save dialog (PNG or SVG); asks before replacing a file, reports a failed write.
     void saveChart();

@@ -19,9 +19,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <memory>
+
 namespace ped {
 
-void IntervalChart::setPeak(const std::optional<PeakFlow> &peak, std::vector<QString> labels, std::vector<LosGrade> grades)
+void IntervalChart::setPeak(
+    const std::optional<PeakFlow> &peak, std::vector<QString> labels, std::vector<std::optional<LosGrade>> grades)
 {
     peak_ = peak;
     labels_ = std::move(labels);
@@ -49,9 +52,10 @@ void IntervalChart::paintEvent(QPaintEvent *)
     drawIntervalBars(painter, QRectF(rect()).adjusted(4, 4, -4, -4), bars);
 }
 
-CountsDialog::CountsDialog(QWidget *parent, GradeOf gradeOf)
+CountsDialog::CountsDialog(QWidget *parent, GradeOf gradeOf, RefusalOf refusalOf)
     : QDialog(parent)
     , gradeOf_(std::move(gradeOf))
+    , refusalOf_(std::move(refusalOf))
 {
     setObjectName("CountsDialog");
     setWindowTitle(tx("Counts.caption"));
@@ -189,6 +193,43 @@ CountsDialog::CountsDialog(QWidget *parent, GradeOf gradeOf)
     edt_hourly->setFocus();
 }
 
+CountsDialog::Counts CountsDialog::counts() const
+{
+    Counts c;
+    c.method = rad_quarter->isChecked() ? 1 : rad_list->isChecked() ? 2 : 0;
+    c.hourly = edt_hourly->text();
+    c.peakHourFactor = edt_phf->text();
+    c.quarter = edt_quarter->text();
+    c.list = txt_counts->toPlainText();
+    c.intervalIndex = cbo_interval->currentIndex();
+    return c;
+}
+
+void CountsDialog::setCounts(const Counts &c)
+{
+    edt_hourly->setText(c.hourly);
+    edt_phf->setText(c.peakHourFactor);
+    edt_quarter->setText(c.quarter);
+    txt_counts->setPlainText(c.list);
+    cbo_interval->setCurrentIndex(c.intervalIndex);
+    // The method last: the list's text chooses the list as it is put in.
+    (c.method == 1 ? rad_quarter : c.method == 2 ? rad_list : rad_hourly)->setChecked(true);
+    refresh();
+}
+
+QString CountsDialog::peakText(const PeakFlow &peak)
+{
+    const QString text = qs(flowText(peak.flow));
+    return text.isEmpty() ? qs(formatG(peak.flow, 6)) : text;
+}
+
+QString CountsDialog::shownPeak(const PeakFlow &peak)
+{
+    // A peak far beyond any flow field is shown short rather than in all its digits.
+    const QString text = peakText(peak);
+    return text.size() > 9 ? qs(formatG(peak.flow, 6)) : text;
+}
+
 int CountsDialog::intervalMinutes() const
 {
     return cbo_interval->currentData().toInt();
@@ -211,20 +252,22 @@ void CountsDialog::refresh()
     const bool list = rad_list->isChecked();
     edt_phf->setEnabled(rad_hourly->isChecked() || (list && intervalMinutes() == 60));
     const CountsResult r = convert();
-    lab_flow->setText(r.peak ? qs(flowText(r.peak->flow)) : QStringLiteral("—"));
+    lab_flow->setText(r.peak ? shownPeak(*r.peak) : QStringLiteral("—"));
     // An input not filled in yet is no fault to point at while typing.
     const bool untouched = r.error && r.error->fault == CountFault::Empty && r.error->field != CountField::PeakHourFactor;
     const bool noList = r.error && r.error->field == CountField::IntervalCounts && r.error->fault == CountFault::TooFew
         && txt_counts->toPlainText().trimmed().isEmpty();
-    lab_status->setText(r.error && !untouched && !noList ? describe(*r.error) : QString());
+    // A peak the flow field would not take says so before OK is pressed.
+    const std::optional<QString> refused = r.peak && refusalOf_ ? refusalOf_(peakText(*r.peak)) : std::nullopt;
+    lab_status->setText(r.error && !untouched && !noList ? describe(*r.error) : refused.value_or(QString()));
 
     std::vector<QString> labels;
-    std::vector<LosGrade> grades;
+    std::vector<std::optional<LosGrade>> grades;
     if (list && r.peak) {
         for (const IntervalRow &row : parseIntervalText(ss(txt_counts->toPlainText())).rows)
             labels.push_back(qs(row.time));
         for (double f : r.peak->intervalFlows)
-            grades.push_back(gradeOf_ ? gradeOf_(f) : -1);
+            grades.push_back(gradeOf_ ? gradeOf_(f) : std::nullopt);
     }
     chart_counts->setPeak(list ? r.peak : std::nullopt, std::move(labels), std::move(grades));
 }
@@ -296,16 +339,29 @@ void CountsDialog::accept()
             input->setFocus();
         return;
     }
-    flow_ = qs(flowText(r.peak->flow));
+    const QString text = peakText(*r.peak);
+    // The dialog closes only with a flow the field takes: a refused one would be lost with the
+    // counts it came from.
+    if (const std::optional<QString> refused = refusalOf_ ? refusalOf_(text) : std::nullopt) {
+        lab_status->setText(*refused);
+        showWarning(this, *refused);
+        inputOf(rad_quarter->isChecked() ? CountField::FifteenMinuteCount
+                : rad_list->isChecked()  ? CountField::IntervalCounts
+                                         : CountField::HourlyCount)
+            ->setFocus();
+        return;
+    }
+    flow_ = text;
     QDialog::accept();
 }
 
 void CountsDialog::readFile()
 {
     FileDialogRequest request;
+    request.kind = FileKind::Counts;
     request.caption = tx("Counts.file.caption");
     request.filter = tx("Counts.file.filter");
-    const std::optional<QString> path = platform().fileDialogs->openFile(this, request);
+    const std::optional<QString> path = chooseFileToOpen(this, request);
     if (!path)
         return;
     std::string readError;
@@ -327,12 +383,13 @@ void CountsDialog::readFile()
     refresh();
 }
 
-LosGrade gradeAtWidth(const LevelTables *tables, FacilityClass facilityClass, double flow, const std::string &width)
+std::optional<LosGrade> gradeAtWidth(
+    const LevelTables *tables, FacilityClass facilityClass, double flow, const std::string &width)
 {
     const std::optional<long double> w = parseExtended(width);
-    if (!tables || !w || !(*w > 0) || facilityClass < 0 || facilityClass >= kClassCount)
-        return -1;
-    return gradeForFlow(*tables, facilityClass, float(flow / double(*w)), kGradeCount - 1);
+    if (!tables || !w || !(*w > 0))
+        return std::nullopt;
+    return gradeForFlow(*tables, facilityClass, float(flow / double(*w)), GradeF);
 }
 
 QPushButton *makeCountsButton(QWidget *parent, FieldEdit *field, CountsDialog::GradeOf gradeOf)
@@ -340,11 +397,16 @@ QPushButton *makeCountsButton(QWidget *parent, FieldEdit *field, CountsDialog::G
     auto *button = new QPushButton(tx("Counts.button"), parent);
     button->setObjectName(field->objectName() + "_counts");
     setHint(button, tx("Counts.button.hint"));
-    QObject::connect(button, &QPushButton::clicked, field, [parent, field, gradeOf] {
-        CountsDialog dialog(parent->window(), gradeOf);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        field->enterAsTyped(dialog.flow());
+    // The counts the dialog was last left with, by OK or Cancel, for as long as the window lives.
+    auto last = std::make_shared<std::optional<CountsDialog::Counts>>();
+    QObject::connect(button, &QPushButton::clicked, field, [parent, field, gradeOf, last] {
+        CountsDialog dialog(parent->window(), gradeOf, field->refusalOf);
+        if (*last)
+            dialog.setCounts(**last);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        *last = dialog.counts();
+        if (accepted)
+            field->enterAsTyped(dialog.flow());
     });
     return button;
 }

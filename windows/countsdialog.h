@@ -1,8 +1,9 @@
 #pragma once
 // The dialog "由計數換算…" beside a flow field: turns pedestrian counts into the peak 15-minute
 // flow rate the field takes. OK enters the flow into the field as the user would type it and
-// press Enter, so the field's own entry check, marks, recomputation and report all run; Cancel
-// changes nothing.
+// press Enter, so the field's own entry check, marks, recomputation and report all run; a flow
+// the field would refuse keeps the dialog open with the field's reason. Cancel changes nothing.
+// The dialog opens again with the counts it was left with.
 
 #include "core/counts.h"
 #include "core/levels.h"
@@ -29,10 +30,11 @@ class IntervalChart : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
-    void setPeak(const std::optional<PeakFlow> &peak, std::vector<QString> labels, std::vector<LosGrade> grades);
+    void setPeak(
+        const std::optional<PeakFlow> &peak, std::vector<QString> labels, std::vector<std::optional<LosGrade>> grades);
     bool hasBars() const { return peak_ && !peak_->intervalFlows.empty(); }
-    // The grade each bar is coloured by (-1: none).
-    const std::vector<LosGrade> &grades() const { return grades_; }
+    // The grade each bar is coloured by (none: grey).
+    const std::vector<std::optional<LosGrade>> &grades() const { return grades_; }
     const std::optional<PeakFlow> &peak() const { return peak_; }
     QSize sizeHint() const override { return { 420, 220 }; }
 
@@ -42,16 +44,27 @@ protected:
 private:
     std::optional<PeakFlow> peak_;
     std::vector<QString> labels_;
-    std::vector<LosGrade> grades_;
+    std::vector<std::optional<LosGrade>> grades_;
 };
 
 class CountsDialog : public QDialog {
     Q_OBJECT
 public:
-    // The grade a flow (people per minute) would get in the window, or -1 when the window cannot
+    // The grade a flow (people per minute) would get in the window, or none when the window cannot
     // grade it (no usable table, no width yet).
-    using GradeOf = std::function<LosGrade(double flow)>;
-    CountsDialog(QWidget *parent, GradeOf gradeOf);
+    using GradeOf = std::function<std::optional<LosGrade>(double flow)>;
+    // Why the flow field would refuse a flow text, as its warning says; none when it takes it.
+    using RefusalOf = std::function<std::optional<QString>(const QString &flowText)>;
+    CountsDialog(QWidget *parent, GradeOf gradeOf, RefusalOf refusalOf = {});
+
+    // The counts as the dialog holds them, to open with again.
+    struct Counts {
+        int method = 0; // 0 hourly, 1 one 15-minute count, 2 interval list
+        QString hourly, peakHourFactor, quarter, list;
+        int intervalIndex = 1;
+    };
+    Counts counts() const;
+    void setCounts(const Counts &counts);
 
     // The flow as the field takes it ("35.3"); set once OK has accepted the counts.
     QString flow() const { return flow_; }
@@ -70,6 +83,9 @@ public:
 private:
     // The counts as they stand, converted.
     CountsResult convert() const;
+    // The peak as the field would take it (one decimal), and as the dialog shows it.
+    static QString peakText(const PeakFlow &peak);
+    static QString shownPeak(const PeakFlow &peak);
     // Shows the converted flow, the bars and, for counts that cannot be converted, why.
     void refresh();
     // The message for a fault, naming the field (and the line of a list).
@@ -80,15 +96,18 @@ private:
     int intervalMinutes() const;
 
     GradeOf gradeOf_;
+    RefusalOf refusalOf_;
     QString flow_;
 };
 
 // The grade of a flow (people per minute) on a width given as text (metres), under the window's
-// table; -1 without a usable table or a width above zero.
-LosGrade gradeAtWidth(const LevelTables *tables, FacilityClass facilityClass, double flow, const std::string &width);
+// table; none without a usable table or a width above zero.
+std::optional<LosGrade> gradeAtWidth(
+    const LevelTables *tables, FacilityClass facilityClass, double flow, const std::string &width);
 
-// Adds the button "由計數換算…" for `field` to `parent`: it opens the dialog and, on OK, enters
-// the converted flow into the field through the field's entry path.
+// Adds the button "由計數換算…" for `field` to `parent`: it opens the dialog with the counts it
+// was last left with and, on OK, enters the converted flow into the field through the field's
+// entry path.
 QPushButton *makeCountsButton(QWidget *parent, FieldEdit *field, CountsDialog::GradeOf gradeOf);
 
 } // namespace ped

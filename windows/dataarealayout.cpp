@@ -1,18 +1,45 @@
 #include "windows/dataarealayout.h"
 
+#include "platform/platform.h"
 #include "windows/basicdata.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace ped {
+
+namespace {
+
+// The style's tabs with half its room beside their texts, so that the page tabs fit the column.
+class CompactTabs : public QProxyStyle {
+public:
+    explicit CompactTabs(QObject *owner)
+    {
+        setParent(owner);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? qMax(10, value / 2) : value;
+    }
+};
+
+// The handle between the left column and the data area: wide enough to find with the mouse.
+constexpr int kHandleWidth = 8;
+
+} // namespace
 
 DataAreaLayout::DataAreaLayout(const Parts &parts, QObject *parent)
     : QObject(parent)
@@ -21,6 +48,46 @@ DataAreaLayout::DataAreaLayout(const Parts &parts, QObject *parent)
     p_.data->viewport()->installEventFilter(this);
     p_.dataArea->installEventFilter(this);
     p_.upper->installEventFilter(this);
+    p_.referenceTabs->tabBar()->setStyle(new CompactTabs(p_.referenceTabs->tabBar()));
+    p_.columns->setHandleWidth(kHandleWidth);
+    p_.columns->setStretchFactor(0, 0);
+    p_.columns->setStretchFactor(1, 1);
+    connect(p_.columns, &QSplitter::splitterMoved, this, [this] { columnMoved(); });
+}
+
+void DataAreaLayout::setColumnWidth(std::function<int()> wanted, const QString &kind)
+{
+    wantedColumn_ = std::move(wanted);
+    columnKey_ = "layout/" + kind + "ColumnWidth";
+    userColumn_ = QSettings(settingsPath(), QSettings::IniFormat).value(columnKey_, 0).toInt();
+}
+
+int DataAreaLayout::minimumColumnWidth() const
+{
+    // The column's own 240 pixels, or all the page tabs side by side with the tab widget's frame.
+    const int tabs = p_.referenceTabs->tabBar()->sizeHint().width() + 4;
+    return qMax(240, tabs) + p_.leftScroll->verticalScrollBar()->sizeHint().width();
+}
+
+int DataAreaLayout::dataPaneWidth() const
+{
+    return minTwoColumnWidth_ + 2 * p_.data->frameWidth() + p_.data->verticalScrollBar()->sizeHint().width();
+}
+
+void DataAreaLayout::columnMoved()
+{
+    const QList<int> sizes = p_.columns->sizes();
+    const int room = sizes.value(0) + sizes.value(1);
+    // Never so wide that the data area loses its two columns.
+    const int widest = qMax(minimumColumnWidth(), room - dataPaneWidth());
+    int left = sizes.value(0);
+    if (left > widest) {
+        left = widest;
+        p_.columns->setSizes({ left, room - left });
+    }
+    userColumn_ = left;
+    if (!columnKey_.isEmpty())
+        QSettings(settingsPath(), QSettings::IniFormat).setValue(columnKey_, left);
 }
 
 void DataAreaLayout::setGroups(const QList<LeftGroup> &leftColumn, QWidget *resultGroup)
@@ -31,7 +98,7 @@ void DataAreaLayout::setGroups(const QList<LeftGroup> &leftColumn, QWidget *resu
     // the data area placed anew.
     for (const LeftGroup &g : leftColumn)
         g.group->installEventFilter(this);
-    for (QWidget *w : { p_.basicData, p_.obstacles, resultGroup, p_.referenceTabs })
+    for (QWidget *w : { p_.basicData, p_.obstacles, resultGroup, static_cast<QWidget *>(p_.referenceTabs) })
         w->installEventFilter(this);
     // The left groups take the width their labels need (the English ones are longer).
     leftWidth_ = 310;
@@ -166,11 +233,23 @@ void DataAreaLayout::fitUpperArea()
 {
     // Wide when the left column and the data area's two columns fit side by side; otherwise
     // narrow, so that the data area never needs scrolling sideways while a single column fits.
-    QLayout *upperLayout = p_.upper->layout();
-    const QMargins margins = upperLayout->contentsMargins();
-    const int wide = margins.left() + margins.right() + p_.leftScroll->width() + upperLayout->spacing()
-        + minTwoColumnWidth_ + 2 * p_.data->frameWidth() + p_.data->verticalScrollBar()->sizeHint().width();
-    setNarrow(p_.upper->width() < wide);
+    const QMargins margins = p_.upper->layout()->contentsMargins();
+    const int minimum = minimumColumnWidth();
+    p_.leftScroll->setMinimumWidth(minimum);
+    p_.leftScroll->widget()->setMinimumWidth(minimum - p_.leftScroll->verticalScrollBar()->sizeHint().width());
+    const int room = p_.upper->width() - margins.left() - margins.right() - p_.columns->handleWidth();
+    setNarrow(room < minimum + dataPaneWidth());
+    if (narrow_)
+        return;
+    // As wide as the user put it, within what the data area's two columns leave; else as its
+    // pages want, within what the data area leaves at its full width.
+    const int scrollBar = p_.leftScroll->verticalScrollBar()->sizeHint().width();
+    const int fullData = qMax(dataPaneWidth(), dataPaneWidth() - minTwoColumnWidth_ + kDataWidth);
+    const int left = userColumn_ > 0 ? qBound(minimum, userColumn_, qMax(minimum, room - dataPaneWidth()))
+        : wantedColumn_              ? qBound(minimum, wantedColumn_() + 4 + scrollBar, qMax(minimum, room - fullData))
+                                     : minimum;
+    if (p_.columns->sizes().value(0) != left)
+        p_.columns->setSizes({ left, room - left });
 }
 
 int DataAreaLayout::anchorBottom() const
@@ -201,6 +280,7 @@ void DataAreaLayout::restackSoon()
     restackPending_ = true;
     QTimer::singleShot(0, this, [this] {
         restackPending_ = false;
+        fitUpperArea(); // the page tabs may need another width (a font)
         restack();
     });
 }

@@ -2,15 +2,22 @@
 // DataAreaLayout: the responsive layout of an analysis window's upper part. It places the data
 // area's groups in two columns in a wide window and in one in a narrow one, moves the file panel
 // and the reference table between the left column and the end of the data area, sizes the data
-// area so that every quick-menu element can be scrolled to the top, and keeps the wheel rule:
-// over the data area the wheel scrolls it, and its lists change by wheel only with the focus.
+// area so that every quick-menu element can be scrolled to the top, sizes the left column (every
+// page tab whole, as wide as its pages want where there is room, or where the user put the
+// handle beside it), and keeps the wheel rule: over the data area the wheel scrolls it, and its
+// lists change by wheel only with the focus.
 
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QString>
+
+#include <functional>
 
 class QLabel;
 class QScrollArea;
+class QSplitter;
+class QTabWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -23,12 +30,14 @@ public:
     // The widest the data area's content grows; the groups are placed inside it.
     static constexpr int kDataWidth = 740;
 
-    // The parts of the window it arranges. `upper` holds the left column (`leftScroll`, whose
-    // widget lays out `quickBar`, `files` and `referenceTabs` in `leftLayout`) and `dataSide`,
-    // which holds `data` (the scroll area over `dataArea`). `dataArea` holds the title, the
+    // The parts of the window it arranges. `upper` holds `columns`, a splitter between the left
+    // column (`leftScroll`, whose widget lays out `quickBar`, `files` and `referenceTabs` in
+    // `leftLayout`) and the pane laid out by `dataSide`, which holds `data` (the scroll area over
+    // `dataArea`). `dataArea` holds the title, the
     // basic-data panel, the button that shows it, the obstacle group and the calculate button.
     struct Parts {
         QWidget *upper;
+        QSplitter *columns;
         QScrollArea *leftScroll;
         QVBoxLayout *leftLayout;
         QWidget *quickBar;
@@ -39,7 +48,7 @@ public:
         QWidget *basicData;
         QWidget *showBasicData;
         FilePanel *files;
-        QWidget *referenceTabs;
+        QTabWidget *referenceTabs;
         QWidget *obstacles;
         QWidget *calculate;
     };
@@ -59,6 +68,10 @@ public:
     void setGroups(const QList<LeftGroup> &leftColumn, QWidget *resultGroup);
     // The quick menu's elements: the data area is tall enough to scroll each to the top.
     void setQuickTargets(const QList<QWidget *> &targets) { quickTargets_ = targets; }
+    // The left column's width: `wanted` (what its pages need to show whole) where the window has
+    // room for it beside the data area's two columns, or where the user last dragged the handle in
+    // a window of this kind, `kind` naming the kind in the user's settings.
+    void setColumnWidth(std::function<int()> wanted, const QString &kind);
     // Places the groups below the anchor (the basic-data panel or the button that shows it),
     // in two columns in a wide window and in one in a narrow one.
     void restack();
@@ -89,8 +102,14 @@ private:
     // Puts the file panel and the reference table beside the data area (wide) or into it
     // (narrow).
     void setNarrow(bool narrow);
-    // Wide or narrow by the upper part's width.
+    // Wide or narrow by the upper part's width; in a wide one, the left column's width.
     void fitUpperArea();
+    // The narrowest the left column may be: every page tab whole.
+    int minimumColumnWidth() const;
+    // The width the data area's two columns need beside the left column.
+    int dataPaneWidth() const;
+    // The handle was dragged: kept within the room, remembered for the window kind.
+    void columnMoved();
     // Scrolls the data area by a wheel turn: one notch (120) moves it by 120 pixels, upwards for
     // a forward turn.
     void scrollByWheel(QEvent *event);
@@ -106,6 +125,9 @@ private:
     int contentBottom_ = 0;
     bool restackPending_ = false;
     QSet<QObject *> wheelGuarded_;
+    std::function<int()> wantedColumn_;
+    QString columnKey_; // the settings key of the kind's column width
+    int userColumn_ = 0; // where the user put the handle; 0 before that
 };
 
 } // namespace ped

@@ -68,12 +68,12 @@ std::optional<QString> refusalForFile(const QString &text)
 {
     // Through the writer and the reader, as a saved and reopened project gives it back.
     OperationalCase probe = newOperationalCase({ 2000, 1, 1 });
-    probe.basic.anaman = ss(text);
+    probe.basic.analyst = ss(text);
     const WriteResult written = encodeProject(probe);
     if (!written.ok())
         return std::nullopt; // what cannot be stored at all is refused as it is typed
     const ReadResult read = parseProject(written.bytes, probe.basic.date);
-    const QString back = read.project ? qs(std::get<OperationalCase>(*read.project).basic.anaman) : QString();
+    const QString back = read.project ? qs(std::get<OperationalCase>(*read.project).basic.analyst) : QString();
     if (blanksAlike(back) == blanksAlike(text))
         return std::nullopt;
     if (back.isEmpty())

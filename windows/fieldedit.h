@@ -36,6 +36,8 @@ public:
     std::function<void()> onMarkedKey;
     // The entry check: Enter, or leaving the field, while it is marked.
     std::function<void()> onCommit;
+    // Why the entry check would refuse a text, as its warning says; none when it would take it.
+    std::function<std::optional<QString>(const QString &text)> refusalOf;
     // F1; 0 means the field offers no help.
     int helpTopic = 0;
 

@@ -26,6 +26,7 @@ NumericField::NumericField(
 {
     acceptDefault();
     edit_->onCommit = [this] { check(); };
+    edit_->refusalOf = [this](const QString &text) { return refusalOf(text); };
     connect(upDown_, &UpDown::clicked, this, &NumericField::step);
 }
 
@@ -55,35 +56,52 @@ void NumericField::showValue(const QString &text)
     remember();
 }
 
+NumericField::Verdict NumericField::judge(const QString &text) const
+{
+    const std::string typed = ss(text);
+    if (typed.empty())
+        return { std::nullopt, "empty" };
+    const std::optional<long double> value = parseEntry(typed);
+    if (!value)
+        return {};
+    if (text.size() > 5)
+        return { std::nullopt, "tooLong" };
+    if (*value < rule_.low)
+        return { std::nullopt, rule_.lowKey };
+    if (rule_.mustExceed) {
+        const std::optional<long double> floor = rule_.mustExceed();
+        if (floor && *value <= *floor)
+            return { std::nullopt, "notAboveLost" };
+    }
+    if (*value > rule_.high)
+        return { std::nullopt, rule_.highKey };
+    return { value, nullptr };
+}
+
+std::optional<QString> NumericField::refusalOf(const QString &text) const
+{
+    const Verdict v = judge(text);
+    if (v.value)
+        return std::nullopt;
+    return tx(std::string(rule_.messages) + "." + (v.warning ? v.warning : rule_.highKey));
+}
+
 void NumericField::check()
 {
-    const std::string typed = ss(edit_->text());
-    const auto refuse = [this](const char *what) {
-        showWarning(window_, tx(std::string(rule_.messages) + "." + what));
+    const Verdict v = judge(edit_->text());
+    if (v.warning) {
+        showWarning(window_, tx(std::string(rule_.messages) + "." + v.warning));
         returnToAccepted();
         emit refused();
-    };
-    if (typed.empty())
-        return refuse("empty");
-    const std::optional<long double> value = parseEntry(typed);
-    if (!value) {
+        return;
+    }
+    if (!v.value) {
         beep(BeepKind::Warning);
         returnToAccepted();
         return;
     }
-    if (edit_->text().size() > 5)
-        return refuse("tooLong");
-    if (*value < rule_.low)
-        return refuse(rule_.lowKey);
-    if (rule_.mustExceed) {
-        const std::optional<long double> floor = rule_.mustExceed();
-        if (floor && *value <= *floor)
-            return refuse("notAboveLost");
-    }
-    if (*value > rule_.high)
-        return refuse(rule_.highKey);
     // Accepted: the text stays as typed, the up-down takes the tenths rounded up.
-    upDown_->setPosition(tenthsRoundedUp(*value));
+    upDown_->setPosition(tenthsRoundedUp(*v.value));
     remember();
     emit accepted();
 }

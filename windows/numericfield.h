@@ -52,6 +52,9 @@ public:
     // The entry check (Enter or leaving the field while it is marked). A refused entry returns
     // to the last accepted value, which the results shown were computed from.
     void check();
+    // Why check() would refuse `text`, as its warning says; a text that is no number is outside
+    // the range and said so. None when it would accept the text.
+    std::optional<QString> refusalOf(const QString &text) const;
 
 signals:
     // The typed value passed the check; the up-down took its tenths.
@@ -63,6 +66,13 @@ signals:
     void stepped();
 
 private:
+    // What the entry check makes of a text: accepted with its value, no number (a beep), or
+    // refused with the warning under this key.
+    struct Verdict {
+        std::optional<long double> value;
+        const char *warning = nullptr;
+    };
+    Verdict judge(const QString &text) const;
     void step();
     void remember();
     void returnToAccepted();

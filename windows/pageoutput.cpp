@@ -319,6 +319,7 @@ void exportPage(QWidget *parent, WebView &view, const QString &initialName, cons
 {
     int type = 0;
     FileDialogRequest request;
+    request.kind = FileKind::Export;
     request.caption = tx("Export.caption");
     request.filter = tx("Export.filter") + (extra ? '|' + extra->filter : QString());
     request.initialName = initialName;
@@ -326,7 +327,7 @@ void exportPage(QWidget *parent, WebView &view, const QString &initialName, cons
     request.suffixFollowsType = true;
     request.chosenType = &type;
     request.confirmExisting = replaceQuestion(parent, "Export.exists");
-    std::optional<QString> chosen = platform().fileDialogs->saveFile(parent, request);
+    std::optional<QString> chosen = chooseFileToSave(parent, request);
     if (!chosen)
         return;
     // The file's extension follows the chosen type: a typed extension of another type is

@@ -42,6 +42,9 @@ public:
     // table (null when it has none: the program's row then says so).
     void showProject(const Project &project, const LevelTables *levels);
 
+    // The width the page needs to show its table's columns whole, without scrolling sideways.
+    int contentWidth() const;
+
     // The standards in row order (the program's first), as last shown.
     const std::vector<Standard> &standards() const { return standards_; }
 
@@ -56,7 +59,7 @@ private:
     const StandardFolders &folders_;
     QString levelsPath_;
     std::vector<Standard> standards_;
-    FacilityClass facilityClass_ = 0;
+    FacilityClass facilityClass_ = CommercialWalkway;
     StandardTableDialog *dialog_ = nullptr;
 };
 

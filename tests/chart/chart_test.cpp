@@ -4,10 +4,13 @@
 
 #include "chart/casecharts.h"
 #include "core/gradecolours.h"
+#include "core/planning.h"
 #include "document/project.h"
 #include "texts/texts.h"
 
+#include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -216,7 +219,7 @@ TEST(Charts, PngIsNotBlankAndShowsEveryGradeColour)
             inked += px != 0xffffffff;
         }
     EXPECT_GT(inked, image.width() * image.height() / 10);
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const GradeColour c = gradeColour(g);
         EXPECT_TRUE(colours.count(qRgb(c.red, c.green, c.blue))) << "grade " << g;
     }
@@ -310,7 +313,7 @@ TEST(ChartScale, IntervalBarsOutOfRangeSaySo)
     setLanguage(Language::English);
     IntervalBars bars;
     bars.flows = { 10, std::numeric_limits<double>::infinity(), 12 };
-    bars.grades = { 0, 5, 0 };
+    bars.grades = { GradeA, GradeF, GradeA };
     bars.peakFirst = 1;
     bars.peakLength = 1;
     bars.peakFlow = std::numeric_limits<double>::infinity();
@@ -366,7 +369,7 @@ TEST(Charts, GradeColoursGetDarkerFromAToF)
 {
     // Readable in grey print: each grade is darker than the one before.
     double previous = 2;
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const QColor c = gradeFill(g);
         const double grey = 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
         EXPECT_LT(grey, previous - 0.08) << "grade " << g;
@@ -375,3 +378,212 @@ TEST(Charts, GradeColoursGetDarkerFromAToF)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+std::string describeBox(const QRectF &r)
+{
+    return "(" + std::to_string(int(std::round(r.left()))) + "," + std::to_string(int(std::round(r.top()))) + " "
+        + std::to_string(int(std::round(r.width()))) + "x" + std::to_string(int(std::round(r.height()))) + ")";
+}
+
+bool overlapping(const QRectF &a, const QRectF &b)
+{
+    const QRectF common = a.intersected(b);
+    return common.width() > 0.01 && common.height() > 0.01;
+}
+
+// What is wrong with a drawn layout: texts over texts, over marks they are not drawn on, across
+// lines, or outside the drawing.
+std::vector<std::string> layoutFaults(const ChartLayout &l, const QRectF &area)
+{
+    std::vector<std::string> faults;
+    const auto name = [&](const ChartLayout::Text &t) { return "\"" + t.text.toStdString() + "\" " + describeBox(t.box); };
+    for (std::size_t i = 0; i < l.texts.size(); ++i) {
+        const ChartLayout::Text &a = l.texts[i];
+        if (!area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(a.box))
+            faults.push_back(name(a) + " outside the drawing " + describeBox(area));
+        for (std::size_t j = i + 1; j < l.texts.size(); ++j)
+            if (overlapping(a.box, l.texts[j].box))
+                faults.push_back(name(a) + " over " + name(l.texts[j]));
+        for (std::size_t m = 0; m < l.marks.size(); ++m)
+            if (std::find(a.ground.begin(), a.ground.end(), int(m)) == a.ground.end() && overlapping(a.box, l.marks[m]))
+                faults.push_back(name(a) + " over the mark " + describeBox(l.marks[m]));
+        for (const QRectF &line : l.lines)
+            if (overlapping(a.box, line))
+                faults.push_back(name(a) + " across the line " + describeBox(line));
+    }
+    return faults;
+}
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string out;
+    for (std::size_t i = 0; i < lines.size() && i < 12; ++i)
+        out += "\n  " + lines[i];
+    if (lines.size() > 12)
+        out += "\n  … " + std::to_string(lines.size() - 12) + " more";
+    return out;
+}
+
+struct LayoutCase {
+    const char *what;
+    bool planning;
+    FacilityClass facilityClass;
+    const char *flow;
+    const char *width; // operational: the walkway's width
+    const char *lostWidth;
+    LosGrade designGrade; // planning
+};
+
+Project layoutProject(const LayoutCase &c, const LevelTables &levels)
+{
+    const auto common = [&c](auto &project) {
+        project.title = c.what;
+        project.facilityClass = c.facilityClass;
+        project.flow = c.flow;
+        project.lostWidth = c.lostWidth;
+    };
+    if (!c.planning) {
+        OperationalCase op;
+        common(op);
+        op.width = c.width;
+        return op;
+    }
+    PlanningCase pl;
+    common(pl);
+    pl.designLos = c.designGrade;
+    pl.flowStandard = formatFlowStandard(levels, c.facilityClass, c.designGrade, FlowStandardStyle::FullPrecision);
+    pl.minWidth = computeMinimumDesignWidth(pl.flow, pl.flowStandard, pl.lostWidth).minWidth;
+    return pl;
+}
+
+const LayoutCase kLayoutCases[] = {
+    { "commuter walkway of grade D", false, CommuterWalkway, "120", "3.5", "1.2", GradeA },
+    { "commercial walkway 2 p/min below C's bound", false, CommercialWalkway, "70", "1.5", "0", GradeA },
+    { "1 p/min below a bound", false, CommercialWalkway, "71", "1.5", "0", GradeA },
+    { "a trickle", false, CommercialWalkway, "1", "3", "0", GradeA },
+    { "at the first bound", false, CommercialWalkway, "33", "1.5", "0", GradeA },
+    { "grade E", false, CommercialWalkway, "115", "1.6", "0", GradeA },
+    { "grade F", false, CommercialWalkway, "400", "2", "0.5", GradeA },
+    { "far beyond every standard", false, CommercialWalkway, "5000", "1.5", "0", GradeA },
+    { "stairs", false, Stairs, "60", "2.5", "0.3", GradeA },
+    { "out of the chart's range", false, CommercialWalkway, "900000000000", "1.5", "0", GradeA },
+    { "a very narrow walkway", false, CommercialWalkway, "20", "1.6", "1.2", GradeA },
+    { "plan for A", true, CommercialWalkway, "150", "", "0", GradeA },
+    { "plan for C", true, CommuterWalkway, "150", "", "0.3", GradeC },
+    { "plan for F", true, CommercialWalkway, "96", "", "1.2", GradeF },
+    { "stairs plan for D", true, Stairs, "150", "", "1.2", GradeD },
+    { "a plan for a huge demand", true, CommercialWalkway, "9000", "", "0", GradeE },
+    { "a plan for one person a minute", true, CommuterWalkway, "1", "", "0", GradeB },
+};
+
+} // namespace
+
+TEST(ChartLayout, NoTextOverlapsAnotherOrAMarkOrCrossesALineInEitherLanguageAtAnyWidth)
+{
+    const LevelTables levels = deliveredLevels();
+    const std::vector<Standard> standards = allStandards(levels);
+    for (const Language language : { Language::Chinese, Language::English }) {
+        setLanguage(language);
+        for (const LayoutCase &c : kLayoutCases) {
+            const CaseCharts charts = makeCaseCharts(layoutProject(c, levels), &levels, standards);
+            for (const qreal width : { 200.0, 216.0, 240.0, 300.0, 380.0, 455.0, 456.0, 520.0, 640.0, 800.0, 1200.0 }) {
+                const QRectF area(0, 0, width, std::ceil(caseChartsHeight(charts, width)));
+                ChartLayout layout;
+                QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                {
+                    QPainter painter(&image);
+                    drawCaseCharts(painter, area, charts, &layout);
+                }
+                const std::vector<std::string> faults = layoutFaults(layout, area);
+                EXPECT_TRUE(faults.empty()) << (language == Language::English ? "English " : "Chinese ") << c.what
+                                            << " at " << width << " px:" << joined(faults);
+                // The layout is the drawing's own: every standard's label and the axes are in it,
+                // or the notice of values out of the chart's range.
+                if (charts.flowPerMetre && !chartable(*charts.flowPerMetre)) {
+                    ASSERT_TRUE(std::any_of(layout.texts.begin(), layout.texts.end(), [](const ChartLayout::Text &t) {
+                        return t.text == QString::fromStdString(text("Chart.outOfRange"));
+                    })) << c.what;
+                    continue;
+                }
+                ASSERT_GT(layout.texts.size(), charts.bands.size() * 6) << c.what;
+                ASSERT_GT(layout.marks.size(), charts.bands.size() * 5) << c.what;
+            }
+        }
+    }
+    setLanguage(Language::Chinese);
+}
+
+TEST(ChartLayout, TheCountsChartsLabelsAreClearOfEachOtherTheBarsAndThePeakLines)
+{
+    struct CountsCase {
+        const char *what;
+        std::vector<double> flows;
+        int peakFirst, peakLength;
+        double peakFlow;
+    };
+    std::vector<double> day;
+    for (int i = 0; i < 96; ++i)
+        day.push_back(20 + 40 * std::sin(i / 96.0 * 3.14159) + (i % 7) * 3);
+    const CountsCase cases[] = {
+        { "four intervals, the peak the whole count", { 50, 62, 58, 60 }, 0, 4, 57.5 },
+        { "a peak of one 15-minute interval among lower ones", { 10, 60, 30, 12, 8 }, 1, 1, 60 },
+        { "the peak at the end, as high as the axis", { 5, 10, 20, 40, 58, 60 }, 3, 3, 52.7 },
+        { "a taller interval outside the peak", { 40, 41, 42, 43, 5, 5, 90, 5 }, 0, 4, 41.5 },
+        { "a day of 15-minute counts", day, 40, 4, 64 },
+        { "one interval", { 33 }, 0, 1, 33 },
+        { "nobody came", { 0, 0, 0, 0 }, 0, 4, 0 },
+        { "a count out of the chart's range", { 5, 4e12, 5, 5 }, 0, 4, 1e12 },
+    };
+    for (const Language language : { Language::Chinese, Language::English }) {
+        setLanguage(language);
+        for (const CountsCase &c : cases) {
+            IntervalBars bars;
+            bars.flows = c.flows;
+            for (std::size_t i = 0; i < c.flows.size(); ++i) {
+                bars.labels.push_back(QString("%1:%2").arg(7 + int(i) / 4).arg(int(i) % 4 * 15, 2, 10, QChar('0')));
+                bars.grades.push_back(LosGrade(std::min<double>(5, c.flows[i] / 15)));
+            }
+            bars.peakFirst = c.peakFirst;
+            bars.peakLength = c.peakLength;
+            bars.peakFlow = c.peakFlow;
+            for (const QSizeF size : { QSizeF(312, 192), QSizeF(400, 240), QSizeF(640, 300), QSizeF(1000, 420) }) {
+                const QRectF area(QPointF(4, 4), size);
+                ChartLayout layout;
+                QImage image((size + QSizeF(8, 8)).toSize(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                {
+                    QPainter painter(&image);
+                    drawIntervalBars(painter, area, bars, &layout);
+                }
+                const std::vector<std::string> faults = layoutFaults(layout, area);
+                EXPECT_TRUE(faults.empty()) << (language == Language::English ? "English " : "Chinese ") << c.what
+                                            << " at " << size.width() << "x" << size.height() << ":" << joined(faults);
+                if (!chartable(c.peakFlow)) {
+                    ASSERT_EQ(layout.texts.size(), 1u);
+                    EXPECT_EQ(layout.texts[0].text, QString::fromStdString(text("Chart.outOfRange")));
+                    continue;
+                }
+                ASSERT_GE(layout.marks.size(), c.flows.size());
+                ASSERT_GT(layout.texts.size(), 8u);
+            }
+        }
+    }
+    setLanguage(Language::Chinese);
+}
+
+TEST(ChartLayout, TheSvgNamesTheFaceItsTextsWereMeasuredIn)
+{
+    // A browser does not know the system's alias "Sans Serif": it would set the texts in its own
+    // default face, wider than the labels' room (the report with charts printed them in a serif).
+    const LevelTables levels = deliveredLevels();
+    const CaseCharts charts = makeCaseCharts(delivered("operational_edited.PFF", levels), &levels, allStandards(levels));
+    const QString svg = QString::fromUtf8(caseChartsSvg(charts));
+    const QString family = QFontInfo(chartFont(QFont(), 12)).family();
+    EXPECT_FALSE(svg.contains("font-family=\"Sans Serif\""));
+    EXPECT_TRUE(svg.contains("font-family=\"" + family + "\"")) << family.toStdString();
+}

@@ -3,6 +3,7 @@
 #include "../document/test_files.h"
 #include "document/cp950.h"
 #include "document/csvreader.h"
+#include "document/geojsonreader.h"
 #include "document/pff.h"
 #include "document/project.h"
 #include "run_calc.h"
@@ -239,7 +240,7 @@ TEST(CalcSegments, MadeProjectsReadBackToTheSameValuesAndGrades)
         EXPECT_EQ(c.flowPerWidth, row[10]);
         EXPECT_EQ(c.density, row[11]);
         EXPECT_EQ(c.losLetter, row[12]);
-        EXPECT_EQ(c.basic.junction, row[0]) << "the id as the route, its blanks read back as typed";
+        EXPECT_EQ(c.basic.route, row[0]) << "the id as the route, its blanks read back as typed";
     }
     // The obstacles counted are ticked in the project: a lamp post and a tree, 0.76 m.
     const ReadResult third = readProject((dir / "segment-4.PFF").string(), { 2026, 1, 5 });
@@ -412,6 +413,136 @@ TEST(CalcSegments, MadeProjectsReplaceNothingTheUserHad)
         EXPECT_EQ(column(rows, "los"), (std::vector<std::string> { "C", "C", "A" }));
         EXPECT_NE(run.err.find("cannot write the project " + input), std::string::npos) << run.err;
     }
+}
+
+// Each segment file of the fuzz corpus (hostile ones among them) in every output format that
+// is JSON: the output is JSON as the grammar has it (no raw control characters), and Qt's
+// parser reads it unless a number is beyond a double (kept as the input wrote it).
+TEST(CalcSegments, JsonOutputsOfTheFuzzCorpusAreValidJson)
+{
+    int outputs = 0;
+    for (const auto &entry : fs::directory_iterator(fs::path(PED_FIXTURES_DIR).parent_path() / "fuzz" / "corpus" / "segments")) {
+        const std::string file = entry.path().string();
+        const bool layer = entry.path().extension() == ".geojson";
+        for (const char *format : { "json", "geojson" }) {
+            if (!layer && std::string(format) == "geojson")
+                continue;
+            SCOPED_TRACE(file + " as " + format);
+            const CalcRun run = calc({ "--levels", kLevels, "--segments", file, "--format", format });
+            ASSERT_LT(run.status, 2) << run.err;
+            if (run.out.empty())
+                continue; // refused before any output
+            ++outputs;
+            EXPECT_TRUE(isJsonText(run.out)) << run.out;
+            QJsonParseError error {};
+            QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+            EXPECT_TRUE(error.error == QJsonParseError::NoError
+                || (error.error == QJsonParseError::IllegalNumber && run.out.find("1e309") != std::string::npos))
+                << error.errorString().toStdString() << "\n" << run.out;
+        }
+    }
+    EXPECT_GE(outputs, 8);
+}
+
+TEST(CalcSegments, NumbersAreWrittenInJsonsFormAndControlCharactersEscaped)
+{
+    const std::string csv = scratchFile("json_forms", "forms.csv",
+        "id,class,length,width,flow\na,0,50,3,+2\nb,0,50,3,.5\nc,0,50,3,3.\nd,0,50,3,007\ne,0,50,3,1e1\n");
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", csv, "--format", "json" });
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char *written : { "\"flow_used\": 2,", "\"flow_used\": 0.5,", "\"flow_used\": 3,", "\"flow_used\": 7,",
+             "\"flow_used\": 1e1," })
+        EXPECT_NE(run.out.find(written), std::string::npos) << written << "\n" << run.out;
+    // The input's own texts stay as they were written.
+    EXPECT_NE(run.out.find("\"flow\": \"+2\""), std::string::npos) << run.out;
+
+    const std::string layer = scratchFile("json_nul", "nul.geojson",
+        std::string("{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"geometry\":null,"
+                    "\"properties\":{\"id\":\"a")
+            + '\0' + "b\x1f\",\"class\":0,\"length\":50,\"width\":3,\"flow\":10}}]}");
+    const CalcRun nul = calc({ "--levels", kLevels, "--segments", layer });
+    ASSERT_EQ(nul.status, 0) << nul.err;
+    EXPECT_NE(nul.out.find("\"id\": \"a\\u0000b\\u001f\""), std::string::npos) << nul.out;
+    EXPECT_TRUE(isJsonText(nul.out)) << nul.out;
+}
+
+TEST(CalcSegments, FeaturesInErrorKeepTheirGeometryIdAndProperties)
+{
+    const std::string layer = scratchFile("geometry_kept", "errors.geojson",
+        "{\"type\":\"FeatureCollection\",\"features\":[\n"
+        "{\"type\":\"Feature\",\"id\":7,\"geometry\":{\"type\":\"Point\",\"coordinates\":[3,4]},\"properties\":5},\n"
+        "{\"type\":\"Feature\",\"id\":\"w\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[5,6]},"
+        "\"properties\":{\"class\":0,\"length\":50,\"width\":1e309,\"flow\":10}}\n]}\n");
+    const CalcRun run = calc({ "--lang", "en", "--levels", kLevels, "--segments", layer });
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.out.find("{\"type\": \"Feature\", \"id\": 7, \"geometry\": {\"type\":\"Point\",\"coordinates\":[3,4]}, "
+                           "\"properties\": {"),
+        std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"error\": \"\\\"properties\\\" is not a JSON object\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"id\": \"w\", \"geometry\": {\"type\":\"Point\",\"coordinates\":[5,6]}, \"properties\": "
+                           "{\"class\": 0, \"length\": 50, \"width\": 1e309, \"flow\": 10,"),
+        std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"error\": \"width: \\\"1e309\\\" is not a number\""), std::string::npos) << run.out;
+}
+
+TEST(CalcSegments, TheFieldThatHoldsTheTextIsNamed)
+{
+    const std::string csv = scratchFile("field_named", "big.csv",
+        "id,class,length,width,flow,hourly,count15\n"
+        "a,0,1e309,3,100,,\nb,0,50,3,1e309,,\nc,0,50,3,,1e309,\nd,0,50,3,,,1e309\ne,0,50,1e309,10,,\n");
+    const CalcRun run = calc({ "--lang", "en", "--levels", kLevels, "--segments", csv });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(column(readCsv(run.out), "error"),
+        (std::vector<std::string> { "length: \"1e309\" is not a number", "flow: \"1e309\" is not a number",
+            "hourly: \"1e309\" is not a number", "count15: \"1e309\" is not a number",
+            "width: \"1e309\" is not a number" }));
+}
+
+TEST(CalcSegments, ALayerWithAMemberTwiceIsRefusedAtItsLine)
+{
+    for (const char *member : { "features", "type", "name" }) {
+        SCOPED_TRACE(member);
+        const std::string second = std::string("\"") + member + "\": " + (std::string(member) == "features" ? "[]" : "\"FeatureCollection\"");
+        const std::string layer = scratchFile("duplicate_member", "twice.geojson",
+            "{\"type\": \"FeatureCollection\", \"name\": \"x\",\n\"features\": [{\"type\": \"Feature\", \"geometry\": null, "
+            "\"properties\": {\"class\": 0, \"length\": 50, \"width\": 3, \"flow\": 10}}],\n"
+                + second + "}\n");
+        const CalcRun run = calc({ "--lang", "en", "--levels", kLevels, "--segments", layer, "--out", layer + ".out" });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(": line 3: the FeatureCollection has \"" + std::string(member) + "\" twice"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(layer + ".out"));
+    }
+}
+
+TEST(CalcSegments, LeadingBlanksLongerThanTheReadAheadAreReadPast)
+{
+    // 5,000 line breaks and lines of blanks (LF, CR LF, lone CR) before a table; 10,000 spaces
+    // and three lines before a layer.
+    std::string table(5000, '\n');
+    for (int i = 0; i < 300; ++i)
+        table += "   \r\n\r";
+    table += "id,class,length,width,flow\na,0,50,3,10\nb,0,50,3,x\n";
+    const CalcRun csv = calc({ "--lang", "en", "--levels", kLevels, "--segments", scratchFile("blanks", "t.csv", table) });
+    EXPECT_EQ(csv.status, 1) << csv.err;
+    EXPECT_EQ(column(readCsv(csv.out), "los"), (std::vector<std::string> { "A", "" }));
+    EXPECT_NE(csv.err.find(": line 5603: flow: \"x\" is not a number"), std::string::npos) << csv.err;
+
+    const std::string layer = std::string(10000, ' ') + "\n\n\n{\"type\": \"FeatureCollection\", \"features\": [\n"
+        "{\"type\": \"Feature\", \"geometry\": null, \"properties\": {\"class\": 0, \"length\": 5, \"width\": 3, \"flow\": 1}},\n"
+        "{\"type\": \"Feature\", \"geometry\": null, \"properties\": 1}]}\n";
+    const CalcRun json = calc({ "--lang", "en", "--levels", kLevels, "--segments", scratchFile("blanks", "l.geojson", layer) });
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_NE(json.out.find("\"los\": \"A\""), std::string::npos) << json.out;
+    EXPECT_NE(json.err.find("feature 2 (line 6)"), std::string::npos) << json.err;
+
+    // Blanks alone are still an empty file.
+    const CalcRun empty = calc({ "--lang", "en", "--levels", kLevels, "--segments",
+        scratchFile("blanks", "e.csv", std::string(20000, ' ') + std::string(3000, '\n')) });
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("the file is empty"), std::string::npos) << empty.err;
 }
 
 TEST(CalcSegments, TableAndJsonShowTheSameResults)

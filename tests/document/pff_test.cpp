@@ -34,22 +34,22 @@ std::string golden(const std::string &name)
 BasicData filledBasicData()
 {
     BasicData b;
-    b.anaman = "王小明";
-    b.compan = "交通部運輸研究所";
+    b.analyst = "王小明";
+    b.agency = "交通部運輸研究所";
     b.date = kToday;
-    b.anatime = "上午尖峰";
-    b.FD = "忠孝東路/復興南路";
-    b.junction = "忠孝東路/往東";
-    b.jurisdict = "臺北市政府";
-    b.anayear = "115";
-    b.prodescript = "人行道服務水準評估";
+    b.period = "上午尖峰";
+    b.routeEnds = "忠孝東路/復興南路";
+    b.route = "忠孝東路/往東";
+    b.owner = "臺北市政府";
+    b.year = "115";
+    b.description = "人行道服務水準評估";
     return b;
 }
 
 // The results of flow 70 on 1.5 m with nothing lost, class 0: grade C.
 void setGradeC(OperationalCase &c)
 {
-    c.losIndex = 2;
+    c.losIndex = GradeC;
     c.losDescIndex = 2;
     c.effWidth = "1.5";
     c.density = "0.933";
@@ -94,11 +94,11 @@ Project expectedCase(const std::string &name)
         OperationalCase c = newOperationalCase(kToday);
         c.basic = filledBasicData();
         editObstacles(c);
-        c.facilityClass = 1;
+        c.facilityClass = CommuterWalkway;
         c.flow = "120";
         c.length = "80";
         c.width = "3.5";
-        c.losIndex = 1;
+        c.losIndex = GradeB;
         c.losDescIndex = 1;
         c.effWidth = "2.3";
         c.density = "0.652";
@@ -111,8 +111,8 @@ Project expectedCase(const std::string &name)
         PlanningCase c = newPlanningCase(kToday);
         c.basic = filledBasicData();
         editObstacles(c);
-        c.facilityClass = 2;
-        c.designLos = 3;
+        c.facilityClass = Stairs;
+        c.designLos = GradeD;
         c.losDescIndex = 9;
         c.flow = "150";
         c.flowStandard = "46";
@@ -128,19 +128,19 @@ Project expectedCase(const std::string &name)
         setLanguage(Language::English);
         OperationalCase c = newOperationalCase(kToday);
         setLanguage(Language::Chinese);
-        c.basic.anaman = "John Smith";
-        c.basic.compan = "City Traffic Office";
-        c.basic.anatime = "7:30 - 8:30";
-        c.basic.FD = "Main St / 5th Av";
-        c.basic.junction = "Main St eastbound";
-        c.basic.jurisdict = "City of Springfield";
-        c.basic.anayear = "2030";
-        c.basic.prodescript = "Sidewalk survey  (two blanks)";
+        c.basic.analyst = "John Smith";
+        c.basic.agency = "City Traffic Office";
+        c.basic.period = "7:30 - 8:30";
+        c.basic.routeEnds = "Main St / 5th Av";
+        c.basic.route = "Main St eastbound";
+        c.basic.owner = "City of Springfield";
+        c.basic.year = "2030";
+        c.basic.description = "Sidewalk survey  (two blanks)";
         c.obstacles[0][0].checked = true;
         c.categoryTotals[0] = "0.76";
         c.lostWidth = "0.76";
         c.noObstacles = false;
-        c.losIndex = 5;
+        c.losIndex = GradeF;
         c.losDescIndex = 5;
         c.effWidth = "0.74";
         c.density = "1.89";
@@ -233,7 +233,7 @@ TEST(PffGolden, WriteProjectStoresTheSameBytesOnDisk)
 TEST(PffValues, BlanksTabsAndLineBreaksAreStoredAsFullWidthSpacesAndReadBackAsBlanks)
 {
     OperationalCase c = newOperationalCase(kToday);
-    c.basic.anaman = "a b\tc\r\nd";
+    c.basic.analyst = "a b\tc\r\nd";
     c.obstacles[1][0].name = " lead and trail ";
     const WriteResult written = encodeProject(c);
     ASSERT_TRUE(written.ok()) << written.message();
@@ -245,7 +245,7 @@ TEST(PffValues, BlanksTabsAndLineBreaksAreStoredAsFullWidthSpacesAndReadBackAsBl
     const ReadResult read = parseProject(written.bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
     const auto &back = std::get<OperationalCase>(*read.project);
-    EXPECT_EQ(back.basic.anaman, "a b c  d");
+    EXPECT_EQ(back.basic.analyst, "a b c  d");
     EXPECT_EQ(back.obstacles[1][0].name, " lead and trail ");
     EXPECT_EQ(encodeProject(back).bytes, written.bytes);
 }
@@ -281,8 +281,8 @@ TEST(PffValues, TypedTextSurvivesSaveAndReopen)
         SCOPED_TRACE(k.typed);
         OperationalCase c = newOperationalCase(kToday);
         c.title = k.typed;
-        c.basic.anaman = k.typed;
-        c.basic.prodescript = k.typed;
+        c.basic.analyst = k.typed;
+        c.basic.description = k.typed;
         c.obstacles[3][0].name = k.typed;
         c.obstacles[3][0].lostWidth = k.typed;
         c.losText = k.typed;
@@ -291,7 +291,7 @@ TEST(PffValues, TypedTextSurvivesSaveAndReopen)
         const ReadResult read = parseProject(written.bytes, kToday);
         ASSERT_TRUE(read.ok()) << read.message();
         const auto &back = std::get<OperationalCase>(*read.project);
-        for (const std::string *value : { &back.title, &back.basic.anaman, &back.basic.prodescript,
+        for (const std::string *value : { &back.title, &back.basic.analyst, &back.basic.description,
                  &back.obstacles[3][0].name, &back.obstacles[3][0].lostWidth, &back.losText })
             EXPECT_EQ(*value, k.reopened);
         // Saving again writes the same bytes, and reading them gives the same text.
@@ -312,11 +312,11 @@ TEST(PffValues, FullWidthSpaceBetweenChineseCharactersSurvivesSaveAndReopen)
     bytes.replace(bytes.find(from), from.size(), to);
     const ReadResult read = parseProject(bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    EXPECT_EQ(std::get<OperationalCase>(*read.project).basic.anaman, "王\u3000小明");
+    EXPECT_EQ(std::get<OperationalCase>(*read.project).basic.analyst, "王\u3000小明");
     EXPECT_EQ(encodeProject(*read.project).bytes, bytes);
     const ReadResult reopened = parseProject(encodeProject(*read.project).bytes, kToday);
     ASSERT_TRUE(reopened.ok());
-    EXPECT_EQ(std::get<OperationalCase>(*reopened.project).basic.anaman, "王\u3000小明");
+    EXPECT_EQ(std::get<OperationalCase>(*reopened.project).basic.analyst, "王\u3000小明");
 }
 
 TEST(PffValues, UserDefinedCharactersReadAndWriteUnchanged)
@@ -327,21 +327,21 @@ TEST(PffValues, UserDefinedCharactersReadAndWriteUnchanged)
     bytes.replace(bytes.find(from), from.size(), to);
     const ReadResult read = parseProject(bytes, kToday);
     ASSERT_TRUE(read.ok()) << read.message();
-    EXPECT_EQ(std::get<OperationalCase>(*read.project).basic.anaman, "\uE000\uEEB8\uE311\uF6B1");
+    EXPECT_EQ(std::get<OperationalCase>(*read.project).basic.analyst, "\uE000\uEEB8\uE311\uF6B1");
     EXPECT_EQ(encodeProject(*read.project).bytes, bytes);
 }
 
 TEST(PffValues, MarkerReadsAsEmptyOnlyWhereItIsWritten)
 {
     OperationalCase c = newOperationalCase(kToday);
-    c.basic.compan = "???";
+    c.basic.agency = "???";
     c.obstacles[0][0].name = "???";
     c.title = "???";
     c.losText = "???";
     const ReadResult read = parseProject(encodeProject(c).bytes, kToday);
     ASSERT_TRUE(read.ok());
     const auto &back = std::get<OperationalCase>(*read.project);
-    EXPECT_EQ(back.basic.compan, "");
+    EXPECT_EQ(back.basic.agency, "");
     EXPECT_EQ(back.obstacles[0][0].name, "");
     EXPECT_EQ(back.title, "???");
     EXPECT_EQ(back.losText, "???");
@@ -583,15 +583,15 @@ TEST(PffWriter, RefusesValuesTheFileCannotCarryAndSaysWhich)
         { "empty total", [](OperationalCase &c) { c.categoryTotals[2].clear(); }, WriteStatus::EmptyValue,
             "第3類的總計" },
         { "empty letter", [](OperationalCase &c) { c.losLetter.clear(); }, WriteStatus::EmptyValue, "服務水準等級" },
-        { "character outside", [](OperationalCase &c) { c.basic.anaman = "Café"; }, WriteStatus::BadCharacter,
+        { "character outside", [](OperationalCase &c) { c.basic.analyst = "Café"; }, WriteStatus::BadCharacter,
             "分析人員" },
         { "character in a name", [](OperationalCase &c) { c.obstacles[3][4].name = "한"; }, WriteStatus::BadCharacter,
             "第4類第5項障礙物的名稱" },
-        { "256 bytes", [](OperationalCase &c) { c.basic.prodescript = std::string(255, 'a') + "b"; },
+        { "256 bytes", [](OperationalCase &c) { c.basic.description = std::string(255, 'a') + "b"; },
             WriteStatus::TooLong, "計畫概述" },
-        { "a blank counts two bytes", [](OperationalCase &c) { c.basic.anayear = std::string(254, 'a') + " "; },
+        { "a blank counts two bytes", [](OperationalCase &c) { c.basic.year = std::string(254, 'a') + " "; },
             WriteStatus::TooLong, "分析年期" },
-        { "NUL", [](OperationalCase &c) { c.basic.FD = std::string("a\0b", 3); }, WriteStatus::ControlCharacter,
+        { "NUL", [](OperationalCase &c) { c.basic.routeEnds = std::string("a\0b", 3); }, WriteStatus::ControlCharacter,
             "起/迄含有控制字元U+0000" },
         { "escape in a name", [](OperationalCase &c) { c.obstacles[1][2].name = "\x1B[31m"; },
             WriteStatus::ControlCharacter, "第2類第3項障礙物的名稱含有控制字元U+001B" },
@@ -607,12 +607,12 @@ TEST(PffWriter, RefusesValuesTheFileCannotCarryAndSaysWhich)
         EXPECT_NE(result.message().find(c.field), std::string::npos) << result.message();
     }
     OperationalCase longest = newOperationalCase(kToday);
-    longest.basic.prodescript = std::string(253, 'a') + "路";
+    longest.basic.description = std::string(253, 'a') + "路";
     longest.losText.clear();
     EXPECT_TRUE(encodeProject(longest).ok()) << "255 bytes fit, and the last value may be empty";
     EXPECT_EQ(encodeProject(longest).bytes.find("A  \r\n"), encodeProject(longest).bytes.size() - 5);
     OperationalCase tooLong = newOperationalCase(kToday);
-    tooLong.basic.anaman = longChinese;
+    tooLong.basic.analyst = longChinese;
     EXPECT_EQ(encodeProject(tooLong).status, WriteStatus::TooLong);
 }
 

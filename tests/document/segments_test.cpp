@@ -472,7 +472,7 @@ TEST(Segments, GeneratedSegmentsGradeAsTheirProjects)
         EXPECT_EQ(p.density, s.project.density) << row[0];
         EXPECT_EQ(p.losLetter, s.project.losLetter) << row[0];
         EXPECT_EQ(p.losDescIndex, s.project.losDescIndex) << row[0];
-        EXPECT_EQ(p.basic.junction, s.id);
+        EXPECT_EQ(p.basic.route, s.id);
     }
     EXPECT_GT(graded, 1500);
 }
@@ -502,7 +502,7 @@ TEST(Segments, AReusedSegmentGradesAsAFreshOne)
     };
     GradedSegment reused;
     reused.project.title = "left from elsewhere";
-    reused.project.basic.anaman = "someone";
+    reused.project.basic.analyst = "someone";
     for (int pass = 0; pass < 2; ++pass) {
         for (const Row &row : rows) {
             const std::vector<std::string> &header = row.obstacles ? names : plainNames;

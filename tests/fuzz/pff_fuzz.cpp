@@ -96,7 +96,7 @@ void checkTypedValue(std::string_view value)
     static const OperationalCase fresh = newOperationalCase(kToday);
     OperationalCase c = fresh;
     c.title = std::string(value);
-    c.basic.anaman = std::string(value);
+    c.basic.analyst = std::string(value);
     c.obstacles[1].at(0).name = std::string(value);
     c.flow = std::string(value);
     const WriteResult written = encodeProject(c);
@@ -108,7 +108,7 @@ void checkTypedValue(std::string_view value)
     FUZZ_CHECK(read.ok());
     const auto &back = std::get<OperationalCase>(*read.project);
     checkReadsAsTyped(value, back.title, false);
-    checkReadsAsTyped(value, back.basic.anaman, true);
+    checkReadsAsTyped(value, back.basic.analyst, true);
     checkReadsAsTyped(value, back.obstacles[1].at(0).name, true);
     checkReadsAsTyped(value, back.flow, false);
     // Saved again, the value gives the same bytes.

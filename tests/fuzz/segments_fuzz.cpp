@@ -97,22 +97,23 @@ void fuzzGeoJson(std::string_view bytes)
     while ((status = reader.next(text)) == GeoJsonReader::Status::Feature) {
         FUZZ_CHECK(text.json.size() <= kLimit);
         const GeoJsonFeature feature = parseGeoJsonFeature(text.json);
+        // What is written back as it stood is JSON by the grammar (no raw control characters;
+        // a number beyond a double, which Qt refuses, stays as written), in error or not.
+        for (const JsonMember &m : feature.members)
+            FUZZ_CHECK(isJsonText(m.value));
         if (!feature.error.empty())
             continue;
         std::vector<std::string> names, values;
         for (const FeatureProperty &p : feature.properties) {
             names.push_back(p.name);
             values.push_back(p.text);
-            // What is written back as it stood is JSON.
-            FUZZ_CHECK(!QJsonDocument::fromJson(QByteArray::fromStdString("[" + p.json + "]")).isNull());
+            FUZZ_CHECK(isJsonText(p.json));
         }
-        for (const JsonMember &m : feature.members)
-            FUZZ_CHECK(!QJsonDocument::fromJson(QByteArray::fromStdString("[" + m.value + "]")).isNull());
         grade(names, values);
     }
     FUZZ_CHECK(status == GeoJsonReader::Status::End || !reader.error().empty());
     for (const JsonMember &m : reader.membersBefore())
-        FUZZ_CHECK(!QJsonDocument::fromJson(QByteArray::fromStdString("[" + m.value + "]")).isNull());
+        FUZZ_CHECK(isJsonText(m.value) && !QJsonDocument::fromJson(QByteArray::fromStdString("[" + m.value + "]")).isNull());
 }
 
 } // namespace

@@ -36,15 +36,63 @@ int pdfPages(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// Page `page` (from 1) of `pdf` as grey levels at a low resolution (pdftoppm's PGM output).
+QImage pdfPageImage(const QString &pdf, int page, const QString &out)
+{
+    runTool("pdftoppm",
+        { "-r", "30", "-gray", "-f", QString::number(page), "-l", QString::number(page), "-singlefile", pdf, out });
+    return QImage(out + ".pgm");
+}
+
+// The pixels of a page picture darker than the paper.
+int inkOn(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 200;
+    return ink;
+}
+
+// The delivered standards beside the data files, as an installation has them.
+void copyStandards(const QTemporaryDir &work)
+{
+    QDir().mkpath(work.filePath("standards"));
+    for (const QFileInfo &f : QDir(QString(PED_DATA_DIR) + "/standards").entryInfoList({ "*.ini" }))
+        QFile::copy(f.absoluteFilePath(), work.filePath("standards/" + f.fileName()));
+}
+
+// Export's report with charts of each stored project: no page of it is blank, and the charts'
+// texts are in a sans-serif face.
+void expectNoBlankPage(MainWindow &form, ScriptedPlatform &script, const QTemporaryDir &work)
+{
+    for (const char *fixture : { "operational_edited.PFF", "operational_default.PFF", "planning_edited.PFF" }) {
+        SCOPED_TRACE(fixture);
+        ASSERT_TRUE(form.loadProject(QString(PED_FIXTURES_DIR) + "/pff/" + fixture));
+        const QString out = work.filePath(QString(fixture) + ".pdf");
+        script.clear();
+        script.saveAnswers = { out };
+        script.saveTypeAnswers = { 4 };
+        form.commands().exportFile.item()->trigger();
+        ASSERT_TRUE(QFileInfo(out).isFile()) << describe(script);
+        const int pages = pdfPages(out);
+        EXPECT_GE(pages, 2);
+        // The charts' texts are set in the face they were laid out in, not the browser's serif
+        // default, which is wider than their room.
+        const QString fonts = runTool("pdffonts", { "-f", "2", out });
+        EXPECT_FALSE(fonts.contains("Serif")) << fonts.toStdString();
+        for (int page = 1; page <= pages; ++page)
+            EXPECT_GT(inkOn(pdfPageImage(out, page, out + QString::number(page))), 200) << "page " << page << " of "
+                                                                                        << pages << " is blank";
+    }
+}
+
 class Chart : public WindowTest {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        // The delivered standards beside the data files, as an installation has them.
-        QDir().mkpath(work.filePath("standards"));
-        for (const QFileInfo &f : QDir(QString(PED_DATA_DIR) + "/standards").entryInfoList({ "*.ini" }))
-            QFile::copy(f.absoluteFilePath(), work.filePath("standards/" + f.fileName()));
+        copyStandards(work);
     }
     QString path(const QString &name) const { return work.filePath(name); }
     // Shows the chart page by a click on its tab.
@@ -223,7 +271,24 @@ TEST_F(Chart, ExportReportWithChartsAddsThemOnANewPage)
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }
 
-class EnglishChart : public EnglishWindowTest { };
+TEST_F(Chart, TheReportWithChartsHasNoBlankPage)
+{
+    expectNoBlankPage(*form, *script, work);
+}
+
+class EnglishChart : public EnglishWindowTest {
+protected:
+    void SetUp() override
+    {
+        EnglishWindowTest::SetUp();
+        copyStandards(work);
+    }
+};
+
+TEST_F(EnglishChart, TheReportWithChartsHasNoBlankPage)
+{
+    expectNoBlankPage(*form, *script, work);
+}
 
 TEST_F(EnglishChart, PageAndExportTypeInEnglish)
 {

@@ -129,25 +129,31 @@ TEST_F(Counts, TheDialogAndASegmentGiveTheSameFlowForTheSameCounts)
     }
 }
 
-// A converted flow the field does not take gets the field's own refusal, exactly as typing the
-// same text and pressing Enter does.
+// A converted flow the field would not take keeps the dialog open with the field's own reason
+// (the warning the field gives for the same text typed), so the counts are not lost; the field
+// and the report stay as they were.
 struct RefusedCase {
     int kind; // 0 operational, 1 planning
-    const char *hourly;
-    const char *flowText;
+    QRadioButton *CountsDialog::*method;
+    QLineEdit *CountsDialog::*input;
+    const char *count;
+    const char *flowText; // the peak shown
     const char *message;
 };
 
-TEST_F(Counts, AConvertedFlowOutsideTheFieldsRangeIsRefusedAsATypedOne)
+TEST_F(Counts, AConvertedFlowTheFieldRefusesKeepsTheDialogOpenWithItsReason)
 {
     const RefusedCase cases[] = {
-        { 0, "18000", "352.9", "平均行人流率範圍:0~300(人/分)" },
-        { 1, "18000", "352.9", "平均行人流率範圍:0~300(人/分)" },
-        // Too long for the field: refused as the field refuses an over-long value.
-        { 0, "60000", "1176.5", "平均行人流率超出範圍" },
+        { 0, &CountsDialog::rad_hourly, &CountsDialog::edt_hourly, "18000", "352.9", "平均行人流率範圍:0~300(人/分)" },
+        { 1, &CountsDialog::rad_hourly, &CountsDialog::edt_hourly, "18000", "352.9", "平均行人流率範圍:0~300(人/分)" },
+        // Too long for the field, as the field refuses an over-long value.
+        { 0, &CountsDialog::rad_hourly, &CountsDialog::edt_hourly, "60000", "1176.5", "平均行人流率超出範圍" },
+        // Hundreds of digits: shown short, and far too long for the field.
+        { 0, &CountsDialog::rad_quarter, &CountsDialog::edt_quarter, "1e308", "6.66667e+306", "平均行人流率超出範圍" },
+        { 1, &CountsDialog::rad_quarter, &CountsDialog::edt_quarter, "1e308", "6.66667e+306", "平均行人流率超出範圍" },
     };
     for (const RefusedCase &c : cases) {
-        SCOPED_TRACE(std::string(c.kind == 0 ? "operational " : "planning ") + c.hourly);
+        SCOPED_TRACE(std::string(c.kind == 0 ? "operational " : "planning ") + c.count);
         AnalysisWindow *w = c.kind == 0 ? static_cast<AnalysisWindow *>(newOperational()) : newPlanning();
         ASSERT_NE(w, nullptr);
         auto *flow = child<FieldEdit>(*w, "edt_flow");
@@ -155,34 +161,86 @@ TEST_F(Counts, AConvertedFlowOutsideTheFieldsRangeIsRefusedAsATypedOne)
         const std::string reportBefore = w->reportPane()->bytes();
         script->clear();
         withDialog(w, [&](CountsDialog &d) {
-            QTest::keyClicks(d.edt_hourly, c.hourly);
+            QTest::mouseClick(d.*c.method, Qt::LeftButton);
+            QTest::keyClicks(d.*c.input, c.count);
             EXPECT_EQ(d.lab_flow->text(), c.flowText);
+            // Said before OK is pressed, and again when it is.
+            EXPECT_EQ(d.lab_status->text(), u(c.message));
             QTest::mouseClick(d.btn_ok, Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.lab_status->text(), u(c.message));
+            EXPECT_EQ(d.focusWidget(), d.*c.input);
+            EXPECT_EQ((d.*c.input)->text(), c.count);
+            ASSERT_EQ(countMessages(), 1) << describe(*script);
+            EXPECT_EQ(script->messages().front().text, u(c.message));
+            EXPECT_EQ(script->messages().front().caption, u("警告訊息視窗"));
+            QTest::mouseClick(d.btn_cancel, Qt::LeftButton);
         });
-        const std::vector<RecordedEvent> viaDialog = script->events;
-        ASSERT_EQ(countMessages(), 1) << describe(*script);
-        EXPECT_EQ(script->messages().front().text, u(c.message));
-        EXPECT_EQ(script->messages().front().caption, u("警告訊息視窗"));
+        EXPECT_EQ(countMessages(), 1) << describe(*script);
         EXPECT_EQ(flow->text(), "80");
         EXPECT_EQ(w->reportPane()->bytes(), reportBefore);
 
-        // The same text typed: the same beeps and messages, the same text put back.
+        // The field gives the same reason for the same text typed.
         script->clear();
         flow->setFocus();
         flow->selectAll();
         QTest::keyClick(flow, Qt::Key_Backspace);
-        flow->setTypingLimit(0); // the text the dialog entered, whole
+        flow->setTypingLimit(0); // the text whole
         keyText(flow, u(c.flowText));
         flow->setTypingLimit(5);
         QTest::keyClick(flow, Qt::Key_Return);
-        ASSERT_EQ(script->events.size(), viaDialog.size()) << describe(*script);
-        for (std::size_t i = 0; i < viaDialog.size(); ++i) {
-            EXPECT_EQ(script->events[i].kind, viaDialog[i].kind);
-            EXPECT_EQ(script->events[i].text, viaDialog[i].text);
-            EXPECT_EQ(script->events[i].beep, viaDialog[i].beep);
-        }
         EXPECT_EQ(flow->text(), "80");
+        if (std::string(c.count) != "1e308") {
+            ASSERT_EQ(countMessages(), 1) << describe(*script);
+            EXPECT_EQ(script->messages().front().text, u(c.message));
+        }
     }
+}
+
+// The dialog opens again with the counts it was left with, by Cancel or by OK, in each window.
+TEST_F(Counts, ReopensWithTheWindowsLastCounts)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    withDialog(w, [&](CountsDialog &d) {
+        QTest::mouseClick(d.rad_list, Qt::LeftButton);
+        typeLines(d.txt_counts, { "07:00,300", "07:15,450" });
+        d.cbo_interval->setFocus();
+        QTest::keyClick(d.cbo_interval, Qt::Key_Down); // 60 minutes
+        replaceText(d.edt_phf, "0.9");
+        QTest::mouseClick(d.btn_cancel, Qt::LeftButton);
+    });
+    withDialog(w, [&](CountsDialog &d) {
+        EXPECT_TRUE(d.rad_list->isChecked());
+        EXPECT_EQ(d.txt_counts->toPlainText(), "07:00,300\n07:15,450\n");
+        EXPECT_EQ(d.cbo_interval->currentData().toInt(), 60);
+        EXPECT_EQ(d.edt_phf->text(), "0.9");
+        EXPECT_EQ(d.lab_flow->text(), "8.3"); // 450 / (60 x 0.9)
+        // Then an hourly count, taken by OK.
+        QTest::mouseClick(d.rad_hourly, Qt::LeftButton);
+        QTest::keyClicks(d.edt_hourly, "1800");
+        EXPECT_EQ(d.lab_flow->text(), "33.3");
+        QTest::mouseClick(d.btn_ok, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(w->edt_flow->text(), "33.3");
+    withDialog(w, [&](CountsDialog &d) {
+        EXPECT_TRUE(d.rad_hourly->isChecked());
+        EXPECT_EQ(d.edt_hourly->text(), "1800");
+        EXPECT_EQ(d.edt_phf->text(), "0.9");
+        EXPECT_EQ(d.txt_counts->toPlainText(), "07:00,300\n07:15,450\n");
+        EXPECT_EQ(d.lab_flow->text(), "33.3");
+        QTest::mouseClick(d.btn_cancel, Qt::LeftButton);
+    });
+    // Another window has counts of its own.
+    PlanningWindow *other = newPlanning();
+    ASSERT_NE(other, nullptr);
+    withDialog(other, [&](CountsDialog &d) {
+        EXPECT_TRUE(d.edt_hourly->text().isEmpty());
+        EXPECT_EQ(d.edt_phf->text(), "0.85");
+        EXPECT_TRUE(d.txt_counts->toPlainText().isEmpty());
+        QTest::mouseClick(d.btn_cancel, Qt::LeftButton);
+    });
 }
 
 TEST_F(Counts, CancelChangesNothing)
@@ -267,7 +325,7 @@ TEST_F(Counts, IntervalListShowsItsBarsByGradeAndThePeak)
         typeLines(d.txt_counts, { "07:00,300", "07:15,450", "07:30,900", "07:45,600" });
         EXPECT_EQ(d.lab_flow->text(), "60.0");
         ASSERT_TRUE(d.chart_counts->hasBars());
-        EXPECT_EQ(d.chart_counts->grades(), (std::vector<LosGrade> { 0, 0, 2, 1 }));
+        EXPECT_EQ(d.chart_counts->grades(), (std::vector<std::optional<LosGrade>> { GradeA, GradeA, GradeC, GradeB }));
         EXPECT_EQ(d.chart_counts->peak()->peakFirst, 2);
         // 5-minute intervals by keys: the peak is the highest three in a row.
         d.cbo_interval->setFocus();
@@ -321,7 +379,8 @@ TEST_F(Counts, ReadsACountsFile)
         QTest::mouseClick(d.btn_file, Qt::LeftButton);
         ASSERT_EQ(countMessages(), 1) << describe(*script);
         EXPECT_TRUE(script->messages().front().text.contains("missing.csv"));
-        EXPECT_TRUE(d.txt_counts->toPlainText().isEmpty());
+        // The list the dialog was left with stays.
+        EXPECT_EQ(d.txt_counts->toPlainText(), "17:00,420\n17:15,529\n17:30,380\n");
         QTest::mouseClick(d.btn_cancel, Qt::LeftButton);
     });
     EXPECT_EQ(w->edt_flow->text(), "35.3");

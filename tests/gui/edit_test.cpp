@@ -396,7 +396,7 @@ TEST_F(Edit, ATextTheFileWouldReadBackAsAnotherIsRefusedWithTheReason)
         EXPECT_EQ(script->messages()[0].text, u("專案檔以「???」表示空白欄位，存檔後會讀回空白，請輸入其他內容"));
         EXPECT_EQ(script->messages()[0].icon, MsgIcon::Warning);
         EXPECT_EQ(analyst->text(), "Ann"); // the text entered last
-        EXPECT_EQ(std::visit([](const auto &c) { return c.basic.anaman; }, w->project()), "Ann");
+        EXPECT_EQ(std::visit([](const auto &c) { return c.basic.analyst; }, w->project()), "Ann");
         // Within a longer text, and typed blanks, it is kept.
         script->clear();
         enter(analyst, "??? A B");

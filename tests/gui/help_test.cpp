@@ -473,17 +473,28 @@ TEST_F(HelpWindowEnglish, F1InEachFieldLandsOnItsOwnSection)
             { 0, op(&OperationalWindow::edt_flow), "fields.html#flow" },
             { 1, [](AnalysisWindow *w) -> QWidget * { return static_cast<PlanningWindow *>(w)->edt_flow; },
                 "fields.html#demandflow" },
+            // Declared additions of the English build: these had no help.
+            { 0, op(&OperationalWindow::cbo_class), "fields.html#class" },
+            { 0, [](AnalysisWindow *w) -> QWidget * { return static_cast<OperationalWindow *>(w)->gbox_obs->edt_loswid; },
+                "fields.html#loswid" },
+            { 1, [](AnalysisWindow *w) -> QWidget * { return static_cast<PlanningWindow *>(w)->cbo_designlev; },
+                "fields.html#designlev" },
+            { 1, [](AnalysisWindow *w) -> QWidget * { return static_cast<PlanningWindow *>(w)->cbo_class; },
+                "fields.html#class" },
+            { 1, [](AnalysisWindow *w) -> QWidget * { return static_cast<PlanningWindow *>(w)->gbox_obs->edt_loswid; },
+                "fields.html#loswid" },
         });
 }
 
-TEST_F(HelpWindowEnglish, F1InTheAnalystFieldOpensItsTopicAndInTheLostWidthNothing)
+TEST_F(HelpWindowEnglish, F1InTheAnalystFieldAndInTheLostWidthOpenTheirSections)
 {
     platform().help = makeQtHelp(builtCollection(true));
     auto *system = static_cast<QtHelpSystem *>(platform().help.get());
     OperationalWindow *w = newOperational();
     ASSERT_NE(w, nullptr);
     QTest::keyClick(w->gbox_obs->edt_loswid, Qt::Key_F1);
-    EXPECT_EQ(system->viewer(), nullptr);
+    ASSERT_NE(system->viewer(), nullptr);
+    EXPECT_EQ(system->viewer()->page->source().fragment(), "loswid");
     QTest::keyClick(w->panel_basdata->edt_anaman, Qt::Key_F1);
     ASSERT_NE(system->viewer(), nullptr);
     EXPECT_EQ(system->viewer()->page->source().fragment(), "anaman");

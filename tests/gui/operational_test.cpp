@@ -364,7 +364,7 @@ TEST_F(Operational, BasicDataPanelMarksRewritesAndRestacks)
     EXPECT_TRUE(w->document().hasFieldMark("anaman"));
     QTest::keyClick(panel->edt_anaman, Qt::Key_Return);
     EXPECT_TRUE(w->document().isModified());
-    EXPECT_EQ(w->syncedCase().basic.anaman, "王小明");
+    EXPECT_EQ(w->syncedCase().basic.analyst, "王小明");
     const QByteArray report = fileBytes(w->reportPane()->path());
     EXPECT_EQ(report,
         bytes(operationalReport(w->currentCase(), ss(form->workspace().logoPicture),
@@ -503,7 +503,7 @@ TEST_F(Operational, SaveThenOpenGivesTheSameInputsAndRecomputedResults)
     EXPECT_EQ(opened->document().savePath(), path);
     // A blank typed between Chinese characters is stored as a full-width space and reads back as one.
     OperationalCase expected = saved;
-    expected.basic.anaman = "王\u3000小明";
+    expected.basic.analyst = "王\u3000小明";
     const OperationalCase loaded = opened->currentCase();
     EXPECT_EQ(loaded, expected);
     EXPECT_EQ(opened->edt_flow->text(), "100");
@@ -775,7 +775,7 @@ TEST_F(Operational, ALostWidthThatIsNotANumberStopsTheComputation)
 TEST_F(Operational, AFileWhoseComputationStopsStillGetsTheReportOfItsValues)
 {
     OperationalCase stored = newOperationalCase(CalendarDate { 2026, 1, 5 });
-    stored.basic.anaman = "Lin";
+    stored.basic.analyst = "Lin";
     stored.flow = "66";
     stored.lostWidth = "abc";
     stored.effWidth = "1.1";
@@ -932,7 +932,8 @@ TEST_F(OperationalEnglish, UsesTheEnglishTextsHelpNumbersAndFirstPage)
     for (const RecordedEvent &e : script->events)
         if (e.kind == RecordedEvent::HelpRequest)
             topics.push_back(e.number);
-    EXPECT_EQ(topics, (std::vector<int> { 80007, 30015, 80017 }));
+    // The lost width and the facility type too, a declared addition to the English build.
+    EXPECT_EQ(topics, (std::vector<int> { 80007, 30015, 80017, 80017, 80017 }));
     enter(w->edt_flow, "301");
     EXPECT_EQ(script->messageTexts(), QStringList { "Avg. Pedestrian Flow Rate Range:0~300(p/min)" });
     EXPECT_EQ(script->messages()[0].caption, "Warning");
@@ -987,7 +988,7 @@ protected:
         e->btn_edit->click();
         const OperationalCase saved = w->currentCase();
         ASSERT_EQ(saved.obstacles[3][0].name, "Jane Doe") << describe(*this->script);
-        ASSERT_EQ(saved.basic.anaman, "Jane Doe");
+        ASSERT_EQ(saved.basic.analyst, "Jane Doe");
 
         const QString path = this->work.filePath("typed.PFF");
         this->script->saveAnswers.push_back(path);

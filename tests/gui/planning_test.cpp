@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -45,6 +46,23 @@ TEST_F(Planning, NewWindowShowsItsDefaults)
     EXPECT_EQ(w->lab_minwid2->text(), "1.5");
     EXPECT_EQ(w->gbox_obs->edt_loswid->text(), "0.0");
     EXPECT_EQ(w->lab_levexp->text(), u(kWalkwayC));
+    // The description is a framed sky-blue panel with room around its text, not sky blue right
+    // under the letters, which reads as text selected when the window opens.
+    {
+        EXPECT_FALSE(w->lab_levexp->hasSelectedText());
+        const QImage shot = w->lab_levexp->grab().toImage();
+        const QColor sky(0xA6, 0xCA, 0xF0);
+        ASSERT_GT(shot.width(), 20);
+        EXPECT_NE(QColor(shot.pixel(0, shot.height() / 2)), sky); // the frame
+        EXPECT_EQ(QColor(shot.pixel(3, shot.height() / 2)), sky); // the fill inside it
+        // No ink of the text in the first pixels inside the frame, on any line.
+        int inkNearEdge = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 2; x < 5; ++x)
+                if (qGray(shot.pixel(x, y)) < 120)
+                    ++inkNearEdge;
+        EXPECT_EQ(inkNearEdge, 0);
+    }
     // The description index matches the description shown.
     EXPECT_EQ(w->syncedCase().losDescIndex, 2);
     EXPECT_TRUE(w->syncedCase().noObstacles);
@@ -338,8 +356,8 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
 TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
 {
     PlanningCase stored = newPlanningCase({ 2024, 5, 6 });
-    stored.facilityClass = 2;
-    stored.designLos = 2;
+    stored.facilityClass = Stairs;
+    stored.designLos = GradeC;
     stored.losDescIndex = 8;
     stored.flow = "200";
     stored.flowStandard = "77";
@@ -398,8 +416,16 @@ TEST_F(PlanningEnglish, UsesTheEnglishTitleTextsAndHelpNumbers)
     QTest::keyClick(w->edt_flow, Qt::Key_F1);
     QTest::keyClick(w->cbo_designlev, Qt::Key_F1);
     QTest::keyClick(w->cbo_class, Qt::Key_F1);
-    ASSERT_EQ(script->events.size(), 1u);
-    EXPECT_EQ(script->events[0].number, 80017);
+    QTest::keyClick(w->gbox_obs->edt_loswid, Qt::Key_F1);
+    // Each field's section of the English book, the design level, class and lost width included.
+    ASSERT_EQ(script->events.size(), 4u);
+    const QStringList controls { "ChiForm1.edt_flow", "ChiForm1.cbo_designlev", "ChiForm1.cbo_class",
+        "ChiForm1.edt_loswid" };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(script->events[std::size_t(i)].kind, RecordedEvent::HelpRequest);
+        EXPECT_EQ(script->events[std::size_t(i)].number, 80017);
+        EXPECT_EQ(script->events[std::size_t(i)].text, controls[i]);
+    }
     EXPECT_EQ(fileBytes(w->reportPane()->path()), reportOf(*form, w, Language::English));
 }
 
@@ -413,7 +439,7 @@ TEST_F(PlanningEnglish, TheTargetGradesDescriptionIsEnglish)
     EXPECT_EQ(w->lab_levexp->text(),
         "D: Normal walking speed restricted; crossing or passing others unlikely; changing direction difficult.");
     // Every grade's description, of walkways and of stairs, is the English one.
-    for (int facilityClass = 0; facilityClass < 3; facilityClass += 2) {
+    for (int facilityClass = CommercialWalkway; facilityClass < 3; facilityClass += 2) {
         w->cbo_class->setFocus();
         QTest::keyClick(w->cbo_class, facilityClass == 0 ? Qt::Key_Home : Qt::Key_End);
         w->cbo_designlev->setFocus();

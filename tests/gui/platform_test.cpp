@@ -66,6 +66,38 @@ TEST(Messages, AMessageOfAWindowNotYetShownIsCentredOnTheScreen)
     EXPECT_LE((shownAt.center() - screenCentre).manhattanLength(), 40) << shownAt.x() << "," << shownAt.y();
 }
 
+// Under a window manager the caption stands in the title bar beside the window's buttons: a box
+// with a short text is made wide enough for its caption, which would be cut short otherwise.
+TEST(Messages, ABoxIsWideEnoughForItsCaption)
+{
+    Platform p = makeQtPlatform();
+    const struct {
+        const char *caption;
+        const char *text;
+    } cases[] = {
+        { "Orq-Pedestrian Facilities Analysis", "Done!" },
+        { "Vantor—行人設施分析", "本檔案已改為手動模式!" },
+        { "警告訊息視窗", "輸入設施長度!" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        int width = 0;
+        QTimer::singleShot(200, [&width] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        p.messages->show(nullptr, QString::fromUtf8(c.text), QString::fromUtf8(c.caption), MsgIcon::Information,
+            MsgButtons::Ok);
+        ASSERT_GT(width, 0);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(c.caption)) + 4 * 24);
+        EXPECT_GE(width, captionWidth(QString::fromUtf8(c.caption)));
+    }
+}
+
 // The check box of a question is ticked by a click and read back with the answer.
 TEST(Messages, AQuestionWithACheckBoxReturnsItsStateWithTheAnswer)
 {

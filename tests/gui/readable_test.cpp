@@ -3,8 +3,11 @@
 // reader can name, the Window menu, and the file panel's listing.
 #include "windowtest.h"
 
+#include "chart/casecharts.h"
 #include "shell/startup.h"
 #include "windows/basicdata.h"
+#include "windows/chartpage.h"
+#include "windows/standardspage.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -25,6 +28,9 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
@@ -607,6 +613,143 @@ TEST_F(ReadableEnglish, NoControlIsCutAtEitherScreenSize)
     ASSERT_TRUE(op && plan);
     enter(op->edt_flow, "250");
     checkNothingCutWithALargerFont(*form, op, plan);
+}
+
+} // namespace
+} // namespace ped::test
+
+namespace ped::test {
+namespace {
+
+// Every page tab of the left column whole: inside its bar, the bar within the window's width, and
+// no scroll arrows in front of any.
+void expectPageTabsWhole(AnalysisWindow *w, const std::string &where)
+{
+    SCOPED_TRACE(where + " " + w->objectName().toStdString());
+    QTabBar *bar = w->page_los->tabBar();
+    ASSERT_TRUE(bar->isVisibleTo(w));
+    for (int i = 0; i < bar->count(); ++i) {
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString() << " cut";
+        EXPECT_GT(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 4)
+            << bar->tabText(i).toStdString() << " squeezed";
+    }
+    for (QToolButton *arrow : bar->findChildren<QToolButton *>())
+        EXPECT_FALSE(arrow->isVisibleTo(w)) << "scroll arrows in front of the tabs";
+    const int left = bar->mapTo(w, QPoint(0, 0)).x();
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + bar->width(), w->width());
+}
+
+// Shows the page by a click on its tab.
+void clickPage(AnalysisWindow *w, QWidget *page)
+{
+    QTabBar *bar = w->page_los->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w->page_los->indexOf(page)).center());
+    ASSERT_EQ(w->page_los->currentWidget(), page);
+    QApplication::processEvents();
+}
+
+void checkPageTabs(MainWindow &form, AnalysisWindow *op, AnalysisWindow *plan, bool english)
+{
+    ASSERT_TRUE(op && plan);
+    for (const QSize size : { QSize(1920, 1080), QSize(1024, 768) }) {
+        const std::string at = (english ? "English " : "Chinese ") + std::to_string(size.width());
+        form.showNormal();
+        form.resize(size);
+        for (AnalysisWindow *w : { op, plan }) {
+            w->parentWidget()->showMaximized();
+            QApplication::processEvents();
+            expectPageTabsWhole(w, at + " maximised");
+            if (size.width() < 1920)
+                continue;
+            // With room to spare the table of standards and the charts need no scrolling sideways.
+            clickPage(w, w->tab_standards);
+            EXPECT_EQ(w->tab_standards->grid->horizontalScrollBar()->maximum(), 0) << at << " standards scroll";
+            clickPage(w, w->tab_chart);
+            EXPECT_GE(w->tab_chart->view->width(), kChartWideWidth) << at << " chart narrow";
+            clickPage(w, w->tab_los);
+        }
+        form.commands().tileVertical.item()->trigger();
+        QApplication::processEvents();
+        for (AnalysisWindow *w : { op, plan })
+            expectPageTabsWhole(w, at + " side by side");
+    }
+}
+
+TEST_F(Readable, EveryPageTabIsWholeAndTheStandardsAndChartFitAt1920)
+{
+    checkPageTabs(*form, newOperational(), newPlanning(), false);
+}
+
+TEST_F(ReadableEnglish, EveryPageTabIsWholeAndTheStandardsAndChartFitAt1920)
+{
+    checkPageTabs(*form, newOperational(), newPlanning(), true);
+}
+
+// Drags the handle between the left column and the data area by `dx` pixels.
+void dragColumnHandle(AnalysisWindow *w, int dx)
+{
+    auto *columns = w->findChild<QSplitter *>("Splitter2");
+    ASSERT_NE(columns, nullptr);
+    QSplitterHandle *handle = columns->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    const QPointF to(grip + QPoint(dx, 0));
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to.toPoint());
+    QApplication::processEvents();
+}
+
+TEST_F(ReadableEnglish, TheLeftColumnWidensByItsHandleAndKeepsItPerWindowKind)
+{
+    form->resize(1920, 1080);
+    AnalysisWindow *plan = newPlanning();
+    ASSERT_NE(plan, nullptr);
+    plan->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    const int planWidth = plan->page_los->width();
+    AnalysisWindow *op = newOperational();
+    ASSERT_NE(op, nullptr);
+    op->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    auto *columns = op->findChild<QSplitter *>("Splitter2");
+    ASSERT_NE(columns, nullptr);
+    // A handle wide enough to find with the mouse.
+    EXPECT_GE(columns->handle(1)->width(), 8);
+    const int before = op->page_los->width();
+    dragColumnHandle(op, 150);
+    const int widened = op->page_los->width();
+    EXPECT_NEAR(widened, before + 150, 2) << "the drag did not widen the column";
+    // Dragged far beyond, the data area keeps its two columns beside it, unscrolled.
+    dragColumnHandle(op, 3000);
+    EXPECT_FALSE(op->sbox_data->isAncestorOf(op->page_los));
+    EXPECT_GT(op->gbox_obs->x(), 100) << "the obstacle group no longer beside the left groups";
+    EXPECT_EQ(op->sbox_data->horizontalScrollBar()->maximum(), 0);
+    dragColumnHandle(op, widened - op->page_los->width());
+    ASSERT_NEAR(op->page_los->width(), widened, 2);
+    // The next operational window has the column where the user put it; a planning window keeps
+    // its own.
+    AnalysisWindow *op2 = newOperational();
+    ASSERT_NE(op2, nullptr);
+    op2->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_NEAR(op2->page_los->width(), widened, 2);
+    AnalysisWindow *plan2 = newPlanning();
+    ASSERT_NE(plan2, nullptr);
+    plan2->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(plan2->page_los->width(), planWidth);
+    // And in the next run.
+    script->messageAnswers.assign(8, MsgAnswer::No);
+    form.reset();
+    start();
+    form->resize(1920, 1080);
+    AnalysisWindow *again = newOperational();
+    ASSERT_NE(again, nullptr);
+    again->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_NEAR(again->page_los->width(), widened, 2);
 }
 
 } // namespace

@@ -86,29 +86,34 @@ TEST_F(Shell, FileMenuOrderPutsRecentItemsAndCompareBeforeExit)
     EXPECT_EQ(names, expected);
 }
 
-TEST_F(Shell, EnglishBuildHasNoNewItemNoCompareAndItsOwnTexts)
+TEST_F(Shell, EnglishBuildHasANewItemNoCompareAndItsOwnTexts)
 {
     setLanguage(Language::English);
     script->displayCanSwitch = true;
     script->displayMode = QSize(1280, 1024);
     auto form = startMainWindow();
     EXPECT_EQ(form->windowTitle(), QString("Orq-Pedestrian Facilities Analysis"));
-    EXPECT_FALSE(child<QMenu>(*form, "FileMenu")->actions().contains(form->commands().newDocument.item()));
+    // File > "New…" with Ctrl+N, an addition to the English build's menu, comes first.
+    EXPECT_EQ(child<QMenu>(*form, "FileMenu")->actions().first(), form->commands().newDocument.item());
+    EXPECT_EQ(form->commands().newDocument.item()->text(), QString::fromUtf8("New…"));
+    EXPECT_EQ(form->commands().newDocument.item()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(child<QMenu>(*form, "FileMenu")->actions().at(1)->text(), QString("&Open(&O)"));
     EXPECT_FALSE(child<QMenu>(*form, "FileMenu")->actions().contains(form->commands().compare.item()));
-    EXPECT_EQ(child<QMenu>(*form, "FileMenu")->actions().first()->text(), QString("&Open(&O)"));
     EXPECT_EQ(form->commands().newDocument.button()->toolTip(), QString("Creative New File"));
     EXPECT_EQ(form->commands().newDocument.button()->statusTip(), QString("Creative New File"));
     // No resolution question in the English build.
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 
-    // Ctrl+N does nothing; the tool button still starts a new project.
+    // Ctrl+N starts a new project, as the tool button does.
     form->show();
-    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(form->childWindowCount(), 0);
+    QApplication::setActiveWindow(form.get());
     answerNextDialog([](QWidget *d) { qobject_cast<AnalysisTypeDialog *>(d)->btn_ok->click(); });
-    form->commands().newDocument.button()->trigger();
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(form->childWindowCount(), 1);
     EXPECT_EQ(form->activeAnalysisWindow()->document().docName(), QString("Vareruziduz1"));
+    answerNextDialog([](QWidget *d) { qobject_cast<AnalysisTypeDialog *>(d)->btn_ok->click(); });
+    form->commands().newDocument.button()->trigger();
+    EXPECT_EQ(form->childWindowCount(), 2);
 }
 
 struct ResolutionCase {

@@ -46,6 +46,22 @@ gzip -dc "$root/usr/share/doc/pedestrian/changelog.gz" >"$tmp/changelog"
 [ "$(xmllint --xpath 'string(//releases/release[1]/@version)' "$metainfo")" = "$version" ] \
     || fail "the listing's latest release is not $version"
 
+# The descriptions name what the programs do: the Debian package's, and the listing's in each
+# language: every delivered standard's source (the first word of its label), flow from counts,
+# charts, and the network screening's inputs.
+dpkg-deb -f "$deb" Description >"$tmp/control-description"
+xmllint --xpath '//description/p[not(@xml:lang)]//text() | //description/ul/li[not(@xml:lang)]//text()' "$metainfo" >"$tmp/listing-en" || true
+xmllint --xpath '//description/p[@xml:lang="zh_TW"]//text() | //description/ul/li[@xml:lang="zh_TW"]//text()' \
+    "$metainfo" >"$tmp/listing-zh_TW" || true
+sources=$(sed -n 's/^label *= *\([^ ]*\).*/\1/p' "$source"/data/standards/*.ini | sort -u)
+[ -n "$sources" ] || fail "no delivered standards"
+for what in control-description:counts:charts listing-en:counts:charts listing-zh_TW:計數:圖表; do
+    IFS=: read -r file counts charts <<<"$what"
+    for word in $sources "$counts" "$charts" CSV GeoJSON GeoPackage Shapefile FlatGeobuf; do
+        grep -qi -- "$word" "$tmp/$file" || fail "the $file does not name $word: $(cat "$tmp/$file")"
+    done
+done
+
 # Each screenshot address is the source tree's file at the release's tag.
 count=$(xmllint --xpath 'count(//screenshot/image)' "$metainfo")
 [ "$count" -ge 1 ] || fail "no screenshots"

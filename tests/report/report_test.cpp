@@ -162,7 +162,7 @@ TEST(ReportValues, CharactersOutsideTheCodePageBecomeCharacterReferences)
     EXPECT_EQ(pageBytes("Café 路"), "Caf&#233; \xB8\xF4");
     EXPECT_EQ(pageBytes("a\xFF"), "a&#65533;");
     OperationalCase c = newOperationalCase(kToday);
-    c.basic.anaman = "José";
+    c.basic.analyst = "José";
     const std::string page = operationalReport(c, "", "", Language::Chinese);
     EXPECT_NE(page.find("<td width=300>Jos&#233;</td>"), std::string::npos);
 }

@@ -76,6 +76,12 @@ protected:
         EXPECT_EQ(handle->surfaceType(), QSurface::RasterSurface) << "the main window itself needs no OpenGL";
 
         // The page on screen, where the pane stands in the main window.
+        expectDrawnInPane(w);
+    }
+
+    // The window's report on screen where its pane stands.
+    void expectDrawnInPane(AnalysisWindow *w)
+    {
         QWidget *pane = w->CppWeb;
         QImage shot;
         const bool drawn = waitFor(
@@ -128,16 +134,7 @@ TEST_F(NativeWindow, AReportMadeAnewIsDrawnInItsPane)
         item->trigger();
 
         ASSERT_TRUE(waitFor([&] { return shown->reportPane()->view()->engineView() != nullptr; }));
-        QWidget *pane = shown->CppWeb;
-        QImage shot;
-        const bool drawn = waitFor(
-            [&] {
-                const QPoint at = pane->mapToGlobal(QPoint(0, 0));
-                shot = form->screen()->grabWindow(0, at.x(), at.y(), pane->width(), pane->height()).toImage();
-                return titlePixels(shot) >= 20;
-            },
-            10000);
-        EXPECT_TRUE(drawn) << "no title on screen where the pane stands; dark pixels: " << titlePixels(shot);
+        expectDrawnInPane(shown);
         QWindow *page = shown->reportPane()->view()->engineView()->window()->windowHandle();
         ASSERT_NE(page, nullptr);
         EXPECT_NE(page->parent(), nullptr) << "the page's window is a window of its own";

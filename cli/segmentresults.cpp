@@ -77,6 +77,8 @@ void Tally::count(const GradedSegment &segment, const SegmentRow &row)
         ++failed;
         return;
     }
+    if (!summary_)
+        return;
     const LosGrade g = segment.project.losIndex;
     const long double length = parseExtended(segment.project.length).value_or(0);
     if (g >= 0 && g < kGradeCount) {

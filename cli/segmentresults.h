@@ -57,6 +57,11 @@ private:
 // segments and their length per grade and the widening the target grade asks for.
 class Tally {
 public:
+    // `summary`: the lengths and widenings are kept for summary().
+    explicit Tally(bool summary)
+        : summary_(summary)
+    {
+    }
     long graded = 0; // rows or features written
     long failed = 0; // of them not graded
     bool projectsFailed = false;
@@ -67,6 +72,7 @@ public:
     std::vector<std::string> summary(const std::string &input, std::optional<LosGrade> designGrade) const;
 
 private:
+    bool summary_;
     std::array<long, kGradeCount> segments_ {};
     std::array<long double, kGradeCount> metres_ {};
     long reached_ = 0;

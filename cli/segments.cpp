@@ -378,8 +378,8 @@ int gradeGeoJson(const Options &o, ByteSource source, const LevelTables &tables,
                         { o.input, std::to_string(g.text.index), names[i] }));
             }
             row.names = &tableNames;
-            // The layer written keeps the geometry.
-            if (target && feature.error.empty())
+            // The layer written keeps the geometry, also of a feature in error.
+            if (target)
                 row.members = &feature.members;
         }
         std::optional<std::pair<std::string, std::string>> failure;
@@ -486,7 +486,7 @@ int run(const Options &o)
         return 1;
     }
 
-    Tally tally;
+    Tally tally(o.summary);
     bool stopped = false;
     GisTarget *layer = target ? &*target : nullptr;
     int status = 0;

@@ -218,6 +218,16 @@ TEST(CalcGisLayers, DesignWidthsAndTheSummary)
     }
 }
 
+TEST(CalcGisLayers, ALayersSegmentsBecomeProjects)
+{
+    const fs::path dir = pedtest::scratchDir("projects");
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", PED_DATA_DIR "/examples/walkways.gpkg",
+        "--make-projects", (dir / "projects").string(), "--format", "csv" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_TRUE(fs::is_regular_file(dir / "projects" / ("XY-0" + std::to_string(i) + ".PFF"))) << i;
+}
+
 TEST(CalcGisLayers, ChoosingALayerOfSeveral)
 {
     const fs::path dir = pedtest::scratchDir("layers");

@@ -24,7 +24,7 @@ void BM_GradeForFlow(benchmark::State &state)
         flows.push_back(static_cast<float>(i) * 0.11f);
     for (auto _ : state) {
         for (float v : flows)
-            benchmark::DoNotOptimize(ped::gradeForFlow(t, 0, v, 0));
+            benchmark::DoNotOptimize(ped::gradeForFlow(t, ped::CommercialWalkway, v, ped::GradeA));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(flows.size()));
 }
@@ -33,15 +33,15 @@ BENCHMARK(BM_GradeForFlow);
 void BM_ComputeOperational(benchmark::State &state)
 {
     const ped::LevelTables t = tables();
-    const ped::OperationalInputs in { 0, "70", "50", "1.5", "0.76" };
+    const ped::OperationalInputs in { ped::CommercialWalkway, "70", "50", "1.5", "0.76" };
     for (auto _ : state)
-        benchmark::DoNotOptimize(ped::computeOperational(in, &t, 0));
+        benchmark::DoNotOptimize(ped::computeOperational(in, &t, ped::GradeA));
 }
 BENCHMARK(BM_ComputeOperational);
 
 void BM_ComputeDensity(benchmark::State &state)
 {
-    const ped::OperationalInputs in { 0, "70", "50", "1.5", "0.76" };
+    const ped::OperationalInputs in { ped::CommercialWalkway, "70", "50", "1.5", "0.76" };
     for (auto _ : state)
         benchmark::DoNotOptimize(ped::computeDensity(in));
 }
@@ -51,7 +51,8 @@ void BM_FormatFlowStandard(benchmark::State &state)
 {
     const ped::LevelTables t = tables();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ped::formatFlowStandard(t, 2, 2, ped::FlowStandardStyle::FullPrecision));
+        benchmark::DoNotOptimize(
+            ped::formatFlowStandard(t, ped::Stairs, ped::GradeC, ped::FlowStandardStyle::FullPrecision));
 }
 BENCHMARK(BM_FormatFlowStandard);
 

@@ -128,9 +128,9 @@ void drawSegments(QPainter &p, ChartLayout &l, const QRectF &bar, double end,
     const QFontMetricsF fm(font);
     p.setFont(font);
     double from = 0;
-    std::vector<std::pair<int, QRectF>> narrow; // grades too narrow for their letter, and their segments
+    std::vector<std::pair<LosGrade, QRectF>> narrow; // grades too narrow for their letter, and their segments
     std::vector<int> segments;
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const double to = k < kBoundCount ? (bounds[k] ? std::min(*bounds[k], end) : from) : end;
         if (to <= from && k < kGradeCount - 1)
             continue;
@@ -419,7 +419,7 @@ std::pair<QString, QString> secondNotes(const CaseCharts &c)
     if (!c.grade)
         return {};
     return { t("Chart.flow.case").arg(num(c.flow, 4), t("Chart.unit.flow"), letter(*c.grade)),
-        c.headroom ? t("Chart.flow.headroom").arg(num(*c.headroom, 3), t("Chart.unit.flow"), letter(*c.grade + 1))
+        c.headroom ? t("Chart.flow.headroom").arg(num(*c.headroom, 3), t("Chart.unit.flow"), letter(gradeAt(*c.grade + 1)))
                    : t("Chart.flow.atF") };
 }
 
@@ -469,13 +469,13 @@ qreal drawNotes(QPainter &p, ChartLayout &l, const QRectF &area, qreal top, cons
 QRectF drawLanes(QPainter &p, ChartLayout &l, const QRectF &area, qreal top, qreal rightRoom)
 {
     const QFontMetricsF fm(chartFont(p.font(), kTextSize, true));
-    const qreal letterWidth = fm.horizontalAdvance(letter(kGradeCount - 1)) + 20;
+    const qreal letterWidth = fm.horizontalAdvance(letter(GradeF)) + 20;
     const QRectF plot(area.left() + letterWidth, top, area.width() - letterWidth - rightRoom, kGradeCount * kLaneHeight);
     p.setFont(chartFont(p.font(), kTextSize, true));
     p.setPen(Qt::black);
     drawLabel(p, l, QRectF(area.left(), top - fm.height() - 2, area.width(), fm.height()),
         Qt::AlignLeft | Qt::AlignVCenter, t("Chart.lanes.axis"));
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         // Clear of the case's dot, which can stand on the lanes' left edge.
         const QRectF lane(area.left(), top + k * kLaneHeight, letterWidth - 9, kLaneHeight);
         drawLabel(p, l, lane, Qt::AlignRight | Qt::AlignVCenter, letter(k));
@@ -529,7 +529,7 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
     // Each grade's flows: a bar in its lane from the bound above the better grade to its own.
     std::array<std::optional<std::pair<QRectF, int>>, kGradeCount> segs; // the bars with a bound, and their marks
     double from = 0;
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const double to = k < kBoundCount && c.flowBounds[k] ? *c.flowBounds[k] : end;
         if (to > from || k == kGradeCount - 1) {
             const QRectF seg(xOf(from), plot.top() + k * kLaneHeight + 3, xOf(std::max(to, from)) - xOf(from),
@@ -594,6 +594,7 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
     for (int k = 0; k < kBoundCount; ++k) {
         if (!segs[std::size_t(k)])
             continue;
+        const LosGrade grade = gradeAt(k);
         const auto [seg, mark] = *segs[std::size_t(k)];
         const QString text = num(*c.flowBounds[std::size_t(k)], 3);
         const qreal w = small.horizontalAdvance(text);
@@ -604,7 +605,7 @@ void drawFlowChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseCh
             p.setPen(Qt::black);
             drawLabel(p, l, beside, Qt::AlignLeft | Qt::AlignVCenter, text);
         } else if (inside.left() > seg.left() + 2 && l.isClear(inside, { mark })) {
-            p.setPen(gradeInk(k));
+            p.setPen(gradeInk(grade));
             drawLabel(p, l, inside, Qt::AlignLeft | Qt::AlignVCenter, text, { mark });
         }
     }
@@ -640,7 +641,7 @@ void drawWidthChart(QPainter &p, ChartLayout &l, const QRectF &area, const CaseC
         return;
     }
     const double end = scale->end;
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         const QRectF lane(plot.left(), plot.top() + k * kLaneHeight, plot.width(), kLaneHeight);
         const std::optional<double> w = c.minimumWidths[std::size_t(k)];
         p.setFont(chartFont(p.font(), kTextSize, k == c.designGrade));
@@ -683,7 +684,7 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
         row.name = s.name;
         row.label = s.label;
         for (int k = 0; k < kBoundCount; ++k)
-            row.bounds[std::size_t(k)] = flowBoundPerMetre(s, *table, k);
+            row.bounds[std::size_t(k)] = flowBoundPerMetre(s, *table, gradeAt(k));
         const StandardGrading g = gradeCase(s, flow);
         if (g.status == GradingStatus::Graded)
             row.grade = g.grade;
@@ -708,7 +709,7 @@ CaseCharts makeCaseCharts(const Project &project, const LevelTables *levels, con
         c.title = pl.title;
         c.designGrade = pl.designLos;
         if (levels) {
-            for (int k = 0; k < kGradeCount; ++k) {
+            for (const LosGrade k : kGrades) {
                 const MinimumWidthResult w = computeMinimumDesignWidth(pl.flow,
                     formatFlowStandard(*levels, pl.facilityClass, k, FlowStandardStyle::FullPrecision), pl.lostWidth);
                 // The width as the window would show it for that grade, rounded up.

@@ -32,7 +32,7 @@ struct BandRow {
 struct CaseCharts {
     bool planning = false;
     std::string title; // the project's title
-    FacilityClass facilityClass = 0;
+    FacilityClass facilityClass = CommercialWalkway;
     double flow = 0; // Q, people per minute
     std::optional<double> flowPerMetre; // the value the standards grade, p/min/m
     std::vector<BandRow> bands;
@@ -45,7 +45,7 @@ struct CaseCharts {
     std::optional<double> headroom; // p/min more before the next grade; none at F
 
     // Planning.
-    LosGrade designGrade = 0;
+    LosGrade designGrade = GradeA;
     std::array<std::optional<double>, kGradeCount> minimumWidths {}; // metres, per design grade
 };
 

@@ -108,15 +108,15 @@ ChartPainting::ChartPainting()
 
 ChartPainting::~ChartPainting() = default;
 
-QColor gradeFill(LosGrade grade)
+QColor gradeFill(std::optional<LosGrade> grade)
 {
-    const GradeColour c = gradeColour(grade);
+    const GradeColour c = grade ? gradeColour(*grade) : GradeColour {};
     if (c.hex.empty())
         return QColor(0xbd, 0xbd, 0xbd);
     return QColor(c.red, c.green, c.blue);
 }
 
-QColor gradeInk(LosGrade grade)
+QColor gradeInk(std::optional<LosGrade> grade)
 {
     const QColor fill = gradeFill(grade);
     // Relative luminance (sRGB): white text on the dark end of the scale.
@@ -268,7 +268,7 @@ qreal drawGradeLegend(QPainter &p, qreal right, qreal top, ChartLayout *layout)
     const QFontMetricsF fm(p.font());
     const qreal box = fm.height() + 2;
     const qreal width = kGradeCount * (box + 2);
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const QRectF r(right - width + g * (box + 2), top, box, box);
         p.fillRect(r, gradeFill(g));
         p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
@@ -341,7 +341,7 @@ void drawIntervalBars(QPainter &p, const QRectF &area, const IntervalBars &bars,
         const double gap = slot > 6 ? slot * 0.15 : 0;
         std::vector<std::pair<QRectF, int>> drawn; // each bar and its mark
         for (int i = 0; i < n; ++i) {
-            const LosGrade grade = i < int(bars.grades.size()) ? bars.grades[i] : -1;
+            const std::optional<LosGrade> grade = i < int(bars.grades.size()) ? bars.grades[i] : std::nullopt;
             const QRectF bar(plot.left() + i * slot + gap / 2, yOf(bars.flows[i]), slot - gap,
                 plot.bottom() - yOf(bars.flows[i]));
             p.fillRect(bar, gradeFill(grade));
@@ -374,11 +374,11 @@ void drawIntervalBars(QPainter &p, const QRectF &area, const IntervalBars &bars,
         // Each bar's letter at its top, or below the peak's lines where they cross it; left out
         // where the bar has no room for it.
         for (int i = 0; i < n; ++i) {
-            const LosGrade grade = i < int(bars.grades.size()) ? bars.grades[i] : -1;
+            const std::optional<LosGrade> grade = i < int(bars.grades.size()) ? bars.grades[i] : std::nullopt;
             const auto &[bar, mark] = drawn[std::size_t(i)];
-            if (slot < 14 || grade < 0)
+            if (slot < 14 || !grade)
                 continue;
-            const QString letter(QChar('A' + grade));
+            const QString letter(QChar('A' + *grade));
             const qreal w = fm.horizontalAdvance(letter);
             for (qreal y = bar.top() + 3; y + fm.height() <= bar.bottom(); y += 3) {
                 const QRectF box(bar.center().x() - w / 2, y, w, fm.height());

@@ -25,9 +25,9 @@ class QPainter;
 namespace ped {
 
 // The colour of a grade's segments and bars (core/gradecolours.h); grey for no grade.
-QColor gradeFill(LosGrade grade);
+QColor gradeFill(std::optional<LosGrade> grade);
 // Black or white, whichever reads on the grade's colour.
-QColor gradeInk(LosGrade grade);
+QColor gradeInk(std::optional<LosGrade> grade);
 
 // What drawing text needs in a program without windows (pedestrian-calc): a GUI application
 // object on the offscreen platform, made here when the program has no application object yet.
@@ -123,7 +123,7 @@ QSizeF gradeLegendSize();
 struct IntervalBars {
     std::vector<double> flows; // people per minute, one per interval
     std::vector<QString> labels; // the interval's time as given, or empty
-    std::vector<LosGrade> grades; // per interval; -1 where no grade can be given
+    std::vector<std::optional<LosGrade>> grades; // per interval; none where no grade can be given
     int peakFirst = -1; // first interval of the peak
     int peakLength = 0;
     double peakFlow = 0; // the peak 15-minute rate, people per minute

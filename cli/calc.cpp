@@ -133,7 +133,7 @@ void fillRow(ProjectRow &r, const std::string &file, const Project &project, con
 {
     ComparisonSlot v;
     readIntoSlot(v, project);
-    const bool op = v.analysisType == 0;
+    const bool op = v.analysisType == AnalysisType::Operational;
     std::string designLos;
     if (const auto *pl = std::get_if<PlanningCase>(&project))
         designLos = gradeLetter(pl->designLos);

@@ -122,8 +122,9 @@ int run(const CompareOptions &o)
         return 1;
     }
 
-    const int type = filled[0].analysisType;
-    const ComparisonKind kind = type == 0 ? ComparisonKind::Operational : ComparisonKind::Planning;
+    const AnalysisType type = filled[0].analysisType;
+    const ComparisonKind kind
+        = type == AnalysisType::Operational ? ComparisonKind::Operational : ComparisonKind::Planning;
     const std::vector<std::string_view> &boxes = comparisonBoxes(kind);
     std::vector<bool> ticked(boxes.size(), !o.rows.has_value());
     if (o.rows) {
@@ -134,7 +135,8 @@ int run(const CompareOptions &o)
                 for (std::string_view box : boxes)
                     known += (known.empty() ? "" : ",") + std::string(box);
                 say(fillMessage(text("Calc.compare.unknownRow"),
-                    { name, text("Calc.compare.kind." + std::to_string(type)), known }));
+                    { name, text(type == AnalysisType::Operational ? "Calc.compare.kind.0" : "Calc.compare.kind.1"),
+                        known }));
                 return 2;
             }
             ticked[std::size_t(at - boxes.begin())] = true;

@@ -86,7 +86,7 @@ std::string gradeStyleQml(int gdalGeometryType)
                       "  <renderer-v2 type=\"categorizedSymbol\" attr=\"los\" symbollevels=\"0\" enableorderby=\"0\""
                       " forceraster=\"0\" referencescale=\"-1\">\n"
                       "    <categories>\n";
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const std::string letter = gradeLetter(g);
         out += "      <category symbol=\"" + std::to_string(g) + "\" value=\"" + letter + "\" label=\"";
         out += htmlEscape(fillMessage(text("Gis.style.grade"), { letter }));
@@ -96,7 +96,7 @@ std::string gradeStyleQml(int gdalGeometryType)
     out += "      <category symbol=\"" + std::to_string(kGradeCount) + "\" value=\"\" label=\"";
     out += htmlEscape(text("Gis.style.notGraded"));
     out += "\" render=\"true\"/>\n    </categories>\n    <symbols>\n";
-    for (int g = 0; g < kGradeCount; ++g)
+    for (const LosGrade g : kGrades)
         symbol(out, g, kind, rgba(gradeColour(g)), false);
     symbol(out, kGradeCount, kind, notGraded, true);
     out += "    </symbols>\n    <source-symbol>\n";

@@ -108,10 +108,9 @@ std::vector<std::string> Tally::summary(const std::string &input, std::optional<
         total += m;
     std::vector<std::string> lines;
     lines.push_back(fillMessage(text("Gis.summary.title"), { input, std::to_string(graded), km(total) }));
-    for (int g = 0; g < kGradeCount; ++g)
-        lines.push_back(fillMessage(text("Gis.summary.grade"),
-            { gradeLetter(g), std::to_string(segments_[static_cast<std::size_t>(g)]),
-                km(metres_[static_cast<std::size_t>(g)]) }));
+    for (const LosGrade g : kGrades)
+        lines.push_back(
+            fillMessage(text("Gis.summary.grade"), { gradeLetter(g), std::to_string(segments_[g]), km(metres_[g]) }));
     if (failed)
         lines.push_back(fillMessage(text("Gis.summary.notGraded"), { std::to_string(failed) }));
     if (designGrade) {

@@ -75,7 +75,7 @@ std::optional<Options> parseArguments(int argc, char **argv)
             // A target of A to E: F is no target.
             if (value.size() != 1 || value[0] < 'A' || value[0] > 'E')
                 throw badValue(name, value);
-            o.designGrade = value[0] - 'A';
+            o.designGrade = gradeAt(value[0] - 'A');
         }
     };
     // --summary and --replace take no value: taken out before the others are read.

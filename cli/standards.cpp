@@ -183,7 +183,7 @@ std::string StandardColumns::json(const CaseFlow &c) const
             std::string widths = "{";
             for (int k = 0; k < kBoundCount; ++k)
                 if (g.widthFor[k])
-                    field(widths, gradeLetter(k).c_str(), width(*g.widthFor[k]));
+                    field(widths, gradeLetter(gradeAt(k)).c_str(), width(*g.widthFor[k]));
             field(o, "width_for", widths + '}');
         }
         if (c.designGrade && g.status != GradingStatus::DoesNotApply) {

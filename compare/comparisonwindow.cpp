@@ -296,7 +296,7 @@ bool ComparisonWindow::readSlot(int slot, const QString &path)
 
 void ComparisonWindow::showGroupOfCase1()
 {
-    const bool operational = slots_[0].analysisType == 0;
+    const bool operational = slots_[0].analysisType == AnalysisType::Operational;
     QGroupBox *shown = operational ? gbox_select_parameter : gbox_select_parameter1;
     QGroupBox *hidden = operational ? gbox_select_parameter1 : gbox_select_parameter;
     hidden->hide();

@@ -77,7 +77,7 @@ LevelTablesLoad parseLevelTables(std::string_view content)
     }
     load.status = LevelTablesStatus::Ok;
     for (int c = 0; c < kClassCount; ++c) {
-        if (!columnIncreases(load.tables, c))
+        if (!columnIncreases(load.tables, classAt(c)))
             load.status = LevelTablesStatus::NotIncreasing;
     }
     return load;
@@ -103,15 +103,15 @@ LosGrade gradeForFlow(const LevelTables &tables, FacilityClass facilityClass, fl
         return previous;
     const auto column = [&](int k) { return tables.rows[k][facilityClass]; };
     if (v <= column(0))
-        return 0;
+        return GradeA;
     for (int k = 0; k + 1 < kGradeCount; ++k) {
         if (v > column(k) && v <= column(k + 1))
-            return k + 1;
+            return gradeAt(k + 1);
     }
     // Above the top row is F however large the flow; only a column out of order keeps the
     // previous grade.
     if (v > column(kGradeCount - 1) && columnIncreases(tables, facilityClass))
-        return kGradeCount - 1;
+        return GradeF;
     return previous;
 }
 

@@ -7,11 +7,27 @@
 
 namespace ped {
 
-using LosGrade = int; // 0..5 = "A".."F"
-using FacilityClass = int; // 0 walkway (commercial), 1 walkway (commuter), 2 stairs
+// Grades and classes index the threshold table's rows and columns, so they stand for their
+// numbers wherever a number is wanted; a number becomes one only where it is read from outside
+// (a project file, a table, a list's row) and has been checked to be in range.
+enum LosGrade : int { GradeA, GradeB, GradeC, GradeD, GradeE, GradeF };
+enum FacilityClass : int { CommercialWalkway, CommuterWalkway, Stairs };
 
 constexpr int kGradeCount = 6;
 constexpr int kClassCount = 3;
+
+inline constexpr std::array<LosGrade, kGradeCount> kGrades { GradeA, GradeB, GradeC, GradeD, GradeE, GradeF };
+inline constexpr std::array<FacilityClass, kClassCount> kClasses { CommercialWalkway, CommuterWalkway, Stairs };
+
+// The grade and the class of a number already checked to be in range.
+constexpr LosGrade gradeAt(int k)
+{
+    return static_cast<LosGrade>(k);
+}
+constexpr FacilityClass classAt(int c)
+{
+    return static_cast<FacilityClass>(c);
+}
 
 struct LevelTables {
     // rows[k][c]: upper flow-per-metre boundary of grade k for facility class c.

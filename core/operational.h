@@ -11,7 +11,7 @@ namespace ped {
 
 // The input texts, held by the caller (a case's fields) for as long as the computation runs.
 struct OperationalInputs {
-    FacilityClass facilityClass = 0;
+    FacilityClass facilityClass = CommercialWalkway;
     std::string_view flow; // Q, people per minute
     std::string_view length; // L, metres
     std::string_view width; // W, metres
@@ -32,7 +32,7 @@ struct OperationalResult {
     float flowPerWidth = 0; // 32-bit, Q / We
     std::string effWidthText; // formatG(We, 3)
     std::string flowPerWidthText; // formatG(v, 4)
-    LosGrade grade = 0; // gradeForFlow with the previous grade
+    LosGrade grade = GradeA; // gradeForFlow with the previous grade
     int descIndex = 0; // gradeDescriptionIndex(class, grade)
 };
 

@@ -457,9 +457,9 @@ LosGrade gradeAgainst(const BoundColumn &column, Quantity value)
     for (int k = 0; k < kBoundCount; ++k) {
         const double bound = convert({ column.bounds[k].value, column.unit }, value.unit).value;
         if (column.measure == Measure::Flow ? value.value <= bound : value.value > bound)
-            return k;
+            return gradeAt(k);
     }
-    return kGradeCount - 1;
+    return GradeF;
 }
 
 namespace {
@@ -530,7 +530,7 @@ StandardGrading gradeCase(const Standard &standard, const CaseFlow &c, std::opti
     if (const auto bound = flowBoundPerMetre(standard, *table, g.grade, speed))
         g.headroom = std::max(0.0, *bound * *c.effectiveWidth - c.flow);
     for (int k = 0; k < g.grade && k < kBoundCount; ++k)
-        if (const auto bound = flowBoundPerMetre(standard, *table, k, speed))
+        if (const auto bound = flowBoundPerMetre(standard, *table, gradeAt(k), speed))
             g.widthFor[k] = c.flow / *bound + c.lostWidth;
     return g;
 }

@@ -166,7 +166,7 @@ std::optional<double> flowBoundPerMetre(
 // metre of effective width (the value it grades), `effectiveWidth` We. Planning: `designGrade`,
 // and, to grade the demand on the designed width, We = minimum width - Wl and v = Q / We.
 struct CaseFlow {
-    FacilityClass facilityClass = 0;
+    FacilityClass facilityClass = CommercialWalkway;
     double flow = 0; // Q, people per minute
     double lostWidth = 0; // Wl, metres
     std::optional<double> effectiveWidth; // We, metres; none when W - Wl <= 0 or for a plan
@@ -183,7 +183,7 @@ enum class GradingStatus {
 
 struct StandardGrading {
     GradingStatus status = GradingStatus::DoesNotApply;
-    LosGrade grade = 0;
+    LosGrade grade = GradeA;
     Measure measure = Measure::Flow;
     Quantity value; // the determining measure's value in the source's unit
     Quantity metricValue; // the same in metric

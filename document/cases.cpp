@@ -26,7 +26,7 @@ PlanningCase newPlanningCase(const CalendarDate &today)
     c.basic.date = today;
     // The window shows the description of the default target grade C of class 0 from the start,
     // so the stored index says the same.
-    c.designLos = 2;
+    c.designLos = GradeC;
     c.losDescIndex = gradeDescriptionIndex(c.facilityClass, c.designLos);
     return c;
 }

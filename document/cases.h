@@ -39,11 +39,11 @@ struct BasicData {
 struct OperationalCase : ObstacleCatalogue {
     std::string title;
     BasicData basic;
-    FacilityClass facilityClass = 0;
+    FacilityClass facilityClass = CommercialWalkway;
     std::string flow = "70";
     std::string length = "50";
     std::string width = "1.5";
-    LosGrade losIndex = 0;
+    LosGrade losIndex = GradeA;
     int losDescIndex = 0;
     std::string effWidth = "1.5";
     std::string density = "0";
@@ -56,8 +56,8 @@ struct OperationalCase : ObstacleCatalogue {
 struct PlanningCase : ObstacleCatalogue {
     std::string title;
     BasicData basic;
-    FacilityClass facilityClass = 0;
-    LosGrade designLos = 2;
+    FacilityClass facilityClass = CommercialWalkway;
+    LosGrade designLos = GradeC;
     int losDescIndex = 0;
     std::string flow = "70";
     std::string flowStandard = "48";

@@ -443,8 +443,8 @@ OperationalCase decodeOperational(Decoder &d)
 {
     OperationalCase c;
     decodeHeading(d, c);
-    c.facilityClass = static_cast<int>(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1));
-    c.losIndex = static_cast<int>(d.integer({ "Document.field.losIndex" }, 0, kGradeCount - 1));
+    c.facilityClass = classAt(int(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1)));
+    c.losIndex = gradeAt(int(d.integer({ "Document.field.losIndex" }, 0, kGradeCount - 1)));
     c.losDescIndex = static_cast<int>(d.integer({ "Document.field.losDescIndex" }, 0, kDescriptionCount - 1));
     c.flow = d.text({ "Document.field.flow" });
     c.length = d.text({ "Document.field.length" });
@@ -464,9 +464,9 @@ PlanningCase decodePlanning(Decoder &d, std::string &designLevelText)
 {
     PlanningCase c;
     decodeHeading(d, c);
-    c.facilityClass = static_cast<int>(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1));
+    c.facilityClass = classAt(int(d.integer({ "Document.field.facilityClass" }, 0, kClassCount - 1)));
     designLevelText = std::string(d.peek());
-    c.designLos = static_cast<int>(d.integer({ "Document.field.designLos" }, 0, kGradeCount - 1));
+    c.designLos = gradeAt(int(d.integer({ "Document.field.designLos" }, 0, kGradeCount - 1)));
     c.losDescIndex = static_cast<int>(d.integer({ "Document.field.losDescIndex" }, 0, kDescriptionCount - 1));
     c.flow = d.text({ "Document.field.flow" });
     c.lostWidth = d.text({ "Document.field.lostWidth" });

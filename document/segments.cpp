@@ -15,43 +15,12 @@ namespace ped {
 
 namespace {
 
-// A name as it is compared: blanks around it and a unit in brackets at its end dropped
-// ("width (m)", "寬度（公尺）"), ASCII letters in lower case, blanks and "-" as "_", full-width
-// brackets as ASCII ones.
-std::string normalName(std::string_view name)
-{
-    std::string out;
-    out.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (name.substr(i).starts_with("（")) {
-            out += '(';
-            i += 2;
-        } else if (name.substr(i).starts_with("）")) {
-            out += ')';
-            i += 2;
-        } else if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c - 'A' + 'a');
-        } else {
-            out += c;
-        }
-    }
-    std::string_view view = trimBlanks(out);
-    if (view.ends_with(')')) {
-        if (const std::size_t open = view.rfind('('); open != std::string_view::npos && open > 0)
-            view = trimBlanks(view.substr(0, open));
-    }
-    std::string result(view);
-    for (char &c : result)
-        if (c == ' ' || c == '-')
-            c = '_';
-    return result;
-}
-
-// Class names are compared with their brackets kept: "水平步道(商業區)".
+// A value as it is compared: blanks around it dropped, ASCII letters in lower case, full-width
+// brackets as ASCII ones. Class names are compared so, their brackets kept: "水平步道(商業區)".
 std::string normalValue(std::string_view value)
 {
     std::string out;
+    out.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (value.substr(i).starts_with("（")) {
@@ -67,6 +36,21 @@ std::string normalValue(std::string_view value)
         }
     }
     return std::string(trimBlanks(out));
+}
+
+// A name as it is compared: as a value, with a unit in brackets at its end dropped
+// ("width (m)", "寬度（公尺）") and blanks and "-" as "_".
+std::string normalName(std::string_view name)
+{
+    std::string result = normalValue(name);
+    if (result.ends_with(')')) {
+        if (const std::size_t open = result.rfind('('); open != std::string::npos && open > 0)
+            result = std::string(trimBlanks(std::string_view(result).substr(0, open)));
+    }
+    for (char &c : result)
+        if (c == ' ' || c == '-')
+            c = '_';
+    return result;
 }
 
 struct NameTables {
@@ -97,11 +81,12 @@ const NameTables &nameTables()
                 }
             }
             for (int c = 0; c < kClassCount; ++c)
-                t.classes.emplace(normalValue(text("Win.cbo_class." + std::to_string(c), language)), c);
+                t.classes.emplace(normalValue(text("Win.cbo_class." + std::to_string(c), language)), classAt(c));
         }
-        const std::pair<const char *, FacilityClass> classNames[] = { { "0", 0 }, { "1", 1 }, { "2", 2 },
-            { "commercial", 0 }, { "commuter", 1 }, { "stairs", 2 }, { "stair", 2 }, { "商業區", 0 },
-            { "通勤區", 1 } };
+        const std::pair<const char *, FacilityClass> classNames[]
+            = { { "0", CommercialWalkway }, { "1", CommuterWalkway }, { "2", Stairs },
+                  { "commercial", CommercialWalkway }, { "commuter", CommuterWalkway }, { "stairs", Stairs },
+                  { "stair", Stairs }, { "商業區", CommercialWalkway }, { "通勤區", CommuterWalkway } };
         for (const auto &[name, c] : classNames)
             t.classes.emplace(name, c);
         return t;
@@ -309,7 +294,7 @@ void gradeSegmentInto(const SegmentValues &values, const SegmentColumns &columns
     if (classText.empty()) {
         problem(nameOf(SegmentField::Class), text("Segments.value.missing"));
     } else if (classText.size() == 1 && classText[0] >= '0' && classText[0] < '0' + kClassCount) {
-        c.facilityClass = classText[0] - '0'; // the class by its number, as most tables give it
+        c.facilityClass = classAt(classText[0] - '0'); // the class by its number, as most tables give it
     } else {
         const auto &classes = nameTables().classes;
         if (const auto found = classes.find(normalValue(classText)); found != classes.end())

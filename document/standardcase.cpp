@@ -23,7 +23,7 @@ CaseFlow standardCaseOf(const Project &project)
         c.flow = number(op->flow);
         c.lostWidth = number(op->lostWidth);
         const OperationalInputs in { op->facilityClass, op->flow, op->length, op->width, op->lostWidth };
-        const OperationalResult r = computeOperational(in, nullptr, 0);
+        const OperationalResult r = computeOperational(in, nullptr, GradeA);
         if (r.status == ComputeStatus::Ok) {
             c.effectiveWidth = r.effWidth;
             c.flowPerMetre = r.flowPerWidth;

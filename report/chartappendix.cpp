@@ -54,7 +54,7 @@ std::string reportWithCharts(std::string html, const std::string &chartImage,
     part += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse: collapse; font-size: "
             "9pt; width: 100%;\">\n<tr><th>"
         + htmlEscape(t("Chart.pdf.standard")) + "</th><th>" + htmlEscape(t("Chart.pdf.measure")) + "</th>";
-    for (int g = 0; g < kGradeCount; ++g)
+    for (const LosGrade g : kGrades)
         part += "<th>" + gradeLetter(g) + "</th>";
     part += "<th>" + htmlEscape(t("Chart.pdf.citation")) + "</th></tr>\n";
     for (const Standard *s : standards) {
@@ -72,7 +72,7 @@ std::string reportWithCharts(std::string html, const std::string &chartImage,
             part += "<br>" + htmlEscape(formatG(s->speed->value, 6)) + " "
                 + htmlEscape(std::string(unitDisplayName(s->speed->unit)));
         part += "</td>";
-        for (int g = 0; g < kGradeCount; ++g)
+        for (const LosGrade g : kGrades)
             part += "<td style=\"white-space: nowrap;\">" + htmlEscape(range(*column, g)) + "</td>";
         part += "<td>" + htmlEscape(s->citation) + "</td></tr>\n";
     }

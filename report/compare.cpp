@@ -55,7 +55,7 @@ const std::vector<RowSpec> &rowsOf(ComparisonKind kind)
     return kind == ComparisonKind::Operational ? operational : planning;
 }
 
-std::string_view facilityClassName(int facilityClass)
+std::string_view facilityClassName(FacilityClass facilityClass)
 {
     if (facilityClass == 0)
         return "水平步道(商業區)";
@@ -94,7 +94,7 @@ private:
 void readIntoSlot(ComparisonSlot &slot, const Project &project)
 {
     if (const auto *op = std::get_if<OperationalCase>(&project)) {
-        slot.analysisType = 0;
+        slot.analysisType = AnalysisType::Operational;
         slot.facilityClass = op->facilityClass;
         slot.flow = op->flow;
         slot.length = op->length;
@@ -107,7 +107,7 @@ void readIntoSlot(ComparisonSlot &slot, const Project &project)
         return;
     }
     const auto &pl = std::get<PlanningCase>(project);
-    slot.analysisType = 1;
+    slot.analysisType = AnalysisType::Planning;
     slot.facilityClass = pl.facilityClass;
     slot.designLevel = std::to_string(pl.designLos);
     slot.flow = pl.flow;

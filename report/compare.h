@@ -20,8 +20,8 @@ namespace ped {
 // earlier read left in them.
 struct ComparisonSlot {
     bool present = false;
-    int analysisType = 0; // 0 operational, 1 planning
-    int facilityClass = 0;
+    AnalysisType analysisType = AnalysisType::Operational;
+    FacilityClass facilityClass = CommercialWalkway;
     // Operational values.
     std::string length, width, effWidth, flowPerWidth, los, density;
     // Both kinds.

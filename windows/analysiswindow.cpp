@@ -5,16 +5,17 @@
 #include "platform/tx.h"
 #include "report/report.h"
 #include "texts/texts.h"
-#include "windows/planningwindow.h"
-#include "windows/operationalwindow.h"
 #include "windows/basicdata.h"
-#include "windows/dataarealayout.h"
-#include "windows/fieldedit.h"
-#include "windows/obstacleeditor.h"
-#include "windows/referencetable.h"
-#include "windows/reportpane.h"
 #include "windows/chartexport.h"
 #include "windows/chartpage.h"
+#include "windows/dataarealayout.h"
+#include "windows/fieldedit.h"
+#include "windows/helptopics.h"
+#include "windows/obstacleeditor.h"
+#include "windows/operationalwindow.h"
+#include "windows/planningwindow.h"
+#include "windows/referencetable.h"
+#include "windows/reportpane.h"
 #include "windows/standardspage.h"
 
 #include <QAbstractSpinBox>
@@ -47,10 +48,11 @@ const QColor kHighlight(192, 220, 192);
 int basicDataHelpTopic(const char *field)
 {
     if (!isEnglish())
-        return 10015;
-    static const std::map<std::string, int> topics = { { "anaman", 80007 }, { "compan", 80008 }, { "jurisdict", 80009 },
-        { "anatime", 80010 }, { "junction", 80011 }, { "FD", 80012 }, { "date", 80013 }, { "anayear", 80014 },
-        { "prodescript", 30015 } };
+        return help_topic::kFields;
+    using namespace help_topic;
+    static const std::map<std::string, int> topics = { { "anaman", kAnalyst }, { "compan", kAgency },
+        { "jurisdict", kOwner }, { "anatime", kPeriod }, { "junction", kRoute }, { "FD", kRouteEnds },
+        { "date", kDate }, { "anayear", kYear }, { "prodescript", kDescription } };
     return topics.at(field);
 }
 

@@ -23,7 +23,8 @@
 
 namespace ped {
 
-void IntervalChart::setPeak(const std::optional<PeakFlow> &peak, std::vector<QString> labels, std::vector<LosGrade> grades)
+void IntervalChart::setPeak(
+    const std::optional<PeakFlow> &peak, std::vector<QString> labels, std::vector<std::optional<LosGrade>> grades)
 {
     peak_ = peak;
     labels_ = std::move(labels);
@@ -261,12 +262,12 @@ void CountsDialog::refresh()
     lab_status->setText(r.error && !untouched && !noList ? describe(*r.error) : refused.value_or(QString()));
 
     std::vector<QString> labels;
-    std::vector<LosGrade> grades;
+    std::vector<std::optional<LosGrade>> grades;
     if (list && r.peak) {
         for (const IntervalRow &row : parseIntervalText(ss(txt_counts->toPlainText())).rows)
             labels.push_back(qs(row.time));
         for (double f : r.peak->intervalFlows)
-            grades.push_back(gradeOf_ ? gradeOf_(f) : -1);
+            grades.push_back(gradeOf_ ? gradeOf_(f) : std::nullopt);
     }
     chart_counts->setPeak(list ? r.peak : std::nullopt, std::move(labels), std::move(grades));
 }
@@ -382,12 +383,13 @@ void CountsDialog::readFile()
     refresh();
 }
 
-LosGrade gradeAtWidth(const LevelTables *tables, FacilityClass facilityClass, double flow, const std::string &width)
+std::optional<LosGrade> gradeAtWidth(
+    const LevelTables *tables, FacilityClass facilityClass, double flow, const std::string &width)
 {
     const std::optional<long double> w = parseExtended(width);
-    if (!tables || !w || !(*w > 0) || facilityClass < 0 || facilityClass >= kClassCount)
-        return -1;
-    return gradeForFlow(*tables, facilityClass, float(flow / double(*w)), kGradeCount - 1);
+    if (!tables || !w || !(*w > 0))
+        return std::nullopt;
+    return gradeForFlow(*tables, facilityClass, float(flow / double(*w)), GradeF);
 }
 
 QPushButton *makeCountsButton(QWidget *parent, FieldEdit *field, CountsDialog::GradeOf gradeOf)

@@ -30,10 +30,11 @@ class IntervalChart : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
-    void setPeak(const std::optional<PeakFlow> &peak, std::vector<QString> labels, std::vector<LosGrade> grades);
+    void setPeak(
+        const std::optional<PeakFlow> &peak, std::vector<QString> labels, std::vector<std::optional<LosGrade>> grades);
     bool hasBars() const { return peak_ && !peak_->intervalFlows.empty(); }
-    // The grade each bar is coloured by (-1: none).
-    const std::vector<LosGrade> &grades() const { return grades_; }
+    // The grade each bar is coloured by (none: grey).
+    const std::vector<std::optional<LosGrade>> &grades() const { return grades_; }
     const std::optional<PeakFlow> &peak() const { return peak_; }
     QSize sizeHint() const override { return { 420, 220 }; }
 
@@ -43,15 +44,15 @@ protected:
 private:
     std::optional<PeakFlow> peak_;
     std::vector<QString> labels_;
-    std::vector<LosGrade> grades_;
+    std::vector<std::optional<LosGrade>> grades_;
 };
 
 class CountsDialog : public QDialog {
     Q_OBJECT
 public:
-    // The grade a flow (people per minute) would get in the window, or -1 when the window cannot
+    // The grade a flow (people per minute) would get in the window, or none when the window cannot
     // grade it (no usable table, no width yet).
-    using GradeOf = std::function<LosGrade(double flow)>;
+    using GradeOf = std::function<std::optional<LosGrade>(double flow)>;
     // Why the flow field would refuse a flow text, as its warning says; none when it takes it.
     using RefusalOf = std::function<std::optional<QString>(const QString &flowText)>;
     CountsDialog(QWidget *parent, GradeOf gradeOf, RefusalOf refusalOf = {});
@@ -100,8 +101,9 @@ private:
 };
 
 // The grade of a flow (people per minute) on a width given as text (metres), under the window's
-// table; -1 without a usable table or a width above zero.
-LosGrade gradeAtWidth(const LevelTables *tables, FacilityClass facilityClass, double flow, const std::string &width);
+// table; none without a usable table or a width above zero.
+std::optional<LosGrade> gradeAtWidth(
+    const LevelTables *tables, FacilityClass facilityClass, double flow, const std::string &width);
 
 // Adds the button "由計數換算…" for `field` to `parent`: it opens the dialog with the counts it
 // was last left with and, on OK, enters the converted flow into the field through the field's

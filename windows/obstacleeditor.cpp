@@ -1,11 +1,12 @@
 #include "windows/obstacleeditor.h"
 
 #include "core/numbers.h"
+#include "core/obstacles.h"
 #include "platform/platform.h"
 #include "platform/tx.h"
 #include "texts/texts.h"
-#include "core/obstacles.h"
 #include "windows/fieldedit.h"
+#include "windows/helptopics.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -213,7 +214,7 @@ ObstacleEditor::ObstacleEditor(ObstacleSource source, QWidget *window, QWidget *
     edt_loswid->setAccessibleName(lostLabel->text());
     lostLabel->setBuddy(edt_loswid);
     setHint(edt_loswid, tx("Win.edt_loswid.hint"));
-    edt_loswid->helpTopic = isEnglish() ? 80017 : 10015;
+    edt_loswid->helpTopic = isEnglish() ? help_topic::kNumericInputs : help_topic::kFields;
     edt_loswid->onMarkedKey = [this] { emit edited(ObstacleEdit::LostWidthTyped); };
     edt_loswid->onCommit = [this] { edt_loswidCheck(); };
     auto *lostUnit = new QLabel(tx("Win.unit.m"), this);

@@ -12,6 +12,7 @@
 #include "windows/countsdialog.h"
 #include "windows/dataarealayout.h"
 #include "windows/fieldedit.h"
+#include "windows/helptopics.h"
 #include "windows/numericfield.h"
 #include "windows/obstacleeditor.h"
 
@@ -57,7 +58,7 @@ void OperationalWindow::buildGroups()
 {
     QWidget *area = dataArea();
     const auto unit = [](const char *name, QWidget *parent) { return makeLabel(name, tx("Win.unit.m"), parent); };
-    const int help = isEnglish() ? 80017 : 10015;
+    const int help = isEnglish() ? help_topic::kNumericInputs : help_topic::kFields;
 
     gbox_geo = makeGeometryGroup(cbo_class);
     new HelpKey(cbo_class, help);
@@ -186,7 +187,7 @@ void OperationalWindow::buildGroups()
 void OperationalWindow::readView(OperationalCase &c) const
 {
     readBasicData(c.basic);
-    c.facilityClass = cbo_class->currentIndex();
+    c.facilityClass = classAt(cbo_class->currentIndex());
     c.flow = ss(edt_flow->text());
     c.length = ss(edt_length->text());
     c.width = ss(edt_width->text());
@@ -260,7 +261,7 @@ void OperationalWindow::cbo_classChange()
     markModified();
     if (automatic())
         recompute();
-    showRangeTexts(cbo_class->currentIndex());
+    showRangeTexts(classAt(cbo_class->currentIndex()));
     writeReport();
     recordStep(FollowUp::Compute);
 }

@@ -12,6 +12,7 @@
 #include "windows/countsdialog.h"
 #include "windows/dataarealayout.h"
 #include "windows/fieldedit.h"
+#include "windows/helptopics.h"
 #include "windows/numericfield.h"
 #include "windows/obstacleeditor.h"
 
@@ -80,7 +81,7 @@ void PlanningWindow::buildGroups()
     Up_flow = new UpDown("Up_flow", 0, 3000, 700, gbox_flow);
     setHint(edt_flow, tx("ChiForm1.edt_flow.hint"));
     setHint(Up_flow, tx("ChiForm1.edt_flow.hint"));
-    edt_flow->helpTopic = isEnglish() ? 80017 : 10053;
+    edt_flow->helpTopic = isEnglish() ? help_topic::kNumericInputs : help_topic::kPlanningFlow;
     edt_flow->onMarkedKey = [this] { markModified(); };
     registerField("flow", edt_flow);
     // An accepted flow or an up-down click is followed by the computation in automatic mode and
@@ -112,7 +113,7 @@ void PlanningWindow::buildGroups()
     gbox_lev->setObjectName("gbox_lev");
     cbo_designlev = new QComboBox(gbox_lev);
     cbo_designlev->setObjectName("cbo_designlev");
-    for (int g = 0; g < kGradeCount; ++g)
+    for (const LosGrade g : kGrades)
         cbo_designlev->addItem(qs(gradeLetter(g)));
     QLabel *levLabel = makeLabel("lab_length", tx("ChiForm1.lab_length"), gbox_lev);
     lab_levexp = makeLabel("lab_levexp", {}, gbox_lev);
@@ -134,8 +135,8 @@ void PlanningWindow::buildGroups()
     lev->setColumnStretch(3, 1);
 
     // The English book's field sections share one number; the control names the section.
-    new HelpKey(cbo_class, isEnglish() ? 80017 : 10015);
-    new HelpKey(cbo_designlev, isEnglish() ? 80017 : 10015);
+    new HelpKey(cbo_class, isEnglish() ? help_topic::kNumericInputs : help_topic::kFields);
+    new HelpKey(cbo_designlev, isEnglish() ? help_topic::kNumericInputs : help_topic::kFields);
     connect(cbo_class, &QComboBox::currentIndexChanged, this, [this] { cbo_classChange(); });
     connect(cbo_designlev, &QComboBox::currentIndexChanged, this, [this] { cbo_designlevChange(); });
     styleInput(gbox_obs->edt_loswid);
@@ -168,8 +169,8 @@ void PlanningWindow::buildGroups()
 void PlanningWindow::readView(PlanningCase &c) const
 {
     readBasicData(c.basic);
-    c.facilityClass = cbo_class->currentIndex();
-    c.designLos = cbo_designlev->currentIndex();
+    c.facilityClass = classAt(cbo_class->currentIndex());
+    c.designLos = gradeAt(cbo_designlev->currentIndex());
     c.flow = ss(edt_flow->text());
     c.lostWidth = ss(gbox_obs->edt_loswid->text());
 }

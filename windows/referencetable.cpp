@@ -22,7 +22,7 @@ ReferenceTable::ReferenceTable(QWidget *parent)
     flowHeader->setGeometry(96, 30, 137, 18);
     const char *letterNames[kGradeCount] = { "Label26", "Label41", "Label44", "Label45", "Label46", "Label47" };
     const std::array<std::string, kGradeCount> &initial = initialRangeTexts();
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         auto *letter = new QLabel(qs(gradeLetter(g)), this);
         letter->setObjectName(letterNames[g]);
         letter->setAlignment(Qt::AlignCenter);

@@ -118,7 +118,7 @@ StandardTableDialog::StandardTableDialog(const Standard &standard, FacilityClass
     // The table of the facility shown, else the first the standard has.
     const StandardTable *table = standard.tableFor(facilityClass);
     for (int c = 0; !table && c < kClassCount; ++c)
-        table = standard.tableFor(c);
+        table = standard.tableFor(classAt(c));
     std::vector<const BoundColumn *> columns;
     if (table) {
         // The determining measure's column first.
@@ -140,7 +140,7 @@ StandardTableDialog::StandardTableDialog(const Standard &standard, FacilityClass
     }
     grid->setColumnCount(int(headers.size()));
     grid->setHorizontalHeaderLabels(headers);
-    for (int k = 0; k < kGradeCount; ++k) {
+    for (const LosGrade k : kGrades) {
         grid->setItem(k, 0, item(qs(gradeLetter(k))));
         int col = 1;
         for (const BoundColumn *c : columns) {
@@ -253,11 +253,11 @@ void StandardsPage::showProject(const Project &project, const LevelTables *level
                 tip << quantity(g.value, 4) + " = " + quantity(g.metricValue, 4);
             if (g.headroom) {
                 headroom = fill("Standards.headroom", { number(*g.headroom) });
-                tip << fill("Standards.headroom.hint", { number(*g.headroom), qs(gradeLetter(g.grade + 1)) });
+                tip << fill("Standards.headroom.hint", { number(*g.headroom), qs(gradeLetter(gradeAt(g.grade + 1))) });
             }
             for (int k = 0; k < kBoundCount; ++k)
                 if (g.widthFor[k])
-                    tip << fill("Standards.widthFor", { qs(gradeLetter(k)), widthText(*g.widthFor[k]) });
+                    tip << fill("Standards.widthFor", { qs(gradeLetter(gradeAt(k))), widthText(*g.widthFor[k]) });
             break;
         }
         if (g.speed)

@@ -59,7 +59,7 @@ private:
     const StandardFolders &folders_;
     QString levelsPath_;
     std::vector<Standard> standards_;
-    FacilityClass facilityClass_ = 0;
+    FacilityClass facilityClass_ = CommercialWalkway;
     StandardTableDialog *dialog_ = nullptr;
 };
 

@@ -219,7 +219,7 @@ TEST(Charts, PngIsNotBlankAndShowsEveryGradeColour)
             inked += px != 0xffffffff;
         }
     EXPECT_GT(inked, image.width() * image.height() / 10);
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const GradeColour c = gradeColour(g);
         EXPECT_TRUE(colours.count(qRgb(c.red, c.green, c.blue))) << "grade " << g;
     }
@@ -313,7 +313,7 @@ TEST(ChartScale, IntervalBarsOutOfRangeSaySo)
     setLanguage(Language::English);
     IntervalBars bars;
     bars.flows = { 10, std::numeric_limits<double>::infinity(), 12 };
-    bars.grades = { 0, 5, 0 };
+    bars.grades = { GradeA, GradeF, GradeA };
     bars.peakFirst = 1;
     bars.peakLength = 1;
     bars.peakFlow = std::numeric_limits<double>::infinity();
@@ -369,7 +369,7 @@ TEST(Charts, GradeColoursGetDarkerFromAToF)
 {
     // Readable in grey print: each grade is darker than the one before.
     double previous = 2;
-    for (int g = 0; g < kGradeCount; ++g) {
+    for (const LosGrade g : kGrades) {
         const QColor c = gradeFill(g);
         const double grey = 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
         EXPECT_LT(grey, previous - 0.08) << "grade " << g;
@@ -461,23 +461,23 @@ Project layoutProject(const LayoutCase &c, const LevelTables &levels)
 }
 
 const LayoutCase kLayoutCases[] = {
-    { "commuter walkway of grade D", false, 1, "120", "3.5", "1.2", 0 },
-    { "commercial walkway 2 p/min below C's bound", false, 0, "70", "1.5", "0", 0 },
-    { "1 p/min below a bound", false, 0, "71", "1.5", "0", 0 },
-    { "a trickle", false, 0, "1", "3", "0", 0 },
-    { "at the first bound", false, 0, "33", "1.5", "0", 0 },
-    { "grade E", false, 0, "115", "1.6", "0", 0 },
-    { "grade F", false, 0, "400", "2", "0.5", 0 },
-    { "far beyond every standard", false, 0, "5000", "1.5", "0", 0 },
-    { "stairs", false, 2, "60", "2.5", "0.3", 0 },
-    { "out of the chart's range", false, 0, "900000000000", "1.5", "0", 0 },
-    { "a very narrow walkway", false, 0, "20", "1.6", "1.2", 0 },
-    { "plan for A", true, 0, "150", "", "0", 0 },
-    { "plan for C", true, 1, "150", "", "0.3", 2 },
-    { "plan for F", true, 0, "96", "", "1.2", 5 },
-    { "stairs plan for D", true, 2, "150", "", "1.2", 3 },
-    { "a plan for a huge demand", true, 0, "9000", "", "0", 4 },
-    { "a plan for one person a minute", true, 1, "1", "", "0", 1 },
+    { "commuter walkway of grade D", false, CommuterWalkway, "120", "3.5", "1.2", GradeA },
+    { "commercial walkway 2 p/min below C's bound", false, CommercialWalkway, "70", "1.5", "0", GradeA },
+    { "1 p/min below a bound", false, CommercialWalkway, "71", "1.5", "0", GradeA },
+    { "a trickle", false, CommercialWalkway, "1", "3", "0", GradeA },
+    { "at the first bound", false, CommercialWalkway, "33", "1.5", "0", GradeA },
+    { "grade E", false, CommercialWalkway, "115", "1.6", "0", GradeA },
+    { "grade F", false, CommercialWalkway, "400", "2", "0.5", GradeA },
+    { "far beyond every standard", false, CommercialWalkway, "5000", "1.5", "0", GradeA },
+    { "stairs", false, Stairs, "60", "2.5", "0.3", GradeA },
+    { "out of the chart's range", false, CommercialWalkway, "900000000000", "1.5", "0", GradeA },
+    { "a very narrow walkway", false, CommercialWalkway, "20", "1.6", "1.2", GradeA },
+    { "plan for A", true, CommercialWalkway, "150", "", "0", GradeA },
+    { "plan for C", true, CommuterWalkway, "150", "", "0.3", GradeC },
+    { "plan for F", true, CommercialWalkway, "96", "", "1.2", GradeF },
+    { "stairs plan for D", true, Stairs, "150", "", "1.2", GradeD },
+    { "a plan for a huge demand", true, CommercialWalkway, "9000", "", "0", GradeE },
+    { "a plan for one person a minute", true, CommuterWalkway, "1", "", "0", GradeB },
 };
 
 } // namespace

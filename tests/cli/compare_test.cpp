@@ -40,7 +40,8 @@ std::string windowPage(const std::vector<std::string> &files, const std::vector<
             readIntoSlot(slots[n], *read.project);
         slots[n].present = true;
     }
-    const ComparisonKind kind = slots[0].analysisType == 0 ? ComparisonKind::Operational : ComparisonKind::Planning;
+    const ComparisonKind kind
+        = slots[0].analysisType == AnalysisType::Operational ? ComparisonKind::Operational : ComparisonKind::Planning;
     return comparisonReport(kind, slots, ticked, logo, smallLogo);
 }
 

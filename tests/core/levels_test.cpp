@@ -135,35 +135,35 @@ struct GradeCase {
 TEST(GradeForFlow, GradesByTheUpperBoundaries)
 {
     const GradeCase cases[] = {
-        { 0, -1.0f, 0 },
-        { 0, 0.0f, 0 },
-        { 0, 22.0f, 0 },
-        { 0, std::nextafter(22.0f, 100.0f), 1 }, // the 32-bit value decides, not the text
-        { 0, 22.01f, 1 },
-        { 0, 22.5f, 1 },
-        { 0, 29.0f, 1 },
-        { 0, 29.5f, 2 },
-        { 0, 46.666668f, 2 },
-        { 0, 48.0f, 2 },
-        { 0, 59.0f, 3 },
-        { 0, 72.0f, 4 },
-        { 0, 72.5f, 5 },
-        { 0, 9999.0f, 5 },
-        { 0, 10000.0f, 5 }, // above the top row
-        { 0, 300000.0f, 5 }, // a flow a typed lost width can produce
-        { 0, INFINITY, 5 },
-        { 1, 23.0f, 0 },
-        { 1, 23.5f, 1 },
-        { 1, 82.0f, 4 },
-        { 1, 82.5f, 5 },
-        { 2, 16.0f, 0 },
-        { 2, 33.0f, 2 },
-        { 2, 46.666668f, 4 },
-        { 2, 56.5f, 5 },
+        { CommercialWalkway, -1.0f, GradeA },
+        { CommercialWalkway, 0.0f, GradeA },
+        { CommercialWalkway, 22.0f, GradeA },
+        { CommercialWalkway, std::nextafter(22.0f, 100.0f), GradeB }, // the 32-bit value decides, not the text
+        { CommercialWalkway, 22.01f, GradeB },
+        { CommercialWalkway, 22.5f, GradeB },
+        { CommercialWalkway, 29.0f, GradeB },
+        { CommercialWalkway, 29.5f, GradeC },
+        { CommercialWalkway, 46.666668f, GradeC },
+        { CommercialWalkway, 48.0f, GradeC },
+        { CommercialWalkway, 59.0f, GradeD },
+        { CommercialWalkway, 72.0f, GradeE },
+        { CommercialWalkway, 72.5f, GradeF },
+        { CommercialWalkway, 9999.0f, GradeF },
+        { CommercialWalkway, 10000.0f, GradeF }, // above the top row
+        { CommercialWalkway, 300000.0f, GradeF }, // a flow a typed lost width can produce
+        { CommercialWalkway, INFINITY, GradeF },
+        { CommuterWalkway, 23.0f, GradeA },
+        { CommuterWalkway, 23.5f, GradeB },
+        { CommuterWalkway, 82.0f, GradeE },
+        { CommuterWalkway, 82.5f, GradeF },
+        { Stairs, 16.0f, GradeA },
+        { Stairs, 33.0f, GradeC },
+        { Stairs, 46.666668f, GradeE },
+        { Stairs, 56.5f, GradeF },
     };
     const LevelTables tables = deliveredTables();
     for (const auto &c : cases) {
-        for (LosGrade previous = 0; previous < kGradeCount; ++previous) {
+        for (const LosGrade previous : kGrades) {
             EXPECT_EQ(gradeForFlow(tables, c.facilityClass, c.v, previous), c.expected)
                 << "class " << c.facilityClass << ", v " << c.v << ", previous " << previous;
         }
@@ -176,14 +176,14 @@ TEST(GradeForFlow, KeepsThePreviousGradeWhereNoRowMatches)
     tables.rows[5][0] = 50; // class 0 top row below row 4
     const float flows[] = { 72.5f, 10000.0f, NAN };
     for (float v : flows) {
-        for (LosGrade previous = 0; previous < kGradeCount; ++previous)
-            EXPECT_EQ(gradeForFlow(tables, 0, v, previous), previous) << "v " << v;
+        for (const LosGrade previous : kGrades)
+            EXPECT_EQ(gradeForFlow(tables, CommercialWalkway, v, previous), previous) << "v " << v;
     }
     // Rows that still bracket the flow grade as usual.
-    EXPECT_EQ(gradeForFlow(tables, 0, 60.0f, 0), 4);
-    EXPECT_EQ(gradeForFlow(tables, 0, 10.0f, 3), 0);
+    EXPECT_EQ(gradeForFlow(tables, CommercialWalkway, 60.0f, GradeA), 4);
+    EXPECT_EQ(gradeForFlow(tables, CommercialWalkway, 10.0f, GradeD), 0);
     // The other columns are unaffected.
-    EXPECT_EQ(gradeForFlow(tables, 1, 10000.0f, 2), 5);
+    EXPECT_EQ(gradeForFlow(tables, CommuterWalkway, 10000.0f, GradeC), 5);
 }
 
 TEST(GradeDescriptions, IndexFollowsWalkwayOrStairs)
@@ -192,8 +192,9 @@ TEST(GradeDescriptions, IndexFollowsWalkwayOrStairs)
         FacilityClass facilityClass;
         LosGrade grade;
         int index;
-    } cases[]
-        = { { 0, 0, 0 }, { 0, 5, 5 }, { 1, 0, 0 }, { 1, 3, 3 }, { 1, 5, 5 }, { 2, 0, 6 }, { 2, 2, 8 }, { 2, 5, 11 } };
+    } cases[] = { { CommercialWalkway, GradeA, 0 }, { CommercialWalkway, GradeF, 5 }, { CommuterWalkway, GradeA, 0 },
+        { CommuterWalkway, GradeD, 3 }, { CommuterWalkway, GradeF, 5 }, { Stairs, GradeA, 6 }, { Stairs, GradeC, 8 },
+        { Stairs, GradeF, 11 } };
     for (const auto &c : cases)
         EXPECT_EQ(gradeDescriptionIndex(c.facilityClass, c.grade), c.index) << c.facilityClass << "/" << c.grade;
 }
@@ -241,10 +242,11 @@ TEST(GradeDescriptions, TwelveTextsAndABlankInBothLanguages)
 TEST(GradeLetters, AToF)
 {
     const char *const letters[] = { "A", "B", "C", "D", "E", "F" };
-    for (int g = 0; g < kGradeCount; ++g)
+    for (const LosGrade g : kGrades)
         EXPECT_EQ(gradeLetter(g), letters[g]);
-    EXPECT_EQ(gradeLetter(-1), "");
-    EXPECT_EQ(gradeLetter(6), "");
+    // A number outside A..F (only a cast can make one) has no letter.
+    EXPECT_EQ(gradeLetter(static_cast<LosGrade>(-1)), "");
+    EXPECT_EQ(gradeLetter(static_cast<LosGrade>(6)), "");
 }
 
 TEST(GradeHints, ChineseHintsAndNoneInEnglish)
@@ -253,11 +255,11 @@ TEST(GradeHints, ChineseHintsAndNoneInEnglish)
         "幾乎不穩定車流(延滯可容忍)", "不穩定車流(延滯不可容忍)", "強迫車流(已阻塞)" };
     {
         testing::LanguageScope chinese(Language::Chinese);
-        for (int g = 0; g < kGradeCount; ++g)
+        for (const LosGrade g : kGrades)
             EXPECT_EQ(gradeHint(g), hints[g]);
     }
     testing::LanguageScope english(Language::English);
-    for (int g = 0; g < kGradeCount; ++g)
+    for (const LosGrade g : kGrades)
         EXPECT_EQ(gradeHint(g), "");
 }
 
@@ -272,7 +274,7 @@ TEST(LosRangeTexts, BuiltFromTheColumn)
         "59＜V≦72",
         "72＜V  ",
     };
-    EXPECT_EQ(losRangeTexts(tables, 0), class0);
+    EXPECT_EQ(losRangeTexts(tables, CommercialWalkway), class0);
     const std::array<std::string, kGradeCount> stairs = {
         "  0＜V≦16",
         "16＜V≦23",
@@ -281,7 +283,7 @@ TEST(LosRangeTexts, BuiltFromTheColumn)
         "43＜V≦56",
         "56＜V  ",
     };
-    EXPECT_EQ(losRangeTexts(tables, 2), stairs);
+    EXPECT_EQ(losRangeTexts(tables, Stairs), stairs);
 }
 
 TEST(LosRangeTexts, ShortenToThreeAndTwoDigits)
@@ -290,10 +292,10 @@ TEST(LosRangeTexts, ShortenToThreeAndTwoDigits)
     tables.rows[4][0] = 72.4f;
     tables.rows[0][1] = 22.45f; // held as 22.4500008, so it rounds up
     tables.rows[1][1] = 1234.0f;
-    const auto class0 = losRangeTexts(tables, 0);
+    const auto class0 = losRangeTexts(tables, CommercialWalkway);
     EXPECT_EQ(class0[4], "59＜V≦72.4");
     EXPECT_EQ(class0[5], "72＜V  ");
-    const auto class1 = losRangeTexts(tables, 1);
+    const auto class1 = losRangeTexts(tables, CommuterWalkway);
     EXPECT_EQ(class1[0], "  0＜V≦22.5");
     EXPECT_EQ(class1[1], "22.5＜V≦1.23e+03");
     EXPECT_EQ(class1[2], "1.23e+03＜V≦49");

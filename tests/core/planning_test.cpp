@@ -25,13 +25,13 @@ TEST(FormatFlowStandard, FourDigitsOrFullPrecision)
         const char *fourDigits;
         const char *fullPrecision;
     } cases[] = {
-        { 0, 2, "48", "48" },
-        { 0, 0, "22", "22" },
-        { 1, 1, "22.5", "22.5" },
-        { 2, 2, "16.4", "16.3999996185303" },
-        { 0, 3, "1234", "1234.5" }, // the tie rounds to even
-        { 0, 5, "9999", "9999" }, // F takes the top row
-        { 2, 5, "9999", "9999" },
+        { CommercialWalkway, GradeC, "48", "48" },
+        { CommercialWalkway, GradeA, "22", "22" },
+        { CommuterWalkway, GradeB, "22.5", "22.5" },
+        { Stairs, GradeC, "16.4", "16.3999996185303" },
+        { CommercialWalkway, GradeD, "1234", "1234.5" }, // the tie rounds to even
+        { CommercialWalkway, GradeF, "9999", "9999" }, // F takes the top row
+        { Stairs, GradeF, "9999", "9999" },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(formatFlowStandard(tables, c.facilityClass, c.grade, FlowStandardStyle::FourDigits), c.fourDigits)
@@ -40,8 +40,9 @@ TEST(FormatFlowStandard, FourDigitsOrFullPrecision)
             formatFlowStandard(tables, c.facilityClass, c.grade, FlowStandardStyle::FullPrecision), c.fullPrecision)
             << c.facilityClass << "/" << c.grade;
     }
-    EXPECT_EQ(formatFlowStandard(tables, 3, 0, FlowStandardStyle::FourDigits), "");
-    EXPECT_EQ(formatFlowStandard(tables, 0, 6, FlowStandardStyle::FullPrecision), "");
+    EXPECT_EQ(formatFlowStandard(tables, static_cast<FacilityClass>(3), GradeA, FlowStandardStyle::FourDigits), "");
+    EXPECT_EQ(
+        formatFlowStandard(tables, CommercialWalkway, static_cast<LosGrade>(6), FlowStandardStyle::FullPrecision), "");
 }
 
 TEST(ComputeMinimumDesignWidth, WorkedValues)
@@ -119,8 +120,8 @@ TEST(ComputeMinimumDesignWidth, EveryWidthReachesItsDesignGradeExactly)
     int checked = 0;
     for (const char *lost : { "0", "0.0", "0.3", "0.61", "0.76", "1.2", "2.5", "9.99" }) {
         for (int flow = 1; flow <= 300; ++flow) {
-            for (FacilityClass c = 0; c < kClassCount; ++c) {
-                for (LosGrade g = 0; g < kGradeCount; ++g) {
+            for (const FacilityClass c : kClasses) {
+                for (const LosGrade g : kGrades) {
                     for (FlowStandardStyle style : { FlowStandardStyle::FourDigits, FlowStandardStyle::FullPrecision }) {
                         const std::string standard = formatFlowStandard(tables, c, g, style);
                         const MinimumWidthResult r = computeMinimumDesignWidth(std::to_string(flow), standard, lost);

@@ -40,16 +40,16 @@ struct Published {
 };
 
 const Published kPublished[] = {
-    { "hcm-walkway", 0, Measure::Flow, Unit::PerMinPerFoot, { 5, 7, 10, 15, 23 } },
-    { "hcm-walkway", 1, Measure::Space, Unit::SquareFeetPerPerson, { 60, 40, 24, 15, 8 } },
-    { "hcm-walkway-platoon", 0, Measure::Flow, Unit::PerMinPerFoot, { 0.5, 3, 6, 11, 18 } },
-    { "hcm-walkway-platoon", 0, Measure::Space, Unit::SquareFeetPerPerson, { 530, 90, 40, 23, 11 } },
-    { "hcm-stairway", 2, Measure::Flow, Unit::PerMinPerFoot, { 5, 6, 8, 11, 15 } },
-    { "hcm-stairway", 2, Measure::Space, Unit::SquareFeetPerPerson, { 20, 17, 12, 8, 5 } },
-    { "fruin-walkway", 0, Measure::Flow, Unit::PerMinPerFoot, { 7, 10, 15, 20, 25 } },
-    { "fruin-stairway", 2, Measure::Flow, Unit::PerMinPerFoot, { 5, 7, 10, 13, 17 } },
-    { "khcm-walkway", 1, Measure::Flow, Unit::PerMinPerMetre, { 20, 32, 46, 70, 106 } },
-    { "khcm-stairway", 2, Measure::Flow, Unit::PerMinPerMetre, { 18, 20, 25, 32, 52 } },
+    { "hcm-walkway", CommercialWalkway, Measure::Flow, Unit::PerMinPerFoot, { 5, 7, 10, 15, 23 } },
+    { "hcm-walkway", CommuterWalkway, Measure::Space, Unit::SquareFeetPerPerson, { 60, 40, 24, 15, 8 } },
+    { "hcm-walkway-platoon", CommercialWalkway, Measure::Flow, Unit::PerMinPerFoot, { 0.5, 3, 6, 11, 18 } },
+    { "hcm-walkway-platoon", CommercialWalkway, Measure::Space, Unit::SquareFeetPerPerson, { 530, 90, 40, 23, 11 } },
+    { "hcm-stairway", Stairs, Measure::Flow, Unit::PerMinPerFoot, { 5, 6, 8, 11, 15 } },
+    { "hcm-stairway", Stairs, Measure::Space, Unit::SquareFeetPerPerson, { 20, 17, 12, 8, 5 } },
+    { "fruin-walkway", CommercialWalkway, Measure::Flow, Unit::PerMinPerFoot, { 7, 10, 15, 20, 25 } },
+    { "fruin-stairway", Stairs, Measure::Flow, Unit::PerMinPerFoot, { 5, 7, 10, 13, 17 } },
+    { "khcm-walkway", CommuterWalkway, Measure::Flow, Unit::PerMinPerMetre, { 20, 32, 46, 70, 106 } },
+    { "khcm-stairway", Stairs, Measure::Flow, Unit::PerMinPerMetre, { 18, 20, 25, 32, 52 } },
 };
 
 // The other unit system's unit, and the factor of standards.md (1 p/min/ft = 3.28084 p/min/m,
@@ -114,7 +114,7 @@ TEST(Standards, DeliveredFilesHoldThePublishedBoundsInTheSourcesUnits)
     EXPECT_EQ(standard("hcm-walkway").speed->value, 300);
     EXPECT_EQ(standard("hcm-walkway").speed->unit, Unit::FeetPerMinute);
     EXPECT_FALSE(standard("hcm-stairway").speed);
-    EXPECT_EQ(standard("hcm-walkway-platoon").tableFor(0)->flow->bounds[0].text, "0.5");
+    EXPECT_EQ(standard("hcm-walkway-platoon").tableFor(CommercialWalkway)->flow->bounds[0].text, "0.5");
     std::vector<std::string> names;
     for (const Standard &s : delivered().standards)
         names.push_back(s.name);
@@ -133,9 +133,9 @@ TEST(Standards, GradesOnEachBoundAndOneStepEitherSideInBothUnitSystems)
             const double b = p.bounds[k];
             const double step = b * 1e-4; // above the rounding of the printed factors
             // Flow: the bound itself is the grade's ("<= 5"); space: the next one's ("> 60").
-            const LosGrade onBound = flow ? k : k + 1;
-            const LosGrade below = flow ? k : k + 1;
-            const LosGrade above = flow ? k + 1 : k;
+            const LosGrade onBound = gradeAt(flow ? k : k + 1);
+            const LosGrade below = gradeAt(flow ? k : k + 1);
+            const LosGrade above = gradeAt(flow ? k + 1 : k);
             const std::string where = std::string(p.name) + " bound " + std::to_string(k);
             EXPECT_EQ(gradeAgainst(column, { b, p.unit }), onBound) << where;
             EXPECT_EQ(gradeAgainst(column, { b - step, p.unit }), below) << where;
@@ -160,22 +160,22 @@ TEST(Standards, PrintedValuesNearBoundsInMetric)
         LosGrade grade;
     } cases[] = {
         // 5 p/min/ft = 16.4042 p/min/m.
-        { "hcm-walkway", 0, Measure::Flow, { 16.404, Unit::PerMinPerMetre }, 0 },
-        { "hcm-walkway", 0, Measure::Flow, { 16.41, Unit::PerMinPerMetre }, 1 },
-        { "hcm-walkway", 0, Measure::Flow, { 5, Unit::PerMinPerFoot }, 0 },
-        { "hcm-walkway", 0, Measure::Flow, { 5.0001, Unit::PerMinPerFoot }, 1 },
+        { "hcm-walkway", CommercialWalkway, Measure::Flow, { 16.404, Unit::PerMinPerMetre }, GradeA },
+        { "hcm-walkway", CommercialWalkway, Measure::Flow, { 16.41, Unit::PerMinPerMetre }, GradeB },
+        { "hcm-walkway", CommercialWalkway, Measure::Flow, { 5, Unit::PerMinPerFoot }, GradeA },
+        { "hcm-walkway", CommercialWalkway, Measure::Flow, { 5.0001, Unit::PerMinPerFoot }, GradeB },
         // 60 ft²/p = 5.5742 m²/p; "> 60" is A.
-        { "hcm-walkway", 0, Measure::Space, { 5.5743, Unit::SquareMetresPerPerson }, 0 },
-        { "hcm-walkway", 0, Measure::Space, { 5.574, Unit::SquareMetresPerPerson }, 1 },
-        { "hcm-walkway", 0, Measure::Space, { 60, Unit::SquareFeetPerPerson }, 1 },
-        { "hcm-walkway", 0, Measure::Space, { 8, Unit::SquareFeetPerPerson }, 5 },
+        { "hcm-walkway", CommercialWalkway, Measure::Space, { 5.5743, Unit::SquareMetresPerPerson }, GradeA },
+        { "hcm-walkway", CommercialWalkway, Measure::Space, { 5.574, Unit::SquareMetresPerPerson }, GradeB },
+        { "hcm-walkway", CommercialWalkway, Measure::Space, { 60, Unit::SquareFeetPerPerson }, GradeB },
+        { "hcm-walkway", CommercialWalkway, Measure::Space, { 8, Unit::SquareFeetPerPerson }, GradeF },
         // 20 p/min/m = 6.096 p/min/ft.
-        { "khcm-walkway", 0, Measure::Flow, { 6.0959, Unit::PerMinPerFoot }, 0 },
-        { "khcm-walkway", 0, Measure::Flow, { 6.0961, Unit::PerMinPerFoot }, 1 },
-        { "khcm-walkway", 0, Measure::Flow, { 106.0001, Unit::PerMinPerMetre }, 5 },
+        { "khcm-walkway", CommercialWalkway, Measure::Flow, { 6.0959, Unit::PerMinPerFoot }, GradeA },
+        { "khcm-walkway", CommercialWalkway, Measure::Flow, { 6.0961, Unit::PerMinPerFoot }, GradeB },
+        { "khcm-walkway", CommercialWalkway, Measure::Flow, { 106.0001, Unit::PerMinPerMetre }, GradeF },
         // Fruin's stair E bound 17 p/min/ft = 55.774 p/min/m.
-        { "fruin-stairway", 2, Measure::Flow, { 55.77, Unit::PerMinPerMetre }, 4 },
-        { "fruin-stairway", 2, Measure::Flow, { 55.78, Unit::PerMinPerMetre }, 5 },
+        { "fruin-stairway", Stairs, Measure::Flow, { 55.77, Unit::PerMinPerMetre }, GradeE },
+        { "fruin-stairway", Stairs, Measure::Flow, { 55.78, Unit::PerMinPerMetre }, GradeF },
     };
     for (const auto &c : cases) {
         const StandardTable *table = standard(c.name).tableFor(c.facilityClass);
@@ -186,7 +186,8 @@ TEST(Standards, PrintedValuesNearBoundsInMetric)
     }
 }
 
-CaseFlow walkway(double flow, double effectiveWidth, double lostWidth = 0, FacilityClass facilityClass = 0)
+CaseFlow walkway(
+    double flow, double effectiveWidth, double lostWidth = 0, FacilityClass facilityClass = CommercialWalkway)
 {
     CaseFlow c;
     c.facilityClass = facilityClass;
@@ -204,7 +205,8 @@ TEST(Standards, TheSameFlowGradesDifferentlyUnderEachStandard)
     const struct {
         const char *name;
         LosGrade grade;
-    } cases[] = { { "fruin-walkway", 1 }, { "khcm-walkway", 1 }, { "hcm-walkway", 2 }, { "hcm-walkway-platoon", 3 } };
+    } cases[] = { { "fruin-walkway", GradeB }, { "khcm-walkway", GradeB }, { "hcm-walkway", GradeC },
+        { "hcm-walkway-platoon", GradeD } };
     for (const auto &e : cases) {
         const StandardGrading g = gradeCase(standard(e.name), c);
         EXPECT_EQ(g.status, GradingStatus::Graded) << e.name;
@@ -221,13 +223,13 @@ TEST(Standards, SpaceStandardsGradeBySpaceWithTheDefaultSpeed)
         LosGrade grade;
         double spaceSqFt; // 300 ft/min / (v / 3.28084)
     } cases[] = {
-        { 16.404, 0, 60.0015 }, // just over 60 ft²/p
-        { 16.41, 1, 59.9788 },
-        { 30, 2, 32.808 },
-        { 40.9, 2, 24.0648 },
-        { 41.1, 3, 23.948 },
-        { 122, 4, 8.0683 }, // E/F at 8 ft²/p = 123.03 p/min/m
-        { 123.1, 5, 7.9956 },
+        { 16.404, GradeA, 60.0015 }, // just over 60 ft²/p
+        { 16.41, GradeB, 59.9788 },
+        { 30, GradeC, 32.808 },
+        { 40.9, GradeC, 24.0648 },
+        { 41.1, GradeD, 23.948 },
+        { 122, GradeE, 8.0683 }, // E/F at 8 ft²/p = 123.03 p/min/m
+        { 123.1, GradeF, 7.9956 },
     };
     for (const auto &e : cases) {
         const StandardGrading g = gradeCase(hcm, walkway(e.flowPerMetre, 1));
@@ -242,12 +244,12 @@ TEST(Standards, SpaceStandardsGradeBySpaceWithTheDefaultSpeed)
         EXPECT_EQ(g.grade, e.grade) << e.flowPerMetre;
     }
     // No flow is unlimited space: A.
-    EXPECT_EQ(gradeCase(hcm, walkway(0, 2)).grade, 0);
+    EXPECT_EQ(gradeCase(hcm, walkway(0, 2)).grade, GradeA);
     // A slower walking speed gives less space at the same flow: 250 ft/min at 30 p/min/m is
     // 27.3 ft²/p, still C; at 200 ft/min 21.9 ft²/p, D.
-    EXPECT_EQ(gradeCase(hcm, walkway(30, 1), Quantity { 250, Unit::FeetPerMinute }).grade, 2);
-    EXPECT_EQ(gradeCase(hcm, walkway(30, 1), Quantity { 200, Unit::FeetPerMinute }).grade, 3);
-    EXPECT_EQ(gradeCase(hcm, walkway(30, 1), Quantity { 60.96, Unit::MetresPerMinute }).grade, 3);
+    EXPECT_EQ(gradeCase(hcm, walkway(30, 1), Quantity { 250, Unit::FeetPerMinute }).grade, GradeC);
+    EXPECT_EQ(gradeCase(hcm, walkway(30, 1), Quantity { 200, Unit::FeetPerMinute }).grade, GradeD);
+    EXPECT_EQ(gradeCase(hcm, walkway(30, 1), Quantity { 60.96, Unit::MetresPerMinute }).grade, GradeD);
 }
 
 TEST(Standards, AStandardForAnotherFacilitySaysItDoesNotApply)
@@ -255,14 +257,15 @@ TEST(Standards, AStandardForAnotherFacilitySaysItDoesNotApply)
     const struct {
         const char *name;
         FacilityClass facilityClass;
-    } cases[] = { { "hcm-stairway", 0 }, { "hcm-stairway", 1 }, { "fruin-stairway", 0 }, { "khcm-stairway", 1 },
-        { "hcm-walkway", 2 }, { "hcm-walkway-platoon", 2 }, { "fruin-walkway", 2 }, { "khcm-walkway", 2 } };
+    } cases[] = { { "hcm-stairway", CommercialWalkway }, { "hcm-stairway", CommuterWalkway },
+        { "fruin-stairway", CommercialWalkway }, { "khcm-stairway", CommuterWalkway }, { "hcm-walkway", Stairs },
+        { "hcm-walkway-platoon", Stairs }, { "fruin-walkway", Stairs }, { "khcm-walkway", Stairs } };
     for (const auto &e : cases) {
         const StandardGrading g = gradeCase(standard(e.name), walkway(30, 1, 0, e.facilityClass));
         EXPECT_EQ(g.status, GradingStatus::DoesNotApply) << e.name << ' ' << e.facilityClass;
         EXPECT_FALSE(g.headroom);
     }
-    EXPECT_EQ(gradeCase(standard("hcm-stairway"), walkway(30, 1, 0, 2)).status, GradingStatus::Graded);
+    EXPECT_EQ(gradeCase(standard("hcm-stairway"), walkway(30, 1, 0, Stairs)).status, GradingStatus::Graded);
 }
 
 TEST(Standards, NoEffectiveWidthGivesNoGrade)
@@ -281,7 +284,7 @@ TEST(Standards, HeadroomAndWidthsForBetterGrades)
     {
         // KHCM: B up to 32 p/min/m: 64 p/min on 2 m, 4 more; A (20) needs 3 m + 0.5.
         const StandardGrading g = gradeCase(standard("khcm-walkway"), c);
-        EXPECT_EQ(g.grade, 1);
+        EXPECT_EQ(g.grade, GradeB);
         ASSERT_TRUE(g.headroom);
         EXPECT_DOUBLE_EQ(*g.headroom, 4);
         ASSERT_TRUE(g.widthFor[0]);
@@ -293,7 +296,7 @@ TEST(Standards, HeadroomAndWidthsForBetterGrades)
         // Fruin: B up to 10 p/min/ft = 32.8084 p/min/m: 65.6168 p/min on 2 m; A (7 p/min/ft)
         // needs 60 / 22.9659 + 0.5 = 3.1126 m.
         const StandardGrading g = gradeCase(standard("fruin-walkway"), c);
-        EXPECT_EQ(g.grade, 1);
+        EXPECT_EQ(g.grade, GradeB);
         EXPECT_NEAR(*g.headroom, 5.6168, 1e-4);
         EXPECT_NEAR(*g.widthFor[0], 3.1126, 1e-4);
     }
@@ -301,7 +304,7 @@ TEST(Standards, HeadroomAndWidthsForBetterGrades)
         // HCM random flow by space: C; D begins at 24 ft²/p = 300 / 24 = 12.5 p/min/ft =
         // 41.0105 p/min/m; A needs more than 60 ft²/p (5 p/min/ft), B more than 40 (7.5).
         const StandardGrading g = gradeCase(standard("hcm-walkway"), c);
-        EXPECT_EQ(g.grade, 2);
+        EXPECT_EQ(g.grade, GradeC);
         EXPECT_NEAR(*g.headroom, 22.021, 1e-3);
         EXPECT_NEAR(*g.widthFor[0], 60 / (5 / 0.3048) + 0.5, 1e-9);
         EXPECT_NEAR(*g.widthFor[0], 4.1576, 1e-4);
@@ -311,7 +314,7 @@ TEST(Standards, HeadroomAndWidthsForBetterGrades)
     {
         // F has no worse grade: no headroom.
         const StandardGrading g = gradeCase(standard("khcm-walkway"), walkway(300, 2));
-        EXPECT_EQ(g.grade, 5);
+        EXPECT_EQ(g.grade, GradeF);
         EXPECT_FALSE(g.headroom);
         for (int k = 0; k < kBoundCount; ++k)
             EXPECT_TRUE(g.widthFor[k]) << k;
@@ -323,17 +326,17 @@ TEST(Standards, MinimumWidthForTheDesignGrade)
     CaseFlow plan;
     plan.flow = 70;
     plan.lostWidth = 0.3;
-    plan.designGrade = 2;
+    plan.designGrade = GradeC;
     // KHCM C 46 p/min/m: 70 / 46 + 0.3; Fruin C 15 p/min/ft: 70 / 49.2126 + 0.3; HCM random
     // flow C, space above 24 ft²/p: 70 / 41.0105 + 0.3.
     EXPECT_NEAR(*gradeCase(standard("khcm-walkway"), plan).minimumWidth, 70.0 / 46 + 0.3, 1e-12);
     EXPECT_NEAR(*gradeCase(standard("fruin-walkway"), plan).minimumWidth, 1.7224, 1e-4);
     EXPECT_NEAR(*gradeCase(standard("hcm-walkway"), plan).minimumWidth, 2.0069, 1e-4);
     EXPECT_NEAR(gradeCase(standard("hcm-walkway"), plan).designBoundPerMetre.value(), 41.0105, 1e-4);
-    plan.designGrade = 5;
+    plan.designGrade = GradeF;
     EXPECT_FALSE(gradeCase(standard("khcm-walkway"), plan).minimumWidth);
-    plan.facilityClass = 2;
-    plan.designGrade = 0;
+    plan.facilityClass = Stairs;
+    plan.designGrade = GradeA;
     EXPECT_EQ(gradeCase(standard("khcm-walkway"), plan).status, GradingStatus::DoesNotApply);
     EXPECT_NEAR(*gradeCase(standard("khcm-stairway"), plan).minimumWidth, 70.0 / 18 + 0.3, 1e-12);
 }
@@ -344,7 +347,7 @@ TEST(Standards, ProgramStandardGradesAsTheProgram)
     const Standard program = programStandard(deliveredTables(), "/x/PFFflowlevel.ini");
     EXPECT_EQ(program.name, "program");
     EXPECT_EQ(program.path, "/x/PFFflowlevel.ini");
-    for (FacilityClass c = 0; c < kClassCount; ++c) {
+    for (const FacilityClass c : kClasses) {
         for (float v : { 0.0f, 15.99f, 16.0f, 16.01f, 22.0f, 22.001f, 23.0f, 33.0f, 48.5f, 56.0f, 72.0f, 72.01f, 82.0f,
                  500.0f }) {
             CaseFlow f;
@@ -354,12 +357,12 @@ TEST(Standards, ProgramStandardGradesAsTheProgram)
             f.flowPerMetre = v;
             const StandardGrading g = gradeCase(program, f);
             ASSERT_EQ(g.status, GradingStatus::Graded);
-            EXPECT_EQ(g.grade, gradeForFlow(deliveredTables(), c, v, 0)) << "class " << c << " v " << v;
+            EXPECT_EQ(g.grade, gradeForFlow(deliveredTables(), c, v, GradeA)) << "class " << c << " v " << v;
         }
     }
     CaseFlow plan;
     plan.flow = 70;
-    plan.designGrade = 2;
+    plan.designGrade = GradeC;
     EXPECT_DOUBLE_EQ(*gradeCase(program, plan).minimumWidth, 70.0 / 48);
 }
 
@@ -448,7 +451,7 @@ TEST_F(StandardFolders, AMalformedUserFileIsNamedAndSkippedAndTheRestLoad)
     const Standard *mine = library.find("mine");
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->path, (dir_ / "mine.ini").string());
-    EXPECT_TRUE(mine->tableFor(0) && mine->tableFor(2));
+    EXPECT_TRUE(mine->tableFor(CommercialWalkway) && mine->tableFor(Stairs));
     EXPECT_EQ(mine->titleZh, "我的");
     EXPECT_EQ(library.standards.back().name, "mine"); // the user's after the delivered ones
     EXPECT_EQ(library.find("khcm-walkway")->path, PED_DATA_DIR "/standards/khcm-walkway.ini");

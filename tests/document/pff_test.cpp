@@ -49,7 +49,7 @@ BasicData filledBasicData()
 // The results of flow 70 on 1.5 m with nothing lost, class 0: grade C.
 void setGradeC(OperationalCase &c)
 {
-    c.losIndex = 2;
+    c.losIndex = GradeC;
     c.losDescIndex = 2;
     c.effWidth = "1.5";
     c.density = "0.933";
@@ -94,11 +94,11 @@ Project expectedCase(const std::string &name)
         OperationalCase c = newOperationalCase(kToday);
         c.basic = filledBasicData();
         editObstacles(c);
-        c.facilityClass = 1;
+        c.facilityClass = CommuterWalkway;
         c.flow = "120";
         c.length = "80";
         c.width = "3.5";
-        c.losIndex = 1;
+        c.losIndex = GradeB;
         c.losDescIndex = 1;
         c.effWidth = "2.3";
         c.density = "0.652";
@@ -111,8 +111,8 @@ Project expectedCase(const std::string &name)
         PlanningCase c = newPlanningCase(kToday);
         c.basic = filledBasicData();
         editObstacles(c);
-        c.facilityClass = 2;
-        c.designLos = 3;
+        c.facilityClass = Stairs;
+        c.designLos = GradeD;
         c.losDescIndex = 9;
         c.flow = "150";
         c.flowStandard = "46";
@@ -140,7 +140,7 @@ Project expectedCase(const std::string &name)
         c.categoryTotals[0] = "0.76";
         c.lostWidth = "0.76";
         c.noObstacles = false;
-        c.losIndex = 5;
+        c.losIndex = GradeF;
         c.losDescIndex = 5;
         c.effWidth = "0.74";
         c.density = "1.89";

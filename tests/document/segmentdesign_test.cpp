@@ -37,23 +37,23 @@ TEST(SegmentDesign, WidthsOfEachClassAndGradeAsThePlanningComputationGivesThem)
 {
     const Case cases[] = {
         // flow / flow standard + lost width
-        { "commercial", "2", "0", "120", 2, "C", "2.5", "0.5", false }, // 120/48
-        { "commercial", "2", "0.5", "44", 0, "A", "2.5", "0.5", false }, // 44/22 + 0.5
-        { "commercial", "4.5", "0.76", "200", 2, "C", "4.93", "0.43", false }, // 4.9267
-        { "commercial", "3", "0", "150", 2, "C", "3.13", "0.13", false }, // 3.125, rounded up
-        { "commercial", "9", "0.94", "150", 0, "A", "7.76", "0", true }, // 7.7582, already wide enough
-        { "commuter", "3.5", "0.5", "100", 1, "B", "3", "0", true }, // 100/40 + 0.5
-        { "commuter", "2.345", "0", "116", 2, "C", "2", "0", true }, // 116/58: no widening below the width
-        { "stairs", "2", "0.25", "140", 4, "E", "2.75", "0.75", false }, // 140/56 + 0.25
+        { "commercial", "2", "0", "120", GradeC, "C", "2.5", "0.5", false }, // 120/48
+        { "commercial", "2", "0.5", "44", GradeA, "A", "2.5", "0.5", false }, // 44/22 + 0.5
+        { "commercial", "4.5", "0.76", "200", GradeC, "C", "4.93", "0.43", false }, // 4.9267
+        { "commercial", "3", "0", "150", GradeC, "C", "3.13", "0.13", false }, // 3.125, rounded up
+        { "commercial", "9", "0.94", "150", GradeA, "A", "7.76", "0", true }, // 7.7582, already wide enough
+        { "commuter", "3.5", "0.5", "100", GradeB, "B", "3", "0", true }, // 100/40 + 0.5
+        { "commuter", "2.345", "0", "116", GradeC, "C", "2", "0", true }, // 116/58: no widening below the width
+        { "stairs", "2", "0.25", "140", GradeE, "E", "2.75", "0.75", false }, // 140/56 + 0.25
         // the 1.5 m floor
         // 23/46 = 0.5; the grade is reached (19.2 p/min/m is B) and yet 1.5 m is the least width
-        { "stairs", "1.2", "0", "23", 3, "D", "1.5", "0.3", true },
-        { "commercial", "1.2", "0", "70", 2, "C", "1.5", "0.3", false }, // 1.458
-        { "commuter", "1.5", "0", "0", 0, "A", "1.5", "0", true },
+        { "stairs", "1.2", "0", "23", GradeD, "D", "1.5", "0.3", true },
+        { "commercial", "1.2", "0", "70", GradeC, "C", "1.5", "0.3", false }, // 1.458
+        { "commuter", "1.5", "0", "0", GradeA, "A", "1.5", "0", true },
         // F takes the sixth row as its standard
-        { "commuter", "1.2", "0", "100", 5, "F", "1.5", "0.3", true },
+        { "commuter", "1.2", "0", "100", GradeF, "F", "1.5", "0.3", true },
         // a width in millimetres: the widening reaches the design width, in whole centimetres
-        { "commercial", "2.345", "0", "120", 2, "C", "2.5", "0.16", false },
+        { "commercial", "2.345", "0", "120", GradeC, "C", "2.5", "0.16", false },
     };
     const LevelTables t = tables();
     for (const Case &c : cases) {
@@ -76,7 +76,7 @@ TEST(SegmentDesign, ObstacleCountsGiveTheLostWidthAndHourlyCountsTheFlow)
     const GradedSegment s = gradeSegment({ cells, names }, mapSegmentColumns(names), tables(), false);
     ASSERT_TRUE(s.ok()) << s.error;
     // 70.588 / 48 + 0.5 = 1.9706, rounded up as the planning window shows it
-    const SegmentDesign d = designSegment(s, 2, tables());
+    const SegmentDesign d = designSegment(s, GradeC, tables());
     EXPECT_EQ(d.designWidth, "1.98");
     EXPECT_EQ(d.widening, "0.98");
 }
@@ -85,7 +85,7 @@ TEST(SegmentDesign, ASegmentNotGradedHasNoDesign)
 {
     const GradedSegment s = segment("commercial", "wide", "0", "120");
     ASSERT_FALSE(s.ok());
-    const SegmentDesign d = designSegment(s, 2, tables());
+    const SegmentDesign d = designSegment(s, GradeC, tables());
     EXPECT_EQ(d.designGrade, "");
     EXPECT_EQ(d.designWidth, "");
     EXPECT_EQ(d.widening, "");

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const Standard &s = *parsed.standard;
     FUZZ_CHECK(!s.name.empty() && !s.label.empty() && !s.citation.empty());
-    for (FacilityClass c = 0; c < kClassCount; ++c) {
+    for (const FacilityClass c : kClasses) {
         const StandardTable *table = s.tableFor(c);
         if (!table)
             continue;

@@ -156,7 +156,7 @@ TEST_F(Compare, Case1DecidesTheParameterGroup)
     cmp->fileEdits[0]->clear();
     browse(1, kPlanning);
     EXPECT_TRUE(operationalGroupShown());
-    EXPECT_EQ(cmp->currentSlots()[1].analysisType, 1);
+    EXPECT_EQ(cmp->currentSlots()[1].analysisType, AnalysisType::Planning);
     EXPECT_EQ(cmp->currentSlots()[1].designLevel, "3");
     EXPECT_TRUE(script->messages().empty()) << describe(*script);
 }

@@ -325,7 +325,7 @@ TEST_F(Counts, IntervalListShowsItsBarsByGradeAndThePeak)
         typeLines(d.txt_counts, { "07:00,300", "07:15,450", "07:30,900", "07:45,600" });
         EXPECT_EQ(d.lab_flow->text(), "60.0");
         ASSERT_TRUE(d.chart_counts->hasBars());
-        EXPECT_EQ(d.chart_counts->grades(), (std::vector<LosGrade> { 0, 0, 2, 1 }));
+        EXPECT_EQ(d.chart_counts->grades(), (std::vector<std::optional<LosGrade>> { GradeA, GradeA, GradeC, GradeB }));
         EXPECT_EQ(d.chart_counts->peak()->peakFirst, 2);
         // 5-minute intervals by keys: the peak is the highest three in a row.
         d.cbo_interval->setFocus();

@@ -356,8 +356,8 @@ TEST_F(Planning, SaveThenOpenGivesTheSameInputs)
 TEST_F(Planning, AStoredStairsProjectKeepsItsFlowStandard)
 {
     PlanningCase stored = newPlanningCase({ 2024, 5, 6 });
-    stored.facilityClass = 2;
-    stored.designLos = 2;
+    stored.facilityClass = Stairs;
+    stored.designLos = GradeC;
     stored.losDescIndex = 8;
     stored.flow = "200";
     stored.flowStandard = "77";
@@ -439,7 +439,7 @@ TEST_F(PlanningEnglish, TheTargetGradesDescriptionIsEnglish)
     EXPECT_EQ(w->lab_levexp->text(),
         "D: Normal walking speed restricted; crossing or passing others unlikely; changing direction difficult.");
     // Every grade's description, of walkways and of stairs, is the English one.
-    for (int facilityClass = 0; facilityClass < 3; facilityClass += 2) {
+    for (int facilityClass = CommercialWalkway; facilityClass < 3; facilityClass += 2) {
         w->cbo_class->setFocus();
         QTest::keyClick(w->cbo_class, facilityClass == 0 ? Qt::Key_Home : Qt::Key_End);
         w->cbo_designlev->setFocus();

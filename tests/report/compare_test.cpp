@@ -57,8 +57,8 @@ GoldenInput readSlots(const std::string &name)
         if (f.size() != 14)
             return g;
         slot.present = f[0] == "1";
-        slot.analysisType = std::stoi(f[1]);
-        slot.facilityClass = std::stoi(f[2]);
+        slot.analysisType = static_cast<AnalysisType>(std::stoi(f[1]));
+        slot.facilityClass = classAt(std::stoi(f[2]));
         std::string ComparisonSlot::*fields[] = { &ComparisonSlot::length, &ComparisonSlot::width,
             &ComparisonSlot::effWidth, &ComparisonSlot::flowPerWidth, &ComparisonSlot::los, &ComparisonSlot::density,
             &ComparisonSlot::flow, &ComparisonSlot::lostWidth, &ComparisonSlot::designLevel,
@@ -161,7 +161,7 @@ TEST(CompareChecks, PairsInOrderThenPresence)
         for (int i = 0; i < 3; ++i) {
             slots[i].present = c.types[i] >= 0;
             // An absent slot still holds a type from an earlier read; it must not count.
-            slots[i].analysisType = c.types[i] >= 0 ? c.types[i] : 1;
+            slots[i].analysisType = c.types[i] == 0 ? AnalysisType::Operational : AnalysisType::Planning;
         }
         EXPECT_EQ(checkComparison(slots), c.expected) << c.name;
     }
@@ -174,7 +174,7 @@ TEST(CompareSlots, AReadFillsOnlyTheValuesOfItsOwnKind)
     const ReadResult op = readProject(fixture("pff/operational_edited.PFF"), today);
     ASSERT_TRUE(op.ok()) << op.message();
     readIntoSlot(slot, *op.project);
-    EXPECT_EQ(slot.analysisType, 0);
+    EXPECT_EQ(slot.analysisType, AnalysisType::Operational);
     EXPECT_EQ(slot.facilityClass, 1);
     EXPECT_EQ(slot.flow, "120");
     EXPECT_EQ(slot.length, "80");
@@ -189,7 +189,7 @@ TEST(CompareSlots, AReadFillsOnlyTheValuesOfItsOwnKind)
     const ReadResult pl = readProject(fixture("pff/planning_edited.PFF"), today);
     ASSERT_TRUE(pl.ok()) << pl.message();
     readIntoSlot(slot, *pl.project);
-    EXPECT_EQ(slot.analysisType, 1);
+    EXPECT_EQ(slot.analysisType, AnalysisType::Planning);
     EXPECT_EQ(slot.facilityClass, 2);
     EXPECT_EQ(slot.designLevel, "3");
     EXPECT_EQ(slot.flow, "150");

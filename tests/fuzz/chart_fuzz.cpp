@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CaseCharts c;
     c.planning = in.ConsumeBool();
     c.title = in.ConsumeRandomLengthString(64);
-    c.facilityClass = in.ConsumeIntegralInRange(0, kClassCount - 1);
+    c.facilityClass = classAt(in.ConsumeIntegralInRange(0, kClassCount - 1));
     c.flow = anyDouble(in);
     c.flowPerMetre = maybe(in);
     c.programTable = in.ConsumeBool();
@@ -76,16 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::optional<double> &bound : row.bounds)
             bound = maybe(in);
         if (in.ConsumeBool())
-            row.grade = in.ConsumeIntegralInRange(0, kGradeCount - 1);
+            row.grade = gradeAt(in.ConsumeIntegralInRange(0, kGradeCount - 1));
         c.bands.push_back(std::move(row));
     }
     c.effectiveWidth = maybe(in);
     if (in.ConsumeBool())
-        c.grade = in.ConsumeIntegralInRange(0, kGradeCount - 1);
+        c.grade = gradeAt(in.ConsumeIntegralInRange(0, kGradeCount - 1));
     for (std::optional<double> &bound : c.flowBounds)
         bound = maybe(in);
     c.headroom = maybe(in);
-    c.designGrade = in.ConsumeIntegralInRange(0, kGradeCount - 1);
+    c.designGrade = gradeAt(in.ConsumeIntegralInRange(0, kGradeCount - 1));
     for (std::optional<double> &width : c.minimumWidths)
         width = maybe(in);
 
@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int intervals = in.ConsumeIntegralInRange(0, 300);
     for (int i = 0; i < intervals; ++i) {
         bars.flows.push_back(anyDouble(in));
-        bars.grades.push_back(in.ConsumeIntegralInRange(-1, kGradeCount - 1));
+        const int grade = in.ConsumeIntegralInRange(-1, kGradeCount - 1); // -1: no grade
+        bars.grades.push_back(grade < 0 ? std::nullopt : std::optional(gradeAt(grade)));
     }
     if (intervals > 0) {
         bars.peakFirst = in.ConsumeIntegralInRange(0, intervals - 1);

@@ -23,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const auto &row : load.tables.rows)
         for (float value : row)
             FUZZ_CHECK(std::isfinite(value));
-    for (int c = 0; c < kClassCount; ++c) {
+    for (const FacilityClass c : kClasses) {
         for (const std::string &range : losRangeTexts(load.tables, c))
             FUZZ_CHECK(!range.empty());
-        for (int k = 0; k < kGradeCount; ++k) {
+        for (const LosGrade k : kGrades) {
             const float v = load.tables.rows[k][c];
             for (float flow : { v, std::nextafter(v, 0.0f), std::nextafter(v, 1e30f), -v, 0.0f }) {
-                const LosGrade grade = gradeForFlow(load.tables, c, flow, 3);
+                const LosGrade grade = gradeForFlow(load.tables, c, flow, GradeD);
                 FUZZ_CHECK(grade >= 0 && grade < kGradeCount);
                 FUZZ_CHECK(!gradeLetter(grade).empty());
             }

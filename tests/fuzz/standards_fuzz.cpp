@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!table)
             continue;
         FUZZ_CHECK(s.measure == Measure::Flow ? table->flow.has_value() : table->space.has_value());
-        for (int k = 0; k < kBoundCount; ++k) {
+        for (int b = 0; b < kBoundCount; ++b) {
+            const LosGrade k = gradeAt(b);
             const std::optional<double> bound = flowBoundPerMetre(s, *table, k);
             FUZZ_CHECK(bound && *bound > 0);
             for (double v : { *bound, std::nextafter(*bound, 0.0), std::nextafter(*bound, 1e300), 0.0 }) {

@@ -92,9 +92,10 @@ std::optional<std::string> GisTarget::open(const std::string &path)
 {
     path_ = path;
     driver_ = gisFormatOf(path);
-    library_ = loadGisLibrary(path);
+    std::string error;
+    library_ = gis::gisLibrary(programFolder(), &error);
     if (!library_)
-        return std::string("GDAL");
+        return error;
     return files_.open(path);
 }
 

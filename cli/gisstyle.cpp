@@ -5,6 +5,8 @@
 #include "texts/texts.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ped {
 namespace {
@@ -26,13 +28,24 @@ std::string rgba(const GradeColour &c)
     return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ",255";
 }
 
-void option(std::string &out, std::string_view name, std::string_view value)
+// The symbol layer's properties, each written twice: as the option map QGIS writes since 3.x
+// and as the older property list its earlier versions read.
+using Properties = std::vector<std::pair<std::string_view, std::string>>;
+
+void properties(std::string &out, const Properties &list)
 {
-    out += "            <Option type=\"QString\" name=\"";
-    out += name;
-    out += "\" value=\"";
-    out += htmlEscape(value);
-    out += "\"/>\n";
+    out += "          <Option type=\"Map\">\n";
+    for (const auto &[name, value] : list) {
+        out += "            <Option type=\"QString\" name=\"";
+        out += name;
+        out += "\" value=\"" + htmlEscape(value) + "\"/>\n";
+    }
+    out += "          </Option>\n";
+    for (const auto &[name, value] : list) {
+        out += "          <prop k=\"";
+        out += name;
+        out += "\" v=\"" + htmlEscape(value) + "\"/>\n";
+    }
 }
 
 // One symbol: a solid line 1.2 mm wide, a round marker 3 mm across, or a filled area with a
@@ -47,32 +60,22 @@ void symbol(std::string &out, int number, StyleGeometry kind, const std::string 
     out += "\" name=\"" + std::to_string(number) + "\" alpha=\"1\" clip_to_extent=\"1\" force_rhr=\"0\">\n";
     out += "        <layer class=\"";
     out += layerClass;
-    out += "\" enabled=\"1\" locked=\"0\" pass=\"0\">\n          <Option type=\"Map\">\n";
+    out += "\" enabled=\"1\" locked=\"0\" pass=\"0\">\n";
     switch (kind) {
     case StyleGeometry::Line:
-        option(out, "line_color", colour);
-        option(out, "line_width", "1.2");
-        option(out, "line_width_unit", "MM");
-        option(out, "line_style", dashed ? "dash" : "solid");
-        option(out, "capstyle", "round");
-        option(out, "joinstyle", "round");
+        properties(out, { { "line_color", colour }, { "line_width", "1.2" }, { "line_width_unit", "MM" },
+                            { "line_style", dashed ? "dash" : "solid" }, { "capstyle", "round" }, { "joinstyle", "round" } });
         break;
     case StyleGeometry::Point:
-        option(out, "color", colour);
-        option(out, "name", "circle");
-        option(out, "size", "3");
-        option(out, "size_unit", "MM");
-        option(out, "outline_color", "35,35,35,255");
-        option(out, "outline_width", "0.2");
+        properties(out, { { "color", colour }, { "name", "circle" }, { "size", "3" }, { "size_unit", "MM" },
+                            { "outline_color", "35,35,35,255" }, { "outline_width", "0.2" } });
         break;
     case StyleGeometry::Area:
-        option(out, "color", colour);
-        option(out, "style", dashed ? "b_diagonal" : "solid");
-        option(out, "outline_color", "35,35,35,255");
-        option(out, "outline_width", "0.26");
+        properties(out, { { "color", colour }, { "style", dashed ? "b_diagonal" : "solid" },
+                            { "outline_color", "35,35,35,255" }, { "outline_width", "0.26" } });
         break;
     }
-    out += "          </Option>\n        </layer>\n      </symbol>\n";
+    out += "        </layer>\n      </symbol>\n";
 }
 
 } // namespace

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -327,6 +332,45 @@ TEST(CalcGisLayers, BrokenFilesAndLayersWithoutTheFieldsChangeNothing)
     EXPECT_EQ(readBytes(out), "the user's earlier output");
     for (const auto &e : fs::directory_iterator(dir))
         EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "left behind: " << e.path();
+}
+
+TEST(CalcGisLayers, HostileLayers)
+{
+    const fs::path dir = pedtest::scratchDir("hostile");
+    const auto files = exampleLayers(dir);
+    // A width that is not finite: the feature is in error, the GeoJSON written stays JSON.
+    const std::string gpkg = files.at(".gpkg");
+    const std::string update = PED_OGRINFO " -q " + gpkg
+        + " -dialect SQLite -sql \"UPDATE walkways SET width = 1e999, length = -1e999 WHERE id = 'XY-01'\"";
+    ASSERT_EQ(std::system(update.c_str()), 0);
+    const std::string geojson = (dir / "out.geojson").string();
+    CalcRun run = calc({ "--levels", kLevels, "--segments", gpkg, "--out", geojson, "--lang", "en" });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": feature 1: "), std::string::npos) << run.err;
+    QJsonParseError parsed;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(readBytes(geojson)), &parsed);
+    ASSERT_EQ(parsed.error, QJsonParseError::NoError) << parsed.errorString().toStdString();
+    const QJsonObject first = doc.object()["features"].toArray()[0].toObject()["properties"].toObject();
+    EXPECT_EQ(first["width"].toString(), "inf");
+    EXPECT_FALSE(first["error"].toString().isEmpty());
+
+    // Two fields for the width (under its English and its Chinese name): one message.
+    const std::string twice = (dir / "twice.gpkg").string();
+    ogr2ogr("-f GPKG -dialect SQLite -sql \"SELECT *, width AS 寬度 FROM walkways\" -nln walkways " + twice + " "
+        + kExample);
+    run = calc({ "--levels", kLevels, "--segments", twice, "--lang", "en" });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("two columns for"), std::string::npos) << run.err;
+
+    // A device or a pipe named like a layer is not read.
+    fs::create_symlink("/dev/zero", dir / "zero.gpkg");
+    ASSERT_EQ(mkfifo((dir / "pipe.fgb").c_str(), 0600), 0);
+    for (const char *name : { "zero.gpkg", "pipe.fgb" }) {
+        run = calc({ "--levels", kLevels, "--segments", (dir / name).string(), "--lang", "en" });
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
+    }
 }
 
 TEST(CalcGisLayers, OutputsNeverReplaceTheInputOrWhatIsNotARegularFile)

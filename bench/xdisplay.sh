@@ -1,6 +1,7 @@
 # Sourced by the whole-process benchmark scripts after workspace.sh: an X display (a fresh Xvfb
-# at 1024x768 unless one is given in DISPLAY), a session bus as every desktop has, and
-# `measure`, which runs bench_xwatch and keeps its figures.
+# at 1024x768 unless one is given in DISPLAY; on display number BENCH_DISPLAY when that is set,
+# else on the first free one from :90), a session bus as every desktop has, and `measure`, which
+# runs bench_xwatch and keeps its figures.
 export QT_QPA_PLATFORM=xcb
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 if [ ! -x "$build/bench_xwatch" ]; then
@@ -8,7 +9,15 @@ if [ ! -x "$build/bench_xwatch" ]; then
     exit 1
 fi
 if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 90 140); do [ -e "/tmp/.X$n-lock" ] || break; done
+    if [ -n "${BENCH_DISPLAY:-}" ]; then
+        n=${BENCH_DISPLAY#:}
+        if [ -e "/tmp/.X$n-lock" ]; then
+            echo "display :$n is taken (BENCH_DISPLAY)" >&2
+            exit 1
+        fi
+    else
+        for n in $(seq 90 140); do [ -e "/tmp/.X$n-lock" ] || break; done
+    fi
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$n"
@@ -31,6 +40,9 @@ trap cleanup_display EXIT
 measure() {
     local name=$1
     shift
+    # The watcher ends each program by a signal, which leaves its recovery copies behind: every
+    # run starts without them, or the next would meet the recovery question.
+    rm -rf "${XDG_STATE_HOME:?}/pedestrian"
     "$build/bench_xwatch" "$@" 2>>"$work/stderr.txt" | sed "s/^/$name /" >>"$work/figures.txt" || true
 }
 

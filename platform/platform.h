@@ -132,6 +132,25 @@ public:
     std::function<void(const QStringList &paths)> onOpenRequest;
 };
 
+// The question at start about the documents whose recovery copies a crash left behind.
+struct RecoveryListItem {
+    QString name; // the window's title
+    QString original; // the file it came from; empty for a new document
+    QDateTime changed; // the time of the last change
+};
+enum class RecoveryAnswer {
+    Recover, // the default button
+    Discard,
+    Later, // closed without an answer: the copies stay for the next start
+};
+
+class RecoveryQuestion {
+public:
+    virtual ~RecoveryQuestion() = default;
+    // The caption "恢復文件", the list of the documents and the buttons "恢復" (default) and "捨棄".
+    virtual RecoveryAnswer ask(QWidget *parent, const QList<RecoveryListItem> &documents) = 0;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -149,12 +168,14 @@ struct Platform {
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Printing> printing;
+    std::unique_ptr<RecoveryQuestion> recovery;
 };
 
 // The platform in force. installPlatform replaces it (the programs at start, tests per case).
 Platform &platform();
 void installPlatform(Platform p);
 Platform makeQtPlatform();
+std::unique_ptr<RecoveryQuestion> makeQtRecoveryQuestion();
 // Where the Qt single-instance lock for `title` lives (a local socket in the runtime folder).
 QString singleInstanceLockPath(const QString &title);
 

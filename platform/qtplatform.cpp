@@ -415,6 +415,7 @@ Platform makeQtPlatform()
     p.singleInstance = std::make_unique<QtSingleInstance>();
     p.clock = std::make_unique<QtClock>();
     p.printing = makeQtPrinting();
+    p.recovery = makeQtRecoveryQuestion();
     return p;
 }
 

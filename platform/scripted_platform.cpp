@@ -1,5 +1,7 @@
 #include "platform/scripted_platform.h"
 
+#include "platform/tx.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPageRanges>
@@ -266,6 +268,22 @@ public:
     }
 };
 
+class ScriptedRecoveryQuestion final : public RecoveryQuestion {
+public:
+    RecoveryAnswer ask(QWidget *, const QList<RecoveryListItem> &documents) override
+    {
+        QStringList rows;
+        for (const RecoveryListItem &d : documents)
+            rows << d.name + '\t' + d.original + '\t' + d.changed.toString(Qt::ISODate);
+        g_script->events.push_back({ RecordedEvent::Recovery, rows.join('\n'), tx("RecoveryForm.caption") });
+        if (g_script->recoveryAnswers.empty())
+            return RecoveryAnswer::Recover;
+        const RecoveryAnswer a = g_script->recoveryAnswers.front();
+        g_script->recoveryAnswers.pop_front();
+        return a;
+    }
+};
+
 class ScriptedClock final : public Clock {
 public:
     QDateTime now() const override { return g_script->now; }
@@ -290,6 +308,7 @@ ScriptedPlatform &ScriptedPlatform::install()
     p.singleInstance = std::make_unique<ScriptedSingleInstance>();
     p.clock = std::make_unique<ScriptedClock>();
     p.printing = std::make_unique<ScriptedPrinting>();
+    p.recovery = std::make_unique<ScriptedRecoveryQuestion>();
     installPlatform(std::move(p));
     return *instance;
 }

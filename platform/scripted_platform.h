@@ -25,10 +25,12 @@ struct RecordedEvent {
         DisplaySwitch,
         PrintDialog,
         PageSetup,
-        PrintPreview
+        PrintPreview,
+        Recovery
     } kind;
     QString text; // message text, dialog initial name, input prompt, opened path, file printed into,
-                  // the control of a help request
+                  // the control of a help request, the recovery question's rows (name, original
+                  // file and time, separated by tabs, one row a line)
     QString caption; // message caption, dialog filter, input caption
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
@@ -64,6 +66,7 @@ public:
     // The file type chosen with each save answer (an index into the dialog's types); empty: the first.
     std::deque<int> saveTypeAnswers;
     std::deque<std::optional<QString>> inputAnswers; // empty: cancelled
+    std::deque<RecoveryAnswer> recoveryAnswers; // empty: the default button, Recover
     // Print dialog: print to this PDF file, or nullopt for Cancel; empty: cancelled.
     std::deque<std::optional<QString>> printAnswers;
     // The options set with each print answer; empty: the dialog's defaults (all pages, one copy).

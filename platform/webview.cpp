@@ -60,11 +60,10 @@ void setEngineFlags()
 {
     if (!previousHandler)
         previousHandler = qInstallMessageHandler(dropLateStartWarnings);
-    // Every report is a local file in one folder, one site to the engine: one renderer
-    // process serves all panes instead of one process each.
+    // Without "--process-per-site" each view's page has a renderer process of its own, and the
+    // memory of a view released out of sight goes with its process (one renderer serving all
+    // the views kept about 2.5 MiB for each view it had served).
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--process-per-site"))
-        flags += " --process-per-site";
     // The engine's own pages (folder listings, error pages) speak the build's language, whatever
     // the desktop's; what it asks of web servers follows too (the module reads the property).
     if (!flags.contains("--lang="))

@@ -6,6 +6,7 @@
 #include "shell/startdialog.h"
 #include "shell/application.h"
 #include "shell/commandline.h"
+#include "shell/documentrecovery.h"
 #include "shell/mainwindow.h"
 #include "texts/texts.h"
 
@@ -51,11 +52,13 @@ DesktopWindows startDesktopWindows(
         return windows;
     }
     acceptHandedOverFiles(*windows.main);
+    // From here on this instance keeps recovery copies of its modified documents.
+    auto *recovery = new DocumentRecovery(*windows.main);
     // After the main window's first paint: the about box and the choice dialog, the start dialog
     // (it reads its list now), the build's own forms; then the start dialog shows, or the named
     // files open. This is still start-up: an error escaping it is shown and ends the program.
     MainWindow &form = *windows.main;
-    QObject::connect(&form, &MainWindow::firstPainted, &form, [&form, files, moreWindows] {
+    QObject::connect(&form, &MainWindow::firstPainted, &form, [&form, files, moreWindows, recovery] {
         StartDialog *start = nullptr;
         try {
             form.createDialogs();
@@ -67,10 +70,13 @@ DesktopWindows startDesktopWindows(
             QCoreApplication::exit(1);
             return;
         }
-        if (files.isEmpty())
-            start->showStart();
-        else
+        // Documents a crash left unsaved are offered first; recovered, they take the start
+        // dialog's place.
+        const bool recovered = recovery->offerAtStart();
+        if (!files.isEmpty())
             openFiles(form, files);
+        else if (!recovered)
+            start->showStart();
     });
     return windows;
 }

@@ -14,6 +14,7 @@ const TextEntry kEntries[] = {
 #include "texts/core.inc"
 #include "texts/help.inc"
 #include "texts/output.inc"
+#include "texts/recovery.inc"
 #include "texts/report.inc"
 #include "texts/segments.inc"
 #include "texts/shell.inc"

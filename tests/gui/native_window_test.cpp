@@ -1,8 +1,8 @@
 // The report panes on X, as the program runs for a user: the main window keeps its one native
-// window when the first pane comes (the engine's page is drawn with OpenGL, and Qt makes a window
-// holding such a drawing again for it), the page is drawn inside the main window, and the keyboard
-// reaches the page and leaves it as it does any control of the window. Runs on an X display of its
-// own (xvfb-run).
+// window when the first pane comes (were the engine's page drawn with OpenGL in the main window,
+// Qt would make it again for that drawing), the page is drawn inside the main window, also when a
+// pane's view is made anew, and the keyboard reaches the page and leaves it as it does any control
+// of the window. Runs on an X display of its own (xvfb-run).
 #include "windowtest.h"
 
 #include "shell/commandline.h"
@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
@@ -75,6 +76,12 @@ protected:
         EXPECT_EQ(handle->surfaceType(), QSurface::RasterSurface) << "the main window itself needs no OpenGL";
 
         // The page on screen, where the pane stands in the main window.
+        expectDrawnInPane(w);
+    }
+
+    // The window's report on screen where its pane stands.
+    void expectDrawnInPane(AnalysisWindow *w)
+    {
         QWidget *pane = w->CppWeb;
         QImage shot;
         const bool drawn = waitFor(
@@ -100,6 +107,38 @@ TEST_F(NativeWindow, AFileNamedAtStartLeavesTheMainWindowAsItIs)
         const QList<AnalysisWindow *> windows = form->analysisWindows();
         return windows.isEmpty() ? nullptr : windows.first();
     });
+}
+
+// A window covered by a maximised one gives up its report's view; shown again from the Window
+// menu, its report is drawn where its pane stands, in a native window embedded in the main
+// window's, not in a window of its own.
+TEST_F(NativeWindow, AReportMadeAnewIsDrawnInItsPane)
+{
+    AnalysisWindow *first = newOperational();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(showsReport(first));
+    AnalysisWindow *second = newPlanning();
+    ASSERT_NE(second, nullptr);
+    // Each in turn covered by the other and shown again; the first twice, in a host made anew.
+    for (AnalysisWindow *shown : { first, second, first }) {
+        ASSERT_TRUE(waitFor([&] { return shown->reportPane()->view()->engineView() == nullptr; }))
+            << "the covered window kept its report's view";
+        auto *menu = form->findChild<QMenu *>("WindowMenu");
+        ASSERT_NE(menu, nullptr);
+        emit menu->aboutToShow();
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->isCheckable() && a->text().endsWith(" " + shown->documentTitle()))
+                item = a;
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+
+        ASSERT_TRUE(waitFor([&] { return shown->reportPane()->view()->engineView() != nullptr; }));
+        expectDrawnInPane(shown);
+        QWindow *page = shown->reportPane()->view()->engineView()->window()->windowHandle();
+        ASSERT_NE(page, nullptr);
+        EXPECT_NE(page->parent(), nullptr) << "the page's window is a window of its own";
+    }
 }
 
 // A click into a new operational window's report: the keyboard then works on the page.

@@ -1,5 +1,6 @@
 // The Qt single-instance lock: a second start finds the first, a stale lock does not block.
 #include "platform/platform.h"
+#include "texts/texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,77 @@ TEST(Messages, AQuestionWithACheckBoxReturnsItsStateWithTheAnswer)
         EXPECT_EQ(answer, MsgAnswer::Yes);
         EXPECT_EQ(checked, tick);
     }
+}
+
+// The recovery question: its caption, the documents with their original files and times, and
+// Recover as the default button, so Enter recovers; Discard by its button; Escape leaves the
+// copies for later.
+TEST(RecoveryQuestion, ListsTheDocumentsAndRecoversOnEnter)
+{
+    struct Case {
+        Language language;
+        const char *caption, *recover, *discard, *newDocument;
+    };
+    const Case languages[] = {
+        { Language::Chinese, "恢復文件", "恢復", "捨棄", "（新文件，尚未存檔）" },
+        { Language::English, "Recover Documents", "Recover", "Discard", "(new, never saved)" },
+    };
+    const QDateTime changed(QDate(2027, 1, 4), QTime(0, 12, 52));
+    const QList<RecoveryListItem> documents = {
+        { QStringLiteral("Vareruziduz1"), {}, changed },
+        { QString::fromUtf8("案例.PFF"), QString::fromUtf8("/home/u/案例.PFF"), changed.addSecs(60) },
+    };
+    struct Answer {
+        const char *what;
+        std::function<void(QWidget *)> act;
+        RecoveryAnswer expected;
+    };
+    const Answer answers[] = {
+        { "Enter", [](QWidget *d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return); },
+            RecoveryAnswer::Recover },
+        { "Discard clicked",
+            [](QWidget *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_discard"), Qt::LeftButton); },
+            RecoveryAnswer::Discard },
+        { "Escape", [](QWidget *d) { QTest::keyClick(d, Qt::Key_Escape); }, RecoveryAnswer::Later },
+    };
+    const Language saved = language();
+    for (const Case &c : languages) {
+        setLanguage(c.language);
+        Platform p = makeQtPlatform();
+        for (const Answer &a : answers) {
+            QString caption, recoverText, discardText;
+            bool recoverIsDefault = false;
+            QStringList rows;
+            QTimer::singleShot(200, [&] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                if (!dialog || dialog->objectName() != "RecoveryForm")
+                    return;
+                caption = dialog->windowTitle();
+                if (auto *recover = dialog->findChild<QPushButton *>("btn_recover")) {
+                    recoverText = recover->text();
+                    recoverIsDefault = recover->isDefault();
+                }
+                if (auto *discard = dialog->findChild<QPushButton *>("btn_discard"))
+                    discardText = discard->text();
+                if (auto *list = dialog->findChild<QTreeWidget *>("lit_recover"))
+                    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                        const QTreeWidgetItem *item = list->topLevelItem(i);
+                        rows << item->text(0) + '|' + item->text(1) + '|' + item->text(2);
+                    }
+                a.act(dialog);
+            });
+            const RecoveryAnswer answer = p.recovery->ask(nullptr, documents);
+            EXPECT_EQ(answer, a.expected) << a.what;
+            EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+            EXPECT_EQ(recoverText, QString::fromUtf8(c.recover));
+            EXPECT_EQ(discardText, QString::fromUtf8(c.discard));
+            EXPECT_TRUE(recoverIsDefault);
+            EXPECT_EQ(rows,
+                QStringList({ "Vareruziduz1|" + QString::fromUtf8(c.newDocument) + "|2027/01/04 00:12:52",
+                    QString::fromUtf8("案例.PFF|/home/u/案例.PFF|2027/01/04 00:13:52") }));
+        }
+    }
+    setLanguage(saved);
 }
 
 } // namespace

@@ -665,7 +665,7 @@ TEST(CalcSegments, StandardGradesAreThoseOfTheSegmentsProjects)
                             "s1,stairs,20,2,0,95,\n"
                             "s2,stairs,20,3,0,30,\n"
                             "bad,stairs,20,x,0,30,\n";
-    const std::string file = scratchFile("standards", "walkways.csv", csv);
+    const std::string file = scratchFile("graded-by-standards", "walkways.csv", csv);
     const fs::path dir = fs::path(file).parent_path() / "projects";
     const CalcRun run = calc({ "--segments", file, "--standard", "all", "--make-projects", dir.string() }, build);
     EXPECT_EQ(run.status, 1) << run.err;

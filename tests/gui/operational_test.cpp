@@ -714,8 +714,9 @@ TEST_F(Operational, ASaveOntoAPipeOrAReadOnlyFileIsRefusedAndLeavesTheDocumentUn
         form->commands().saveAs.item()->trigger();
         const std::vector<RecordedEvent> shown = script->messages();
         ASSERT_EQ(shown.size(), c.asked ? 2u : 1u) << describe(*script);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(shown[0].text, u("檔案") + c.path + u("已經存在\n是否覆蓋檔案？"));
+        }
         EXPECT_EQ(shown.back().text.toStdString(), saveRefused(c.path, c.reason).toStdString());
         EXPECT_EQ(shown.back().icon, MsgIcon::Error);
         EXPECT_TRUE(w->document().isModified());

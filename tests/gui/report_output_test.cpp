@@ -455,8 +455,9 @@ TEST_F(ReportOutput, ExportOntoAPipeOrAReadOnlyFileIsRefusedAndLeavesItAsItWas)
         form->commands().exportFile.item()->trigger();
         const std::vector<RecordedEvent> shown = script->messages();
         ASSERT_EQ(shown.size(), c.pipe ? 1u : 2u) << describe(*script);
-        if (!c.pipe)
+        if (!c.pipe) {
             EXPECT_EQ(shown[0].text, u("檔案") + path(c.name) + u("已經存在\n是否覆蓋檔案？"));
+        }
         EXPECT_EQ(shown.back().text.toStdString(),
             (u("無法輸出檔案 ") + path(c.name) + u("：\n") + (c.pipe ? notRegular : denied)).toStdString());
         EXPECT_EQ(shown.back().icon, MsgIcon::Error);

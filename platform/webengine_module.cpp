@@ -60,6 +60,11 @@ void initializeEngine()
         // machines that run this program), every view's window needed a context of its own:
         // about 80 ms before a new window's first page and several MiB per window.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // A view's native window makes its ancestors native; their siblings (the main window's
+        // menu, tool and status bars, a window's data panel and status bar) need not be: each
+        // native window costs the first report its creation, exposure and drawing of its own.
+        // Sub-windows, which overlap, are made native by the main window.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         QtWebEngineCore::initialize();
     }
     done = true;

@@ -302,7 +302,11 @@ public:
                 != OGRERR_NONE)
                 geometry = nullptr;
         } else if (!geoJson.empty() && geoJson != "null") {
+            messages().lastError.clear();
             geometry = OGRGeometryFactory::createFromGeoJson(std::string(geoJson).c_str());
+            // Written without it, the feature would lose its geometry without a word.
+            if (!geometry)
+                return "a feature's geometry is no geometry GDAL reads (" + failure("not understood") + ")";
         }
         if (geometry) {
             geometry->assignSpatialReference(layer_->GetSpatialRef());

@@ -542,7 +542,7 @@ TEST(CalcGisLayers, FilesGdalOpensBesideTheInputAreReadOnlyWhenRegularAndNeverRe
     EXPECT_EQ(readBytes((upper / "in.DBF").string()), dbf);
 }
 
-TEST(CalcGisLayers, AFlatGeobufOutputNeverLeavesOutAFeature)
+TEST(CalcGisLayers, ALayerWrittenNeverLeavesOutAFeatureOrItsGeometry)
 {
     // GDAL's FlatGeobuf writer leaves out features without a geometry, and of none makes an
     // empty file: such an output is refused and the earlier one stays.
@@ -569,6 +569,18 @@ TEST(CalcGisLayers, AFlatGeobufOutputNeverLeavesOutAFeature)
         EXPECT_NE(run.err.find("cannot write " + out + ": " + c.reason), std::string::npos) << run.err;
         EXPECT_EQ(readBytes(out), "earlier");
     }
+    // A geometry GDAL cannot read was left out of the feature written.
+    writeBytes((dir / "badgeometry.geojson").string(),
+        R"({"type": "FeatureCollection", "features": [
+{"type": "Feature", "geometry": {"type": "LineString", "coordinates": [["x", 0], [1, 1]]}, "properties": {"id": "a", "class": "commercial", "length": 10, "width": 2, "flow": 30}}]})");
+    const std::string gpkg = (dir / "out.gpkg").string();
+    writeBytes(gpkg, "earlier");
+    const CalcRun bad
+        = calc({ "--levels", kLevels, "--segments", (dir / "badgeometry.geojson").string(), "--out", gpkg, "--lang", "en" });
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("cannot write " + gpkg + ": a feature's geometry is no geometry GDAL reads ("), std::string::npos)
+        << bad.err;
+    EXPECT_EQ(readBytes(gpkg), "earlier");
     // A Shapefile's name in mixed case would be written as "out.shp".
     const CalcRun mixed = calc({ "--levels", kLevels, "--segments", kExample, "--out", (dir / "out.Shp").string() });
     EXPECT_EQ(mixed.status, 2);

@@ -54,6 +54,11 @@ std::string failure(const std::string &fallback)
     return reason;
 }
 
+// GDAL's FlatGeobuf writer leaves out a feature without a geometry, and of a table it makes an
+// empty file: such features are refused for it, so that no feature goes missing unsaid.
+const char *const kNoGeometryInFlatGeobuf =
+    "a FlatGeobuf file cannot hold a feature without a geometry; write a GeoPackage (.gpkg) instead";
+
 const char *const kDrivers[] = { "GPKG", "ESRI Shapefile", "FlatGeobuf", nullptr };
 
 struct DatasetCloser {
@@ -291,6 +296,8 @@ public:
         if (geometry) {
             geometry->assignSpatialReference(layer_->GetSpatialRef());
             feature.SetGeometryDirectly(geometry);
+        } else if (layout_.driver == "FlatGeobuf") {
+            return kNoGeometryInFlatGeobuf;
         }
         if (layer_->CreateFeature(&feature) != OGRERR_NONE)
             return failure("the feature could not be written");
@@ -446,6 +453,10 @@ public:
         GDALDriver *driver = GetGDALDriverManager()->GetDriverByName(layout.driver.c_str());
         if (!driver) {
             *error = "no GDAL driver " + layout.driver;
+            return nullptr;
+        }
+        if (layout.driver == "FlatGeobuf" && layout.geometryType == wkbNone) {
+            *error = kNoGeometryInFlatGeobuf;
             return nullptr;
         }
         DatasetPtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));

@@ -404,6 +404,47 @@ TEST(CalcGisLayers, OutputsNeverReplaceTheInputOrWhatIsNotARegularFile)
         2);
 }
 
+// FlatGeobuf holds only features with a geometry (GDAL leaves the others out, and a table gives
+// an empty file): such an input is refused for it, as a broken file is, and nothing is replaced.
+TEST(CalcGisLayers, AFlatGeobufIsRefusedForFeaturesWithoutAGeometry)
+{
+    const fs::path dir = pedtest::scratchDir("fgb_geometry");
+    const std::string out = (dir / "kept.fgb").string();
+    writeBytes(out, "the user's earlier output");
+    // The example with its second feature's geometry null.
+    QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(readBytes(kExample)));
+    QJsonObject root = doc.object();
+    QJsonArray features = root["features"].toArray();
+    QJsonObject second = features[1].toObject();
+    second["geometry"] = QJsonValue::Null;
+    features[1] = second;
+    root["features"] = features;
+    const std::string oneWithout = (dir / "one_without.geojson").string();
+    writeBytes(oneWithout, QJsonDocument(root).toJson().toStdString());
+    for (const std::string &input : { std::string(PED_DATA_DIR "/examples/walkways.csv"), oneWithout }) {
+        SCOPED_TRACE(input);
+        const CalcRun run = calc({ "--levels", kLevels, "--segments", input, "--out", out, "--lang", "en" });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(out + ": "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("without a geometry"), std::string::npos) << run.err;
+        EXPECT_EQ(readBytes(out), "the user's earlier output");
+    }
+    // Every feature has one: written whole, in input order.
+    const std::string fgb = (dir / "graded.fgb").string();
+    const CalcRun run = calc({ "--levels", kLevels, "--segments", kExample, "--out", fgb });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readLayer(fgb).field("id"),
+        (std::vector<std::string> { "XY-01", "XY-02", "XY-03", "XY-04", "XY-05", "XY-06", "XY-07", "XY-08" }));
+    // A GeoPackage keeps the feature without one.
+    const std::string gpkg = (dir / "graded.gpkg").string();
+    EXPECT_EQ(calc({ "--levels", kLevels, "--segments", oneWithout, "--out", gpkg }).status, 0);
+    const Layer back = readLayer(gpkg);
+    ASSERT_EQ(back.features.size(), 8u);
+    EXPECT_TRUE(back.features[1].wkb.empty());
+    for (const auto &e : fs::directory_iterator(dir))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << "left behind: " << e.path();
+}
+
 TEST(CalcGisLayers, GeoJsonAndTablesWrittenAsLayersAndLayersAsGeoJson)
 {
     const fs::path dir = pedtest::scratchDir("across");

@@ -36,13 +36,29 @@ Messages &messages()
     return m;
 }
 
+// A message of GDAL's as said: its start and its end where it is long (a failed SQL statement
+// is quoted whole, and a layer of many fields makes it tens of kilobytes; the reason is at the end).
+std::string shortened(const char *text)
+{
+    constexpr std::size_t kKept = 240;
+    std::string message = text ? text : "";
+    if (message.size() <= 2 * kKept + 16)
+        return message;
+    std::size_t head = kKept, tail = message.size() - kKept;
+    while (head > 0 && (static_cast<unsigned char>(message[head]) & 0xC0) == 0x80)
+        --head;
+    while (tail < message.size() && (static_cast<unsigned char>(message[tail]) & 0xC0) == 0x80)
+        ++tail;
+    return message.substr(0, head) + " … " + message.substr(tail);
+}
+
 void CPL_STDCALL collect(CPLErr level, CPLErrorNum, const char *text)
 {
     Messages &m = messages();
     if (level == CE_Failure || level == CE_Fatal)
-        m.lastError = text ? text : "";
+        m.lastError = shortened(text);
     else if (level == CE_Warning && text && m.warnings.size() < 100)
-        m.warnings.emplace_back(text);
+        m.warnings.push_back(shortened(text));
 }
 
 // The reason of a failure: GDAL's last error, or `fallback` when it said none.
@@ -286,14 +302,22 @@ public:
                 != OGRERR_NONE)
                 geometry = nullptr;
         } else if (!geoJson.empty() && geoJson != "null") {
+            messages().lastError.clear();
             geometry = OGRGeometryFactory::createFromGeoJson(std::string(geoJson).c_str());
+            // Written without it, the feature would lose its geometry without a word.
+            if (!geometry)
+                return "a feature's geometry is no geometry GDAL reads (" + failure("not understood") + ")";
         }
         if (geometry) {
             geometry->assignSpatialReference(layer_->GetSpatialRef());
             feature.SetGeometryDirectly(geometry);
+        } else if (layout_.driver == "FlatGeobuf") {
+            // GDAL's FlatGeobuf writer leaves out, without a word, a feature without a geometry.
+            return std::string("a FlatGeobuf layer holds features with a geometry only, and one has none");
         }
         if (layer_->CreateFeature(&feature) != OGRERR_NONE)
             return failure("the feature could not be written");
+        ++written_;
         if (transactions_ && ++pending_ >= kTransactionFeatures) {
             if (dataset_->CommitTransaction() != OGRERR_NONE)
                 return failure("the features could not be written");
@@ -310,6 +334,9 @@ public:
             if (dataset_->CommitTransaction() != OGRERR_NONE)
                 return failure("the features could not be written");
         }
+        // Of a layer without features GDAL's FlatGeobuf writer makes an empty file, which is none.
+        if (layout_.driver == "FlatGeobuf" && written_ == 0)
+            return std::string("a FlatGeobuf layer holds one feature at least, and this one has none");
         if (layout_.driver == "GPKG" && !styleQml_.empty())
             if (std::optional<std::string> error = writeStyle())
                 return error;
@@ -385,6 +412,7 @@ private:
     bool transactions_;
     bool inTransaction_ = false;
     int pending_ = 0;
+    long long written_ = 0;
 };
 
 class GdalLibrary final : public Library {
@@ -446,6 +474,10 @@ public:
         GDALDriver *driver = GetGDALDriverManager()->GetDriverByName(layout.driver.c_str());
         if (!driver) {
             *error = "no GDAL driver " + layout.driver;
+            return nullptr;
+        }
+        if (layout.driver == "FlatGeobuf" && layout.geometryType == wkbNone) {
+            *error = "a FlatGeobuf layer holds features with a geometry only, and a table has none";
             return nullptr;
         }
         DatasetPtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));

@@ -64,6 +64,29 @@ bool isGisPath(const std::string &path)
     return !gisFormatOf(path).empty();
 }
 
+namespace {
+
+// What SQLite keeps beside a database: the journal, the write-ahead log and its shared memory.
+// Left beside an old GeoPackage they belong to it; beside a new one, SQLite would apply them to it.
+const char *const kSqliteCompanions[] = { "-journal", "-wal", "-shm" };
+
+bool isSqliteCompanion(const std::string &name)
+{
+    return std::any_of(std::begin(kSqliteCompanions), std::end(kSqliteCompanions),
+        [&](const char *companion) { return name.ends_with(companion); });
+}
+
+} // namespace
+
+std::vector<std::string> gisReplacedFiles(const std::string &path)
+{
+    std::vector<std::string> files = gisFileSet(path);
+    if (gisFormatOf(path) == "GPKG")
+        for (const char *companion : kSqliteCompanions)
+            files.push_back(path + companion);
+    return files;
+}
+
 std::vector<std::string> gisFileSet(const std::string &path)
 {
     if (gisFormatOf(path) != "ESRI Shapefile")
@@ -81,32 +104,63 @@ std::vector<std::string> gisFileSet(const std::string &path)
     return files;
 }
 
-std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> shapefileFieldNames(
-    const std::vector<std::string> &names)
+std::vector<std::string> gisInputFiles(const std::string &path)
+{
+    const std::string format = gisFormatOf(path);
+    std::vector<std::string> files { path };
+    if (format == "GPKG") {
+        for (const char *companion : kSqliteCompanions)
+            files.push_back(path + companion);
+    } else if (format == "ESRI Shapefile") {
+        for (const char *part : kShapefileParts) {
+            std::string upper = part;
+            for (char &c : upper)
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            for (const std::string &e : { std::string(part), upper }) {
+                const std::string file = fs::path(path).replace_extension(e).string();
+                if (std::find(files.begin(), files.end(), file) == files.end())
+                    files.push_back(file);
+            }
+        }
+    }
+    return files;
+}
+
+bool isShapefileCaseMixed(const std::string &path)
+{
+    const std::string ext = fs::path(path).extension().string();
+    return gisFormatOf(path) == "ESRI Shapefile" && ext != ".shp" && ext != ".SHP";
+}
+
+std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> layerFieldNames(
+    const std::vector<std::string> &names, std::size_t bytes)
 {
     static const std::pair<const char *, const char *> kOwn[] = { { "flow_per_width", "flow_per_w" },
         { "los_desc_index", "los_desc" }, { "design_grade", "des_grade" }, { "design_width", "des_width" } };
-    constexpr std::size_t kBytes = 10;
     std::vector<std::string> out;
     std::vector<std::pair<std::string, std::string>> changed;
-    std::set<std::string> taken;
+    // Names that fit stay as they are, the first of each (any case); a name made for another
+    // never takes one of them.
+    std::set<std::string> fitting;
     for (const std::string &n : names)
-        if (n.size() <= kBytes)
-            taken.insert(lower(n));
+        if (n.size() <= bytes)
+            fitting.insert(lower(n));
+    std::set<std::string> taken;
     for (const std::string &name : names) {
-        if (name.size() <= kBytes) {
+        if (name.size() <= bytes && taken.insert(lower(name)).second) {
             out.push_back(name);
             continue;
         }
         std::string shortName;
-        for (const auto &[longName, own] : kOwn)
-            if (name == longName && !taken.contains(own))
-                shortName = own;
+        if (name.size() > bytes)
+            for (const auto &[longName, own] : kOwn)
+                if (name == longName && !fitting.contains(own) && !taken.contains(own))
+                    shortName = own;
         if (shortName.empty()) {
-            shortName = cut(name, kBytes);
-            for (int n = 1; taken.contains(lower(shortName)); ++n) {
+            shortName = cut(name, bytes);
+            for (int n = 1; taken.contains(lower(shortName)) || fitting.contains(lower(shortName)); ++n) {
                 const std::string suffix = "_" + std::to_string(n);
-                shortName = cut(name, kBytes - suffix.size()) + suffix;
+                shortName = cut(name, bytes - std::min(bytes, suffix.size())) + suffix;
             }
         }
         taken.insert(lower(shortName));
@@ -114,6 +168,12 @@ std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::stri
         out.push_back(shortName);
     }
     return { out, changed };
+}
+
+std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> shapefileFieldNames(
+    const std::vector<std::string> &names)
+{
+    return layerFieldNames(names, 10);
 }
 
 GisOutputFiles::~GisOutputFiles()
@@ -133,7 +193,7 @@ void GisOutputFiles::discard()
 std::optional<std::string> GisOutputFiles::open(const std::string &path)
 {
     path_ = path;
-    for (const std::string &file : gisFileSet(path))
+    for (const std::string &file : gisReplacedFiles(path))
         if (std::optional<std::string> refused = refusedOutput(file))
             return file + ": " + *refused;
     fs::path parent = fs::path(path).parent_path();
@@ -155,7 +215,7 @@ std::optional<std::string> GisOutputFiles::addBeside(const std::string &extensio
 std::optional<std::string> GisOutputFiles::commit()
 {
     // Made in the new folder: each file there moves to the output's folder under its name.
-    const std::vector<std::string> targets = gisFileSet(path_);
+    const std::vector<std::string> targets = gisReplacedFiles(path_);
     std::vector<std::pair<std::string, std::string>> moves;
     std::set<std::string> made;
     std::error_code ec;
@@ -164,7 +224,7 @@ std::optional<std::string> GisOutputFiles::commit()
         const auto target = std::find_if(targets.begin(), targets.end(), [&](const std::string &t) {
             return lower(fs::path(t).filename().string()) == lower(name);
         });
-        if (target == targets.end())
+        if (target == targets.end() || isSqliteCompanion(name))
             continue; // a file of GDAL's own (a journal left behind)
         made.insert(*target);
         moves.emplace_back(e.path().string(), *target);

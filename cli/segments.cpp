@@ -95,6 +95,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
     // The output's extension picks its format; a GIS layer is known by its extension alone.
     if (isGisPath(o.out) && o.format != Format::AsInput)
         throw UsageError { fillMessage(text("Gis.error.formatAndLayer"), { o.out }) };
+    if (isShapefileCaseMixed(o.out))
+        throw UsageError { fillMessage(text("Gis.error.shapefileCase"), { o.out }) };
     if (o.format == Format::AsInput) {
         std::string ext = std::filesystem::path(o.out).extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -159,7 +161,7 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
         textFields.push_back({ name });
     // A table has no geometry: a GIS output of it is a table of attributes.
     std::unique_ptr<Writer> writer = target
-        ? target->writer({ layerNameOf(o.input), textFields, {}, {}, 100, false }, results.columns())
+        ? target->writer({ layerNameOf(o.input), textFields, {}, {}, GisTarget::kNoGeometry, false }, results.columns())
         : makeWriter(o.format, out, results.columns(), carriedNames, options);
 
     struct Graded {
@@ -449,19 +451,37 @@ int run(const Options &o)
     const ResultColumns results { StandardColumns(chosen), o.designGrade, tables->tables };
 
     // A GIS file is read through GDAL, from a file only (a Shapefile's parts lie beside it).
+    // Nor any file GDAL opens beside it: a pipe there would hang the reading.
     const bool gisInput = isGisPath(o.input);
+    const std::vector<std::string> inputFiles = gisInputFiles(o.input);
     if (gisInput) {
-        struct stat st { };
-        if (::stat(o.input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            say(fillMessage(text("Segments.error.open"), { o.input, std::strerror(errno ? errno : EINVAL) }));
-            return 1;
+        for (const std::string &file : inputFiles) {
+            struct stat st { };
+            if (::stat(file.c_str(), &st) != 0) {
+                if (file != o.input && errno == ENOENT)
+                    continue;
+                say(fillMessage(text("Segments.error.open"), { file, std::strerror(errno) }));
+                return 1;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                say(fillMessage(text("Segments.error.open"), { file, text("File.notRegular") }));
+                return 1;
+            }
         }
     }
+    // What the run reads: the input and the files beside it, the threshold file, the standard
+    // files graded under.
+    std::vector<std::string> read { tables->path };
+    if (o.input != "-")
+        read.insert(read.end(), inputFiles.begin(), inputFiles.end());
+    for (const Standard *standard : chosen)
+        if (!standard->path.empty())
+            read.push_back(standard->path);
     // The output replaces its files only at the end: were one of them an input (by any name, link
     // or hard link), the input would be lost, so such an output is refused before anything is read.
-    if (o.input != "-" && !o.out.empty()) {
-        const RunInputs inputs(gisFileSet(o.input));
-        for (const std::string &file : gisFileSet(o.out)) {
+    if (!o.out.empty()) {
+        const RunInputs inputs(read);
+        for (const std::string &file : gisReplacedFiles(o.out)) {
             if (const std::string *input = inputs.at(file)) {
                 say(fillMessage(text("Calc.error.outputIsInput"), { file, *input }));
                 return 1;
@@ -479,12 +499,9 @@ int run(const Options &o)
             return 1;
         // Never over what the run reads, nor where its output goes (which would replace a
         // project written before it at the end).
-        std::vector<std::string> guarded { tables->path };
-        if (o.input != "-")
-            for (const std::string &file : gisFileSet(o.input))
-                guarded.push_back(file);
+        std::vector<std::string> guarded = read;
         if (!o.out.empty())
-            for (const std::string &file : gisFileSet(o.out))
+            for (const std::string &file : gisReplacedFiles(o.out))
                 guarded.push_back(file);
         projects.emplace(o.projectsDir, tables->tables, o.replace, guarded);
     }

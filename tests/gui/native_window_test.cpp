@@ -12,6 +12,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
@@ -138,6 +141,51 @@ TEST_F(NativeWindow, AReportMadeAnewIsDrawnInItsPane)
         QWindow *page = shown->reportPane()->view()->engineView()->window()->windowHandle();
         ASSERT_NE(page, nullptr);
         EXPECT_NE(page->parent(), nullptr) << "the page's window is a window of its own";
+    }
+}
+
+// The views' native windows make their ancestors native, and the sub-windows, which overlap, have
+// windows of their own; what stands beside them (the main window's menu, tool and status bars, a
+// window's data panel and status bar) is drawn without one. Cascaded, then tiled with the tool
+// buttons, every report is drawn where its pane stands.
+TEST_F(NativeWindow, OnlyTheSubWindowsAndTheViewsAncestorsAreNative)
+{
+    AnalysisWindow *first = newOperational();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(showsReport(first));
+    AnalysisWindow *second = newPlanning();
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(showsReport(second));
+    expectDrawnInPane(second);
+    for (const char *beside : { "ToolBar", "panel_upper", "child_SBar" }) {
+        const QList<QWidget *> found = form->findChildren<QWidget *>(beside);
+        ASSERT_FALSE(found.isEmpty()) << beside;
+        for (QWidget *widget : found)
+            EXPECT_EQ(widget->internalWinId(), WId(0)) << beside << " has a native window of its own";
+    }
+    EXPECT_EQ(form->menuBar()->internalWinId(), WId(0)) << "the menu bar has a native window of its own";
+    EXPECT_EQ(form->statusBar()->internalWinId(), WId(0)) << "the status bar has a native window of its own";
+    for (AnalysisWindow *w : { first, second }) {
+        ASSERT_NE(w->parentWidget(), nullptr);
+        EXPECT_NE(w->parentWidget()->internalWinId(), WId(0)) << "a sub-window without a native window";
+    }
+
+    for (const char *arrange : { "sbtn_caste", "sbtn_title" }) {
+        auto *face = form->findChild<QAction *>(arrange);
+        ASSERT_NE(face, nullptr) << arrange;
+        QWidget *button = form->findChild<QToolBar *>("ToolBar")->widgetForAction(face);
+        ASSERT_NE(button, nullptr) << arrange;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(600); // past the moment arranged windows may pass over each other
+        if (std::string(arrange) == "sbtn_title") {
+            for (AnalysisWindow *w : { first, second }) {
+                ASSERT_TRUE(waitFor([&] { return w->reportPane()->view()->engineView() != nullptr; })) << arrange;
+                expectDrawnInPane(w);
+            }
+        } else {
+            // Cascaded: the active window is on top, the other's title bar shows beneath it.
+            expectDrawnInPane(second);
+        }
     }
 }
 

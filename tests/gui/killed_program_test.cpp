@@ -14,10 +14,10 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -179,7 +179,7 @@ public:
     }
     bool usable() const { return dpy_ && xtest_; }
 
-    // The title of a viewable top-level window of `pid` that `matches`, 0 when none.
+    // A viewable top-level window of `pid` whose title `matches`, 0 when none.
     Window find(pid_t pid, const std::function<bool(const std::string &)> &matches)
     {
         for (Window w : topLevels())
@@ -187,6 +187,7 @@ public:
                 return w;
         return 0;
     }
+    // The same, waited for (0 when the patience ran out).
     Window waitFor(pid_t pid, const std::function<bool(const std::string &)> &matches)
     {
         Window found = 0;
@@ -276,36 +277,38 @@ private:
             XFree(children);
         return viewable;
     }
-    std::string title(Window w)
+    // A window property as its raw items (`format` bits each), empty when the window has none.
+    std::vector<unsigned char> property(Window w, Atom name, Atom type, long length, int *format)
     {
-        std::string s;
-        Atom type;
-        int format;
+        std::vector<unsigned char> bytes;
+        Atom actual;
         unsigned long items, after;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(dpy_, w, netWmName_, 0, 1024, False, utf8_, &type, &format, &items, &after, &data)
+        if (XGetWindowProperty(dpy_, w, name, 0, length, False, type, &actual, format, &items, &after, &data)
                 == Success
             && data) {
-            s.assign(reinterpret_cast<const char *>(data), items);
+            // Xlib hands 32-bit items as longs.
+            const std::size_t itemBytes = *format == 32 ? sizeof(long) : std::size_t(*format / 8);
+            bytes.assign(data, data + items * itemBytes);
             XFree(data);
         }
-        return s;
+        return bytes;
+    }
+    std::string title(Window w)
+    {
+        int format = 0;
+        const std::vector<unsigned char> bytes = property(w, netWmName_, utf8_, 1024, &format);
+        return std::string(bytes.begin(), bytes.end());
     }
     pid_t pidOf(Window w)
     {
-        pid_t pid = -1;
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(dpy_, w, netWmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data)
-                == Success
-            && data) {
-            if (items == 1 && format == 32)
-                pid = pid_t(*reinterpret_cast<const unsigned long *>(data));
-            XFree(data);
-        }
-        return pid;
+        int format = 0;
+        const std::vector<unsigned char> bytes = property(w, netWmPid_, XA_CARDINAL, 1, &format);
+        if (format != 32 || bytes.size() != sizeof(long))
+            return -1;
+        long pid = 0;
+        std::memcpy(&pid, bytes.data(), sizeof pid);
+        return pid_t(pid);
     }
 
     Display *dpy_ = nullptr;
@@ -380,7 +383,9 @@ TEST_P(KilledProgram, TheTypedFlowComesBackAfterSigkillAndIsSaved)
         const int status = first.kill(SIGKILL);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     }
-    ASSERT_EQ(filesIn(recovery, ".PFF").size(), 1u) << "the killed program's copy stays: " << names(filesIn(recovery));
+    // The killed program's copy stays whole: the project with its companion.
+    ASSERT_EQ(filesIn(recovery, ".PFF").size(), 1u) << names(filesIn(recovery));
+    ASSERT_EQ(filesIn(recovery, ".info").size(), 1u) << names(filesIn(recovery));
 
     // Second run: the question, answered by Return (its default button, Recover).
     ProgramRun second(b.program, folder);

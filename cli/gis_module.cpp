@@ -291,9 +291,13 @@ public:
         if (geometry) {
             geometry->assignSpatialReference(layer_->GetSpatialRef());
             feature.SetGeometryDirectly(geometry);
+        } else if (layout_.driver == "FlatGeobuf") {
+            // GDAL's FlatGeobuf writer leaves out, without a word, a feature without a geometry.
+            return std::string("a FlatGeobuf layer holds features with a geometry only, and one has none");
         }
         if (layer_->CreateFeature(&feature) != OGRERR_NONE)
             return failure("the feature could not be written");
+        ++written_;
         if (transactions_ && ++pending_ >= kTransactionFeatures) {
             if (dataset_->CommitTransaction() != OGRERR_NONE)
                 return failure("the features could not be written");
@@ -310,6 +314,9 @@ public:
             if (dataset_->CommitTransaction() != OGRERR_NONE)
                 return failure("the features could not be written");
         }
+        // Of a layer without features GDAL's FlatGeobuf writer makes an empty file, which is none.
+        if (layout_.driver == "FlatGeobuf" && written_ == 0)
+            return std::string("a FlatGeobuf layer holds one feature at least, and this one has none");
         if (layout_.driver == "GPKG" && !styleQml_.empty())
             if (std::optional<std::string> error = writeStyle())
                 return error;
@@ -385,6 +392,7 @@ private:
     bool transactions_;
     bool inTransaction_ = false;
     int pending_ = 0;
+    long long written_ = 0;
 };
 
 class GdalLibrary final : public Library {
@@ -446,6 +454,10 @@ public:
         GDALDriver *driver = GetGDALDriverManager()->GetDriverByName(layout.driver.c_str());
         if (!driver) {
             *error = "no GDAL driver " + layout.driver;
+            return nullptr;
+        }
+        if (layout.driver == "FlatGeobuf" && layout.geometryType == wkbNone) {
+            *error = "a FlatGeobuf layer holds features with a geometry only, and a table has none";
             return nullptr;
         }
         DatasetPtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));

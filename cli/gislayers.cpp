@@ -3,6 +3,8 @@
 #include "cli/arguments.h"
 #include "cli/batchgrader.h"
 #include "cli/gisstyle.h"
+#include "cli/output.h"
+#include "document/cp950.h"
 #include "document/geojsonreader.h"
 #include "texts/texts.h"
 
@@ -24,6 +26,20 @@ std::string joined(const std::vector<std::string> &items, const char *between = 
     for (const std::string &item : items)
         out += (out.empty() ? "" : between) + item;
     return out;
+}
+
+// A text of the layer made UTF-8, as every output holds it: a Shapefile without a code page
+// gives its bytes as they are. A byte that starts no character becomes U+FFFD.
+void repairUtf8(std::string &text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+        } else if (!decodeUtf8(text, pos)) {
+            text = validUtf8(text);
+            return;
+        }
+    }
 }
 
 void sayWarnings(gis::Library &library, const std::string &file)
@@ -118,19 +134,25 @@ std::unique_ptr<Writer> GisTarget::writer(Layout layout, const std::vector<Colum
             f.width = c.name == "error" ? 254 : c.name == "los_colour" ? 7 : 20;
         fields.push_back(f);
     }
-    if (shapefile) {
+    // A layer holds each field name once in any case, a Shapefile's in ten bytes. The results'
+    // names come first, so that they keep theirs (the style colours by "los").
+    {
+        const std::size_t inputs = layout.inputFields.size();
         std::vector<std::string> names;
-        for (const gis::Field &f : fields)
-            names.push_back(f.name);
-        const auto [shortNames, changed] = shapefileFieldNames(names);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            fields[i].name = shortNames[i];
-        if (!changed.empty()) {
-            std::vector<std::string> pairs;
-            for (const auto &[from, to] : changed)
-                pairs.push_back(from + " → " + to);
-            say(fillMessage(text("Gis.note.shortNames"), { path_, joined(pairs) }));
+        for (std::size_t i = inputs; i < fields.size(); ++i)
+            names.push_back(fields[i].name);
+        for (std::size_t i = 0; i < inputs; ++i)
+            names.push_back(fields[i].name);
+        const std::vector<std::string> given = layerFieldNames(names, shapefile ? 10 : std::string::npos).first;
+        std::vector<std::string> pairs;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string &name = given[i < inputs ? fields.size() - inputs + i : i - inputs];
+            if (name != fields[i].name)
+                pairs.push_back(fields[i].name + " → " + name);
+            fields[i].name = name;
         }
+        if (!pairs.empty())
+            say(fillMessage(text(shapefile ? "Gis.note.shortNames" : "Gis.note.renamed"), { path_, joined(pairs) }));
     }
     gis::LayerInfo info;
     info.name = layout.name;
@@ -249,8 +271,12 @@ int gradeGisLayer(const GisInput &input, Format format, const LevelTables &table
         say(fillMessage(text("Gis.note.layer"), { path, info.name, joined(opened.layers) }));
 
     std::vector<std::string> names;
-    for (const gis::Field &f : info.fields)
+    for (const gis::Field &f : info.fields) {
         names.push_back(f.name);
+        repairUtf8(names.back());
+    }
+    std::string layerName = info.name;
+    repairUtf8(layerName);
     const SegmentColumns columns = mapSegmentColumns(names);
     if (std::none_of(columns.column.begin(), columns.column.end(), [](int c) { return c >= 0; })) {
         say(fillMessage(text("Gis.error.noKnownField"), { path, info.name }));
@@ -270,13 +296,14 @@ int gradeGisLayer(const GisInput &input, Format format, const LevelTables &table
             carried.push_back(i);
             carriedNames.push_back(names[i]);
             carriedFields.push_back(info.fields[i]);
+            carriedFields.back().name = names[i];
         }
 
     // The layer's name and CRS, for a GeoJSON layer written.
     std::vector<JsonMember> layerMembers;
     {
         std::string name;
-        appendJsonString(name, info.name);
+        appendJsonString(name, layerName);
         layerMembers.push_back({ "name", name });
         if (const std::string crs = geoJsonCrsName(info.crsCode); !crs.empty()) {
             std::string member = "{\"type\": \"name\", \"properties\": {\"name\": ";
@@ -287,7 +314,7 @@ int gradeGisLayer(const GisInput &input, Format format, const LevelTables &table
     std::unique_ptr<Writer> writer;
     if (target) {
         writer = target->writer(
-            { info.name, carriedFields, info.crsWkt, info.crsCode, info.geometryType, info.hasFids }, results.columns());
+            { layerName, carriedFields, info.crsWkt, info.crsCode, info.geometryType, info.hasFids }, results.columns());
     } else {
         WriterOptions options;
         options.layerMembers = &layerMembers;
@@ -300,6 +327,13 @@ int gradeGisLayer(const GisInput &input, Format format, const LevelTables &table
         std::vector<std::string_view> cells;
         GradedSegment segment; // reused batch after batch
     };
+    // A field's place among the values, the null flags and the cells, which an empty field takes
+    // as well: a layer of many fields makes short batches.
+    constexpr std::size_t kFieldBytes = sizeof(std::string) + sizeof(char) + sizeof(std::string_view);
+    const auto release = [](Graded &g) {
+        if (g.bytes > kKeptRowBytes)
+            makeFresh(g);
+    };
     gis::LayerReader::Status status = gis::LayerReader::Status::Feature;
     long lastIndex = 0;
     // Reads up to a batch of features; `status` says why it stopped short.
@@ -309,16 +343,20 @@ int gradeGisLayer(const GisInput &input, Format format, const LevelTables &table
             if (count == batch.size())
                 batch.emplace_back();
             Graded &g = batch[count];
-            if (g.bytes > kKeptRowBytes)
-                g.feature = gis::Feature {};
+            release(g);
             if ((status = reader.next(g.feature)) != gis::LayerReader::Status::Feature)
                 break;
             lastIndex = g.feature.index;
             g.bytes = g.feature.wkb.size() + g.feature.geoJson.size();
-            for (const std::string &v : g.feature.values)
-                g.bytes += v.size();
+            for (std::string &v : g.feature.values) {
+                g.bytes += v.size() + kFieldBytes;
+                repairUtf8(v);
+            }
             bytes += g.bytes;
         }
+        // Places this batch did not reach keep what an earlier one left there.
+        for (std::size_t i = count; i < batch.size(); ++i)
+            release(batch[i]);
         return count;
     };
     const auto grade = [&](Graded &g, int) {

@@ -81,32 +81,63 @@ std::vector<std::string> gisFileSet(const std::string &path)
     return files;
 }
 
-std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> shapefileFieldNames(
-    const std::vector<std::string> &names)
+std::vector<std::string> gisInputFiles(const std::string &path)
+{
+    const std::string format = gisFormatOf(path);
+    std::vector<std::string> files { path };
+    if (format == "GPKG") {
+        for (const char *beside : { "-journal", "-wal", "-shm" })
+            files.push_back(path + beside);
+    } else if (format == "ESRI Shapefile") {
+        for (const char *part : kShapefileParts) {
+            std::string upper = part;
+            for (char &c : upper)
+                c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+            for (const std::string &e : { std::string(part), upper }) {
+                const std::string file = fs::path(path).replace_extension(e).string();
+                if (std::find(files.begin(), files.end(), file) == files.end())
+                    files.push_back(file);
+            }
+        }
+    }
+    return files;
+}
+
+bool isShapefileCaseMixed(const std::string &path)
+{
+    const std::string ext = fs::path(path).extension().string();
+    return gisFormatOf(path) == "ESRI Shapefile" && ext != ".shp" && ext != ".SHP";
+}
+
+std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> layerFieldNames(
+    const std::vector<std::string> &names, std::size_t bytes)
 {
     static const std::pair<const char *, const char *> kOwn[] = { { "flow_per_width", "flow_per_w" },
         { "los_desc_index", "los_desc" }, { "design_grade", "des_grade" }, { "design_width", "des_width" } };
-    constexpr std::size_t kBytes = 10;
     std::vector<std::string> out;
     std::vector<std::pair<std::string, std::string>> changed;
-    std::set<std::string> taken;
+    // Names that fit stay as they are, the first of each (any case); a name made for another
+    // never takes one of them.
+    std::set<std::string> fitting;
     for (const std::string &n : names)
-        if (n.size() <= kBytes)
-            taken.insert(lower(n));
+        if (n.size() <= bytes)
+            fitting.insert(lower(n));
+    std::set<std::string> taken;
     for (const std::string &name : names) {
-        if (name.size() <= kBytes) {
+        if (name.size() <= bytes && taken.insert(lower(name)).second) {
             out.push_back(name);
             continue;
         }
         std::string shortName;
-        for (const auto &[longName, own] : kOwn)
-            if (name == longName && !taken.contains(own))
-                shortName = own;
+        if (name.size() > bytes)
+            for (const auto &[longName, own] : kOwn)
+                if (name == longName && !fitting.contains(own) && !taken.contains(own))
+                    shortName = own;
         if (shortName.empty()) {
-            shortName = cut(name, kBytes);
-            for (int n = 1; taken.contains(lower(shortName)); ++n) {
+            shortName = cut(name, bytes);
+            for (int n = 1; taken.contains(lower(shortName)) || fitting.contains(lower(shortName)); ++n) {
                 const std::string suffix = "_" + std::to_string(n);
-                shortName = cut(name, kBytes - suffix.size()) + suffix;
+                shortName = cut(name, bytes - std::min(bytes, suffix.size())) + suffix;
             }
         }
         taken.insert(lower(shortName));
@@ -114,6 +145,12 @@ std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::stri
         out.push_back(shortName);
     }
     return { out, changed };
+}
+
+std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> shapefileFieldNames(
+    const std::vector<std::string> &names)
+{
+    return layerFieldNames(names, 10);
 }
 
 GisOutputFiles::~GisOutputFiles()

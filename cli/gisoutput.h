@@ -19,11 +19,25 @@ bool isGisPath(const std::string &path);
 // have beside it; a GeoPackage or FlatGeobuf file is just itself.
 std::vector<std::string> gisFileSet(const std::string &path);
 
+// Every file GDAL may open to read the GIS input `path`: the file itself; for a Shapefile its
+// parts in either case (GDAL looks for "x.dbf", then "x.DBF"); for a GeoPackage the journal,
+// write-ahead log and shared memory SQLite keeps beside it. None may be replaced by an output
+// of the run, and none may be anything but a regular file (a pipe would hang the reading).
+std::vector<std::string> gisInputFiles(const std::string &path);
+
+// A Shapefile output's extension is ".shp" or ".SHP": GDAL names the other parts in the
+// extension's case, and writes "x.Shp" as "x.shp".
+bool isShapefileCaseMixed(const std::string &path);
+
 // Field names cut to the ten bytes a Shapefile holds, whole UTF-8 characters, unique (a
 // number at the end where two would meet, any case). The program's own result names have
 // shorter forms of their own. Returns the names, and the (long, short) pairs that changed.
 std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> shapefileFieldNames(
     const std::vector<std::string> &names);
+// The same rule for any layer: names of at most `bytes` bytes, no two alike in any case (a
+// GeoPackage's and a Shapefile's field names are; a table's or GeoJSON's may not be).
+std::pair<std::vector<std::string>, std::vector<std::pair<std::string, std::string>>> layerFieldNames(
+    const std::vector<std::string> &names, std::size_t bytes);
 
 // The files of one GIS output. open() checks that each entry it will replace may be replaced (a
 // regular file the user may write, or a link, which is replaced and its target left alone; or

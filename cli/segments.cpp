@@ -95,6 +95,8 @@ std::optional<Options> parseArguments(int argc, char **argv)
     // The output's extension picks its format; a GIS layer is known by its extension alone.
     if (isGisPath(o.out) && o.format != Format::AsInput)
         throw UsageError { fillMessage(text("Gis.error.formatAndLayer"), { o.out }) };
+    if (isShapefileCaseMixed(o.out))
+        throw UsageError { fillMessage(text("Gis.error.shapefileCase"), { o.out }) };
     if (o.format == Format::AsInput) {
         std::string ext = std::filesystem::path(o.out).extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -449,18 +451,28 @@ int run(const Options &o)
     const ResultColumns results { StandardColumns(chosen), o.designGrade, tables->tables };
 
     // A GIS file is read through GDAL, from a file only (a Shapefile's parts lie beside it).
+    // Nor any file GDAL opens beside it: a pipe there would hang the reading.
     const bool gisInput = isGisPath(o.input);
+    const std::vector<std::string> inputFiles = gisInputFiles(o.input);
     if (gisInput) {
-        struct stat st { };
-        if (::stat(o.input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            say(fillMessage(text("Segments.error.open"), { o.input, std::strerror(errno ? errno : EINVAL) }));
-            return 1;
+        for (const std::string &file : inputFiles) {
+            struct stat st { };
+            if (::stat(file.c_str(), &st) != 0) {
+                if (file != o.input && errno == ENOENT)
+                    continue;
+                say(fillMessage(text("Segments.error.open"), { file, std::strerror(errno) }));
+                return 1;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                say(fillMessage(text("Segments.error.open"), { file, text("File.notRegular") }));
+                return 1;
+            }
         }
     }
     // The output replaces its files only at the end: were one of them an input (by any name, link
     // or hard link), the input would be lost, so such an output is refused before anything is read.
     if (o.input != "-" && !o.out.empty()) {
-        const RunInputs inputs(gisFileSet(o.input));
+        const RunInputs inputs(inputFiles);
         for (const std::string &file : gisFileSet(o.out)) {
             if (const std::string *input = inputs.at(file)) {
                 say(fillMessage(text("Calc.error.outputIsInput"), { file, *input }));
@@ -481,8 +493,7 @@ int run(const Options &o)
         // project written before it at the end).
         std::vector<std::string> guarded { tables->path };
         if (o.input != "-")
-            for (const std::string &file : gisFileSet(o.input))
-                guarded.push_back(file);
+            guarded.insert(guarded.end(), inputFiles.begin(), inputFiles.end());
         if (!o.out.empty())
             for (const std::string &file : gisFileSet(o.out))
                 guarded.push_back(file);

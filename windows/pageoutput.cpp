@@ -190,8 +190,14 @@ bool printPages(WebView &view, QPrinter &printer, QString *error)
 
 bool savePage(WebView &view, const QString &path, PageFormat format, QString *error)
 {
-    waitForPage(view);
     const QFileInfo target(path);
+    // What no output replaces (a pipe, a device, a socket, a file whose mode forbids writing) is
+    // refused before the engine writes anything; the rename below would replace it.
+    if (const std::optional<std::string> refused = refusedOutput(QFile::encodeName(target.absoluteFilePath()).toStdString())) {
+        *error = qs(*refused);
+        return false;
+    }
+    waitForPage(view);
     const QDir folder = target.absoluteDir();
     // The engine writes into a scratch folder beside the target; its files are moved into place
     // only when it has finished, the page itself last.

@@ -440,4 +440,191 @@ TEST(CalcGisLayers, GeoJsonAndTablesWrittenAsLayersAndLayersAsGeoJson)
     EXPECT_EQ(back.info.crsCode, "EPSG:3826");
 }
 
+// A Shapefile's table as a dBASE file: character fields of the given widths, the bytes as they
+// are (no code page said, as a .dbf without a .cpg).
+std::string dbaseTable(const std::vector<std::pair<std::string, int>> &fields, const std::vector<std::vector<std::string>> &rows)
+{
+    const auto le = [](std::string &out, unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    int recordBytes = 1;
+    for (const auto &f : fields)
+        recordBytes += f.second;
+    std::string out { '\x03', '\x7c', '\x01', '\x01' };
+    le(out, static_cast<unsigned>(rows.size()), 4);
+    le(out, static_cast<unsigned>(32 + 32 * fields.size() + 1), 2);
+    le(out, static_cast<unsigned>(recordBytes), 2);
+    out += std::string(20, '\0');
+    for (const auto &[name, width] : fields) {
+        std::string descriptor = name;
+        descriptor.resize(11, '\0');
+        descriptor += 'C';
+        descriptor += std::string(4, '\0');
+        descriptor += static_cast<char>(width);
+        descriptor += std::string(15, '\0');
+        out += descriptor;
+    }
+    out += '\r';
+    for (const std::vector<std::string> &row : rows) {
+        out += ' ';
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::string value = row.at(i);
+            value.resize(static_cast<std::size_t>(fields[i].second), ' ');
+            out += value;
+        }
+    }
+    out += '\x1a';
+    return out;
+}
+
+// The built program under `timeout`: a run that hangs ends with 124.
+CalcRun calcWithin(const std::vector<std::string> &args)
+{
+    std::vector<std::string> all { "20", PED_CALC_PROGRAM };
+    all.insert(all.end(), args.begin(), args.end());
+    return calc(all, fs::current_path(), "/usr/bin/timeout");
+}
+
+TEST(CalcGisLayers, FilesGdalOpensBesideTheInputAreReadOnlyWhenRegularAndNeverReplaced)
+{
+    const fs::path dir = pedtest::scratchDir("beside");
+    const auto files = exampleLayers(dir);
+    // A pipe among a Shapefile's parts or as a GeoPackage's journal hung the reading; a device
+    // is no part either.
+    struct Case {
+        std::string layer, beside;
+        bool pipe;
+    };
+    const Case cases[] = { { ".shp", ".dbf", true }, { ".shp", ".shx", true }, { ".shp", ".prj", true },
+        { ".shp", ".cpg", true }, { ".shp", ".DBF", true }, { ".gpkg", ".gpkg-journal", true },
+        { ".shp", ".dbf", false } };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.beside);
+        const fs::path sub = dir / ("case" + std::to_string(n++));
+        fs::create_directory(sub);
+        const fs::path layer = sub / ("in" + c.layer);
+        const fs::path source = files.at(c.layer);
+        for (const char *part : { ".shp", ".shx", ".dbf", ".prj", ".cpg", ".gpkg" })
+            if (fs::exists(fs::path(source).replace_extension(part)) && (c.layer == ".shp") == (std::string(part) != ".gpkg"))
+                fs::copy_file(fs::path(source).replace_extension(part), fs::path(layer).replace_extension(part));
+        const fs::path beside = c.beside.starts_with(".gpkg") ? fs::path(layer.string() + c.beside.substr(5))
+                                                              : fs::path(layer).replace_extension(c.beside);
+        fs::remove(beside);
+        if (c.pipe)
+            ASSERT_EQ(mkfifo(beside.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", beside);
+        const std::string out = (sub / "out.csv").string();
+        writeBytes(out, "earlier");
+        const CalcRun run = calcWithin({ "--levels", kLevels, "--segments", layer.string(), "--out", out, "--lang", "en" });
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, beside.string() + ": cannot open: not a regular file (a pipe, a device or a folder); not read\n");
+        EXPECT_EQ(readBytes(out), "earlier");
+    }
+    // GDAL reads "in.DBF" where there is no "in.dbf": an output of that name would replace it.
+    const fs::path upper = dir / "upper";
+    fs::create_directory(upper);
+    const fs::path shp = files.at(".shp");
+    for (const char *part : { ".shp", ".shx", ".dbf", ".prj" }) {
+        std::string to = part;
+        std::transform(to.begin(), to.end(), to.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        fs::copy_file(fs::path(shp).replace_extension(part), upper / ("in" + (std::string(part) == ".shp" ? part : to)));
+    }
+    const std::string dbf = readBytes((upper / "in.DBF").string());
+    for (const char *name : { "in.DBF", "in.SHX" }) {
+        const CalcRun run
+            = calc({ "--levels", kLevels, "--segments", (upper / "in.shp").string(), "--out", (upper / name).string(), "--lang", "en" });
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_NE(run.err.find("is the input file"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(readBytes((upper / "in.DBF").string()), dbf);
+}
+
+TEST(CalcGisLayers, AFlatGeobufOutputNeverLeavesOutAFeature)
+{
+    // GDAL's FlatGeobuf writer leaves out features without a geometry, and of none makes an
+    // empty file: such an output is refused and the earlier one stays.
+    const fs::path dir = pedtest::scratchDir("fgbout");
+    const std::string out = (dir / "out.fgb").string();
+    writeBytes(out, "earlier");
+    writeBytes((dir / "nogeometry.geojson").string(),
+        R"({"type": "FeatureCollection", "features": [
+{"type": "Feature", "geometry": {"type": "LineString", "coordinates": [[0, 0], [1, 1]]}, "properties": {"id": "a", "class": "commercial", "length": 10, "width": 2, "flow": 30}},
+{"type": "Feature", "geometry": null, "properties": {"id": "b", "class": "commercial", "length": 10, "width": 2, "flow": 30}}]})");
+    writeBytes((dir / "none.geojson").string(), R"({"type": "FeatureCollection", "features": []})");
+    struct Case {
+        std::string input, reason;
+    };
+    const Case cases[] = {
+        { PED_DATA_DIR "/examples/walkways.csv", "a FlatGeobuf layer holds features with a geometry only, and a table has none" },
+        { (dir / "nogeometry.geojson").string(), "a FlatGeobuf layer holds features with a geometry only, and one has none" },
+        { (dir / "none.geojson").string(), "a FlatGeobuf layer holds one feature at least, and this one has none" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        const CalcRun run = calc({ "--levels", kLevels, "--segments", c.input, "--out", out, "--lang", "en" });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("cannot write " + out + ": " + c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(readBytes(out), "earlier");
+    }
+    // A Shapefile's name in mixed case would be written as "out.shp".
+    const CalcRun mixed = calc({ "--levels", kLevels, "--segments", kExample, "--out", (dir / "out.Shp").string() });
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_FALSE(fs::exists(dir / "out.shp"));
+}
+
+TEST(CalcGisLayers, FieldNamesALayerHoldsOnceAreRenamedAndItsTextsWrittenAsUtf8)
+{
+    const fs::path dir = pedtest::scratchDir("fieldnames");
+    // Names alike in any case: a GeoPackage or Shapefile refused the whole layer.
+    const std::string table = (dir / "names.csv").string();
+    writeBytes(table, "id,class,length,width,flow,note,NOTE,dup,dup\nA,commercial,100,3,50,a,b,c,d\n");
+    for (const char *ext : { ".gpkg", ".shp" }) {
+        SCOPED_TRACE(ext);
+        const std::string out = (dir / (std::string("names") + ext)).string();
+        const CalcRun run = calc({ "--levels", kLevels, "--segments", table, "--out", out, "--lang", "en" });
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("NOTE → NOTE_1, dup → dup_1"), std::string::npos) << run.err;
+        // (a table as a Shapefile is its .dbf alone)
+        const Layer back = readLayer(fs::path(out).replace_extension(std::string(ext) == ".shp" ? ".dbf" : ext).string());
+        EXPECT_EQ(back.field("note"), (std::vector<std::string> { "a" }));
+        EXPECT_EQ(back.field("NOTE_1"), (std::vector<std::string> { "b" }));
+        EXPECT_EQ(back.field("dup"), (std::vector<std::string> { "c" }));
+        EXPECT_EQ(back.field("dup_1"), (std::vector<std::string> { "d" }));
+        EXPECT_EQ(back.field("los"), (std::vector<std::string> { "A" }));
+    }
+    // A Shapefile without a code page gives its bytes as they are; what is no UTF-8 becomes
+    // U+FFFD in every output, names too.
+    const auto files = exampleLayers(dir);
+    const fs::path shp = dir / "bytes.shp";
+    fs::copy_file(files.at(".shp"), shp);
+    fs::copy_file(fs::path(files.at(".shp")).replace_extension(".shx"), dir / "bytes.shx");
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({ "S" + std::to_string(i), "commercial", "100", "3", "50", i == 0 ? "\xa4\xa4\xa4\xe5" : "ok", "x" });
+    writeBytes((dir / "bytes.dbf").string(),
+        dbaseTable({ { "id", 10 }, { "class", 12 }, { "length", 6 }, { "width", 6 }, { "flow", 6 }, { "note", 8 },
+                       { "n\xff", 4 } },
+            rows));
+    for (const char *ext : { ".csv", ".gpkg" }) {
+        SCOPED_TRACE(ext);
+        const std::string out = (dir / (std::string("bytes") + ext)).string();
+        const CalcRun run = calc({ "--levels", kLevels, "--segments", shp.string(), "--out", out, "--lang", "en" });
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("UTF-8"), std::string::npos) << run.err; // GDAL had nothing to say of it
+        if (std::string(ext) == ".csv") {
+            const std::string bytes = readBytes(out);
+            EXPECT_TRUE(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString() == bytes);
+            EXPECT_EQ(csvColumn(bytes, "note").at(0), "\uFFFD\uFFFD\uFFFD\uFFFD");
+            EXPECT_EQ(csvColumn(bytes, "n\uFFFD").at(0), "x");
+        } else {
+            const Layer back = readLayer(out);
+            EXPECT_EQ(back.field("note").at(0), "\uFFFD\uFFFD\uFFFD\uFFFD");
+            EXPECT_EQ(back.field("n\uFFFD").at(0), "x");
+        }
+    }
+}
+
 } // namespace

@@ -492,6 +492,43 @@ TEST(CalcSegments, NumbersAreWrittenInJsonsFormAndControlCharactersEscaped)
     EXPECT_TRUE(isJsonText(nul.out)) << nul.out;
 }
 
+// Qt's parser takes numbers JSON does not (".5"); what would be copied into the output as
+// written is refused instead, in a member of the collection and in a feature alike.
+TEST(CalcSegments, NumbersThatAreNoJsonAreRefusedWhereTheyWouldBeCopied)
+{
+    const std::string graded = "{\"type\":\"Feature\",\"geometry\":null,\"properties\":{\"class\":0,\"length\":50,"
+                               "\"width\":3,\"flow\":10}}";
+    struct Case {
+        const char *what;
+        std::string layer;
+        const char *said; // after the file's name
+        bool written; // the other feature graded and written
+    } cases[] = {
+        { "a member of the collection", "{\"type\":\"FeatureCollection\",\"bbox\":[.5,1],\"features\":[\n" + graded + "]}\n",
+            ": line 1: JSON syntax error; reading stopped", false },
+        { "a feature's geometry",
+            "{\"type\":\"FeatureCollection\",\"features\":[\n{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\","
+            "\"coordinates\":[.5,1]},\"properties\":{\"class\":0,\"length\":50,\"width\":3,\"flow\":10}},\n"
+                + graded + "]}\n",
+            ": feature 1 (line 2): JSON syntax error", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string layer = scratchFile("lenient_numbers", "l.geojson", c.layer);
+        const CalcRun run = calc({ "--lang", "en", "--levels", kLevels, "--segments", layer, "--out", layer + ".out" });
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(layer + c.said), std::string::npos) << run.err;
+        ASSERT_EQ(fs::exists(layer + ".out"), c.written);
+        if (!c.written)
+            continue;
+        const std::string out = readBytes(layer + ".out");
+        EXPECT_TRUE(isJsonText(out)) << out;
+        EXPECT_EQ(out.find("[.5"), std::string::npos) << out;
+        EXPECT_NE(out.find("\"los\": \"A\""), std::string::npos) << out;
+        fs::remove(layer + ".out");
+    }
+}
+
 TEST(CalcSegments, FeaturesInErrorKeepTheirGeometryIdAndProperties)
 {
     const std::string layer = scratchFile("geometry_kept", "errors.geojson",
@@ -545,16 +582,39 @@ TEST(CalcSegments, ALayerWithAMemberTwiceIsRefusedAtItsLine)
 
 TEST(CalcSegments, LeadingBlanksLongerThanTheReadAheadAreReadPast)
 {
-    // 5,000 line breaks and lines of blanks (LF, CR LF, lone CR) before a table; 10,000 spaces
-    // and three lines before a layer.
-    std::string table(5000, '\n');
+    // More blanks than the 4 KiB read ahead before a table: the rows are graded and each keeps
+    // its line, whichever line ends the blanks use.
+    std::string mixed(5000, '\n');
     for (int i = 0; i < 300; ++i)
-        table += "   \r\n\r";
-    table += "id,class,length,width,flow\na,0,50,3,10\nb,0,50,3,x\n";
-    const CalcRun csv = calc({ "--lang", "en", "--levels", kLevels, "--segments", scratchFile("blanks", "t.csv", table) });
-    EXPECT_EQ(csv.status, 1) << csv.err;
-    EXPECT_EQ(column(readCsv(csv.out), "los"), (std::vector<std::string> { "A", "" }));
-    EXPECT_NE(csv.err.find(": line 5603: flow: \"x\" is not a number"), std::string::npos) << csv.err;
+        mixed += "   \r\n\r"; // two lines each
+    std::string crlf;
+    for (int i = 0; i < 3000; ++i)
+        crlf += "\r\n";
+    struct Case {
+        const char *what;
+        std::string blanks;
+        int badLine; // the row "b" after the heading and the row "a"
+    } cases[] = {
+        { "LF", std::string(5000, '\n'), 5003 },
+        { "CR LF", crlf, 3003 },
+        { "lone CR", std::string(5000, '\r'), 5003 },
+        { "LF, CR LF and lone CR with spaces", mixed, 5603 },
+        { "a byte order mark, spaces and a tab", "\xEF\xBB\xBF" + std::string(8000, ' ') + "\t\n", 4 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string table = c.blanks + "id,class,length,width,flow\na,0,50,3,10\nb,0,50,3,x\n";
+        const CalcRun csv = calc({ "--lang", "en", "--levels", kLevels, "--segments", scratchFile("blanks", "t.csv", table) });
+        EXPECT_EQ(csv.status, 1) << csv.err;
+        EXPECT_EQ(csv.err.find("the file is empty"), std::string::npos) << csv.err;
+        if (csv.out.empty()) {
+            ADD_FAILURE() << "nothing graded: " << csv.err;
+            continue;
+        }
+        EXPECT_EQ(column(readCsv(csv.out), "los"), (std::vector<std::string> { "A", "" }));
+        EXPECT_NE(csv.err.find(": line " + std::to_string(c.badLine) + ": flow: \"x\" is not a number"), std::string::npos)
+            << csv.err;
+    }
 
     const std::string layer = std::string(10000, ' ') + "\n\n\n{\"type\": \"FeatureCollection\", \"features\": [\n"
         "{\"type\": \"Feature\", \"geometry\": null, \"properties\": {\"class\": 0, \"length\": 5, \"width\": 3, \"flow\": 1}},\n"
@@ -605,7 +665,7 @@ TEST(CalcSegments, StandardGradesAreThoseOfTheSegmentsProjects)
                             "s1,stairs,20,2,0,95,\n"
                             "s2,stairs,20,3,0,30,\n"
                             "bad,stairs,20,x,0,30,\n";
-    const std::string file = scratchFile("standards", "walkways.csv", csv);
+    const std::string file = scratchFile("graded-by-standards", "walkways.csv", csv);
     const fs::path dir = fs::path(file).parent_path() / "projects";
     const CalcRun run = calc({ "--segments", file, "--standard", "all", "--make-projects", dir.string() }, build);
     EXPECT_EQ(run.status, 1) << run.err;

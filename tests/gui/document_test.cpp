@@ -114,8 +114,9 @@ void newThenCtrlS(DocumentSteps s, AnalysisWindow *w, FieldEdit *field, const ch
     DocumentSteps::ctrl(field, Qt::Key_S);
     ASSERT_EQ(s.saveDialogs(), 1);
     for (const RecordedEvent &e : s.script_.events)
-        if (e.kind == RecordedEvent::SaveDialog)
+        if (e.kind == RecordedEvent::SaveDialog) {
             EXPECT_EQ(e.text, QString(proposed));
+        }
     EXPECT_TRUE(s.saveOffered());
     // Then a name: the file holds the case, Save is withdrawn, the title is the path.
     const QString file = s.path("new.PFF");

@@ -99,8 +99,9 @@ TEST_F(Modes, ManualModeMarksAndReportsWithoutRecomputing)
         EXPECT_EQ(resultsOf(w), before);
         EXPECT_TRUE(w->document().isModified());
         EXPECT_TRUE(form->commands().save.item()->isEnabled());
-        if (std::string(step.what) == "clear all")
+        if (std::string(step.what) == "clear all") {
             EXPECT_TRUE(w->document().changed(ped::AnalysisDocument::Change::ObstaclesCleared));
+        }
     }
     EXPECT_EQ(w->edt_flow->text(), "70.1");
     EXPECT_EQ(w->edt_width->text(), "3.1");

@@ -8,6 +8,8 @@
 #include "shell/commandline.h"
 #include "windows/basicdata.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <QClipboard>
@@ -24,6 +26,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QWheelEvent>
+
+#include <sys/stat.h>
 
 namespace ped::test {
 namespace {
@@ -663,6 +667,84 @@ TEST_F(Operational, AFailedSaveSaysWhyAndKeepsTheDocumentUnsaved)
     EXPECT_TRUE(w->document().hasFieldMark("flow"));
     EXPECT_TRUE(w->document().savePath().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A save never replaces a pipe, nor a file whose mode forbids writing (refused as cp refuses it,
+// to root too): the message names the file and why, the entry stays as it was and the document
+// unsaved, through Save As's dialog and through Save onto the document's own file.
+TEST_F(Operational, ASaveOntoAPipeOrAReadOnlyFileIsRefusedAndLeavesTheDocumentUnsaved)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    const QString pipe = work.filePath("pipe.PFF");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString locked = work.filePath("locked.PFF");
+    {
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0444), 0);
+    const auto unchanged = [&] {
+        struct stat st { };
+        EXPECT_EQ(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+        EXPECT_EQ(fileBytes(locked), "keep");
+        EXPECT_EQ(::stat(QFile::encodeName(locked).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+    };
+    const QString notRegular = u("不是一般檔案（管道、裝置或通訊端），不取代");
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    // The save's message, then the write's own naming the file and why.
+    const auto saveRefused = [](const QString &path, const QString &reason) {
+        return u("無法儲存檔案 ") + path + u("：\n無法寫入檔案") + path + u("：") + reason;
+    };
+    struct Case {
+        QString path;
+        QString reason;
+        bool asked; // an existing regular file: the replace question first, answered Yes
+    };
+    for (const Case &c : { Case { pipe, notRegular, false }, Case { locked, denied, true } }) {
+        SCOPED_TRACE(c.path.toStdString());
+        enter(w->edt_flow, c.asked ? "81" : "80");
+        script->clear();
+        script->saveAnswers.push_back(c.path);
+        if (c.asked)
+            script->messageAnswers.push_back(MsgAnswer::Yes);
+        form->commands().saveAs.item()->trigger();
+        const std::vector<RecordedEvent> shown = script->messages();
+        ASSERT_EQ(shown.size(), c.asked ? 2u : 1u) << describe(*script);
+        if (c.asked) {
+            EXPECT_EQ(shown[0].text, u("檔案") + c.path + u("已經存在\n是否覆蓋檔案？"));
+        }
+        EXPECT_EQ(shown.back().text.toStdString(), saveRefused(c.path, c.reason).toStdString());
+        EXPECT_EQ(shown.back().icon, MsgIcon::Error);
+        EXPECT_TRUE(w->document().isModified());
+        EXPECT_TRUE(w->document().hasFieldMark("flow"));
+        EXPECT_TRUE(w->document().savePath().isEmpty());
+        EXPECT_TRUE(form->commands().save.item()->isEnabled());
+        unchanged();
+    }
+
+    // Saved once, then its file became a pipe: Save refuses it and keeps the edit unsaved.
+    const QString own = work.filePath("own.PFF");
+    script->clear();
+    script->saveAnswers.push_back(own);
+    form->commands().saveAs.item()->trigger();
+    ASSERT_TRUE(script->messages().empty()) << describe(*script);
+    ASSERT_FALSE(w->document().isModified());
+    enter(w->edt_flow, "82");
+    ASSERT_TRUE(QFile::remove(own));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(own).constData(), 0644), 0);
+    script->clear();
+    form->commands().save.item()->trigger();
+    ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+    EXPECT_EQ(script->messages()[0].text.toStdString(), saveRefused(own, notRegular).toStdString());
+    EXPECT_TRUE(w->document().isModified());
+    EXPECT_TRUE(w->document().hasFieldMark("flow"));
+    struct stat st { };
+    EXPECT_EQ(::stat(QFile::encodeName(own).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(Operational, OpeningAFileThatCannotBeUsedOpensNoWindow)

@@ -17,6 +17,11 @@
 #include <QProcess>
 #include <QToolBar>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 namespace ped::test {
 namespace {
 
@@ -415,6 +420,60 @@ TEST_F(ReportOutput, AFailedWriteSaysWhichFileAndWhyAndLeavesWhatWasThere)
     script->saveAnswers = { path("missing/report.htm") };
     form->commands().exportFile.item()->trigger();
     EXPECT_EQ(script->messages().size(), 1u) << describe(*script);
+}
+
+// Export never replaces a pipe, nor a file whose mode forbids writing (to root too), in either
+// way of writing (a page of its own, a PDF): the message names the file and why, the entry stays.
+TEST_F(ReportOutput, ExportOntoAPipeOrAReadOnlyFileIsRefusedAndLeavesItAsItWas)
+{
+    open("operational_edited.PFF", "ANALYST");
+    const QString notRegular = u("不是一般檔案（管道、裝置或通訊端），不取代");
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    struct Case {
+        const char *name;
+        int type;
+        bool pipe; // else a regular file of mode 0444, asked about first and answered Yes
+    } cases[] = { { "pipe.htm", 0, true }, { "pipe.pdf", 3, true }, { "locked.htm", 0, false },
+        { "locked.pdf", 3, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray entry = QFile::encodeName(path(c.name));
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(entry.constData(), 0644), 0);
+        } else {
+            QFile f(path(c.name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("keep");
+            f.close();
+            ASSERT_EQ(::chmod(entry.constData(), 0444), 0);
+        }
+        script->clear();
+        script->saveAnswers = { path(c.name) };
+        script->saveTypeAnswers = { c.type };
+        if (!c.pipe)
+            script->messageAnswers = { MsgAnswer::Yes };
+        form->commands().exportFile.item()->trigger();
+        const std::vector<RecordedEvent> shown = script->messages();
+        ASSERT_EQ(shown.size(), c.pipe ? 1u : 2u) << describe(*script);
+        if (!c.pipe) {
+            EXPECT_EQ(shown[0].text, u("檔案") + path(c.name) + u("已經存在\n是否覆蓋檔案？"));
+        }
+        EXPECT_EQ(shown.back().text.toStdString(),
+            (u("無法輸出檔案 ") + path(c.name) + u("：\n") + (c.pipe ? notRegular : denied)).toStdString());
+        EXPECT_EQ(shown.back().icon, MsgIcon::Error);
+        EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Error });
+        struct stat st { };
+        ASSERT_EQ(::stat(entry.constData(), &st), 0);
+        if (c.pipe) {
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+        } else {
+            EXPECT_EQ(fileBytes(path(c.name)), "keep");
+            EXPECT_EQ(st.st_mode & 07777, 0444u);
+        }
+    }
+    // Nothing written beside them.
+    EXPECT_EQ(QDir(work.path()).entryList({ "*pipe*", "*locked*" }, QDir::AllEntries | QDir::System | QDir::Hidden),
+        (QStringList { "locked.htm", "locked.pdf", "pipe.htm", "pipe.pdf" }));
 }
 
 // The preview shows the very pages Print produces, in either orientation: as many, as large,

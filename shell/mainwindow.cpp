@@ -367,7 +367,21 @@ bool MainWindow::event(QEvent *e)
             statusPanels_.first()->setText(static_cast<QStatusTipEvent *>(e)->tip());
         return true;
     }
+    if (e->type() == QEvent::ModifiedChange || e->type() == QEvent::WindowTitleChange)
+        showActiveMark();
     return QMainWindow::event(e);
+}
+
+// Maximised, the main window's title holds the active window's title with its "[*]", which
+// shows the main window's own mark. Qt sets that mark only when the maximised window's mark
+// changes, and clears it when a maximised window closes, also after the next one came
+// forward; so the mark follows the active window here.
+void MainWindow::showActiveMark()
+{
+    const ChildWindow *active = activeChild();
+    const bool mark = active && active->isWindowModified() && windowTitle().contains(QStringLiteral("[*]"));
+    if (isWindowModified() != mark)
+        setWindowModified(mark);
 }
 
 void MainWindow::paintEvent(QPaintEvent *e)
@@ -407,6 +421,7 @@ void MainWindow::followActiveDocument()
     const ChildWindow *active = activeChild();
     if (!active)
         return;
+    showActiveMark();
     // Undo and Redo follow the active document's history (none for a browser window); Save its
     // Save rules (a browser window leaves Save as it was).
     editCommands_->followHistory();

@@ -129,6 +129,8 @@ private:
     void activeChanged();
     // Save, Undo and Redo as the active child window's document offers them.
     void followActiveDocument();
+    // The title's modified mark of the active child window (shown while it is maximised).
+    void showActiveMark();
     void childClosed(ChildWindow *window);
     void tile(Qt::Orientation orientation);
     void arrangeMinimized();

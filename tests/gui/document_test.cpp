@@ -226,3 +226,39 @@ TEST_F(DocumentKeys, AnEditSavedThenUndoneOffersSaveAgain)
     EXPECT_EQ(w->edt_flow->text(), "90");
     s.expectSave(w, false, false);
 }
+
+// With the windows maximised, the main window's title carries the active window's title. When
+// the active window closes, the one shown next must bring its own modified mark along.
+void markOfTheWindowShownAfterAClose(DocumentSteps s, MainWindow &form, ScriptedPlatform &script)
+{
+    AnalysisWindow *changed = s.open(s.staleProject("changed.PFF"));
+    ASSERT_NE(changed, nullptr);
+    DocumentSteps::enter(qobject_cast<OperationalWindow *>(changed)->edt_flow, "120");
+    ASSERT_TRUE(changed->isWindowModified());
+    AnalysisWindow *untouched = s.open(s.staleProject("untouched.PFF"));
+    ASSERT_NE(untouched, nullptr);
+    ASSERT_NE(untouched, changed);
+    QApplication::processEvents();
+    const auto shownTitle = [&form] { return form.windowHandle()->title(); };
+    EXPECT_TRUE(shownTitle().endsWith("[untouched.PFF]")) << shownTitle().toStdString();
+    script.clear();
+    form.FileCloseClick(); // nothing changed: closes without a question
+    QApplication::processEvents();
+    EXPECT_TRUE(script.messages().empty()) << describe(script);
+    ASSERT_EQ(form.activeAnalysisWindow(), changed);
+    EXPECT_TRUE(shownTitle().endsWith("[changed.PFF*]")) << shownTitle().toStdString();
+    // Undone back to the file: the mark goes.
+    DocumentSteps::ctrl(qobject_cast<OperationalWindow *>(changed)->edt_flow, Qt::Key_Z);
+    QApplication::processEvents();
+    EXPECT_TRUE(shownTitle().endsWith("[changed.PFF]")) << shownTitle().toStdString();
+}
+
+TEST_F(DocumentKeys, TheWindowShownAfterACloseKeepsItsModifiedMarkInTheTitle)
+{
+    markOfTheWindowShownAfterAClose(steps(), *form, *script);
+}
+
+TEST_F(EnglishDocumentKeys, TheWindowShownAfterACloseKeepsItsModifiedMarkInTheTitle)
+{
+    markOfTheWindowShownAfterAClose(steps(), *form, *script);
+}

@@ -36,13 +36,29 @@ Messages &messages()
     return m;
 }
 
+// A message of GDAL's as said: its start and its end where it is long (a failed SQL statement
+// is quoted whole, and a layer of many fields makes it tens of kilobytes; the reason is at the end).
+std::string shortened(const char *text)
+{
+    constexpr std::size_t kKept = 240;
+    std::string message = text ? text : "";
+    if (message.size() <= 2 * kKept + 16)
+        return message;
+    std::size_t head = kKept, tail = message.size() - kKept;
+    while (head > 0 && (static_cast<unsigned char>(message[head]) & 0xC0) == 0x80)
+        --head;
+    while (tail < message.size() && (static_cast<unsigned char>(message[tail]) & 0xC0) == 0x80)
+        ++tail;
+    return message.substr(0, head) + " … " + message.substr(tail);
+}
+
 void CPL_STDCALL collect(CPLErr level, CPLErrorNum, const char *text)
 {
     Messages &m = messages();
     if (level == CE_Failure || level == CE_Fatal)
-        m.lastError = text ? text : "";
+        m.lastError = shortened(text);
     else if (level == CE_Warning && text && m.warnings.size() < 100)
-        m.warnings.emplace_back(text);
+        m.warnings.push_back(shortened(text));
 }
 
 // The reason of a failure: GDAL's last error, or `fallback` when it said none.
@@ -286,7 +302,11 @@ public:
                 != OGRERR_NONE)
                 geometry = nullptr;
         } else if (!geoJson.empty() && geoJson != "null") {
+            messages().lastError.clear();
             geometry = OGRGeometryFactory::createFromGeoJson(std::string(geoJson).c_str());
+            // Written without it, the feature would lose its geometry without a word.
+            if (!geometry)
+                return "a feature's geometry is no geometry GDAL reads (" + failure("not understood") + ")";
         }
         if (geometry) {
             geometry->assignSpatialReference(layer_->GetSpatialRef());

@@ -167,6 +167,7 @@ std::unique_ptr<Writer> GisTarget::writer(Layout layout, const std::vector<Colum
         files_.temporaryPath(), info, driver_ == "GPKG" ? gradeStyleQml(layout.geometryType) : std::string(), &error);
     if (!layer)
         error_ = error;
+    sayWarnings(*library_, path_); // of the layer made, not of the input
     return std::make_unique<LayerFileWriter>(*this, std::move(layer), layout.inputFields.size());
 }
 
@@ -181,7 +182,13 @@ std::optional<std::string> GisTarget::finish()
     if (driver_ == "ESRI Shapefile")
         if (std::optional<std::string> error = files_.addBeside(".qml", gradeStyleQml(geometryType_)))
             return error;
-    return files_.commit();
+    if (std::optional<std::string> error = files_.commit())
+        return error;
+    // GDAL writes a layer without geometry as a Shapefile's table alone: no .shp is made.
+    if (driver_ == "ESRI Shapefile" && geometryType_ == kNoGeometry)
+        say(fillMessage(text("Gis.note.tableOnly"),
+            { path_, std::filesystem::path(path_).replace_extension(path_.ends_with(".SHP") ? ".DBF" : ".dbf").string() }));
+    return std::nullopt;
 }
 
 std::string layerNameOf(const std::string &input)

@@ -27,6 +27,7 @@ public:
     // The writer of the layer: the carried input fields (of a GIS input's types, else text) and
     // the results, in the CRS given (WKT, else an authority code; both empty: none). Null, with
     // the reason said, when the layer cannot be made.
+    static constexpr int kNoGeometry = 100; // GDAL's type of a layer without geometry
     struct Layout {
         std::string name; // the layer's name
         std::vector<gis::Field> inputFields;

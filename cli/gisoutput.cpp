@@ -64,6 +64,29 @@ bool isGisPath(const std::string &path)
     return !gisFormatOf(path).empty();
 }
 
+namespace {
+
+// What SQLite keeps beside a database: the journal, the write-ahead log and its shared memory.
+// Left beside an old GeoPackage they belong to it; beside a new one, SQLite would apply them to it.
+const char *const kSqliteCompanions[] = { "-journal", "-wal", "-shm" };
+
+bool isSqliteCompanion(const std::string &name)
+{
+    return std::any_of(std::begin(kSqliteCompanions), std::end(kSqliteCompanions),
+        [&](const char *companion) { return name.ends_with(companion); });
+}
+
+} // namespace
+
+std::vector<std::string> gisReplacedFiles(const std::string &path)
+{
+    std::vector<std::string> files = gisFileSet(path);
+    if (gisFormatOf(path) == "GPKG")
+        for (const char *companion : kSqliteCompanions)
+            files.push_back(path + companion);
+    return files;
+}
+
 std::vector<std::string> gisFileSet(const std::string &path)
 {
     if (gisFormatOf(path) != "ESRI Shapefile")
@@ -86,8 +109,8 @@ std::vector<std::string> gisInputFiles(const std::string &path)
     const std::string format = gisFormatOf(path);
     std::vector<std::string> files { path };
     if (format == "GPKG") {
-        for (const char *beside : { "-journal", "-wal", "-shm" })
-            files.push_back(path + beside);
+        for (const char *companion : kSqliteCompanions)
+            files.push_back(path + companion);
     } else if (format == "ESRI Shapefile") {
         for (const char *part : kShapefileParts) {
             std::string upper = part;
@@ -170,7 +193,7 @@ void GisOutputFiles::discard()
 std::optional<std::string> GisOutputFiles::open(const std::string &path)
 {
     path_ = path;
-    for (const std::string &file : gisFileSet(path))
+    for (const std::string &file : gisReplacedFiles(path))
         if (std::optional<std::string> refused = refusedOutput(file))
             return file + ": " + *refused;
     fs::path parent = fs::path(path).parent_path();
@@ -192,7 +215,7 @@ std::optional<std::string> GisOutputFiles::addBeside(const std::string &extensio
 std::optional<std::string> GisOutputFiles::commit()
 {
     // Made in the new folder: each file there moves to the output's folder under its name.
-    const std::vector<std::string> targets = gisFileSet(path_);
+    const std::vector<std::string> targets = gisReplacedFiles(path_);
     std::vector<std::pair<std::string, std::string>> moves;
     std::set<std::string> made;
     std::error_code ec;
@@ -201,7 +224,7 @@ std::optional<std::string> GisOutputFiles::commit()
         const auto target = std::find_if(targets.begin(), targets.end(), [&](const std::string &t) {
             return lower(fs::path(t).filename().string()) == lower(name);
         });
-        if (target == targets.end())
+        if (target == targets.end() || isSqliteCompanion(name))
             continue; // a file of GDAL's own (a journal left behind)
         made.insert(*target);
         moves.emplace_back(e.path().string(), *target);

@@ -18,6 +18,9 @@ bool isGisPath(const std::string &path);
 // The files a Shapefile `path` consists of (the .shp itself first), for the extensions it may
 // have beside it; a GeoPackage or FlatGeobuf file is just itself.
 std::vector<std::string> gisFileSet(const std::string &path);
+// The files an output `path` replaces or removes: its file set, and for a GeoPackage what SQLite
+// keeps beside it (an old file's journal or write-ahead log would be applied to the new one).
+std::vector<std::string> gisReplacedFiles(const std::string &path);
 
 // Every file GDAL may open to read the GIS input `path`: the file itself; for a Shapefile its
 // parts in either case (GDAL looks for "x.dbf", then "x.DBF"); for a GeoPackage the journal,

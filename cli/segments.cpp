@@ -161,7 +161,7 @@ int gradeCsv(const Options &o, ByteSource source, const LevelTables &tables, con
         textFields.push_back({ name });
     // A table has no geometry: a GIS output of it is a table of attributes.
     std::unique_ptr<Writer> writer = target
-        ? target->writer({ layerNameOf(o.input), textFields, {}, {}, 100, false }, results.columns())
+        ? target->writer({ layerNameOf(o.input), textFields, {}, {}, GisTarget::kNoGeometry, false }, results.columns())
         : makeWriter(o.format, out, results.columns(), carriedNames, options);
 
     struct Graded {
@@ -469,11 +469,19 @@ int run(const Options &o)
             }
         }
     }
+    // What the run reads: the input and the files beside it, the threshold file, the standard
+    // files graded under.
+    std::vector<std::string> read { tables->path };
+    if (o.input != "-")
+        read.insert(read.end(), inputFiles.begin(), inputFiles.end());
+    for (const Standard *standard : chosen)
+        if (!standard->path.empty())
+            read.push_back(standard->path);
     // The output replaces its files only at the end: were one of them an input (by any name, link
     // or hard link), the input would be lost, so such an output is refused before anything is read.
-    if (o.input != "-" && !o.out.empty()) {
-        const RunInputs inputs(inputFiles);
-        for (const std::string &file : gisFileSet(o.out)) {
+    if (!o.out.empty()) {
+        const RunInputs inputs(read);
+        for (const std::string &file : gisReplacedFiles(o.out)) {
             if (const std::string *input = inputs.at(file)) {
                 say(fillMessage(text("Calc.error.outputIsInput"), { file, *input }));
                 return 1;
@@ -491,11 +499,9 @@ int run(const Options &o)
             return 1;
         // Never over what the run reads, nor where its output goes (which would replace a
         // project written before it at the end).
-        std::vector<std::string> guarded { tables->path };
-        if (o.input != "-")
-            guarded.insert(guarded.end(), inputFiles.begin(), inputFiles.end());
+        std::vector<std::string> guarded = read;
         if (!o.out.empty())
-            for (const std::string &file : gisFileSet(o.out))
+            for (const std::string &file : gisReplacedFiles(o.out))
                 guarded.push_back(file);
         projects.emplace(o.projectsDir, tables->tables, o.replace, guarded);
     }

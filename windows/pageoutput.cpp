@@ -123,6 +123,24 @@ bool makeArchivePortable(const QString &path, QString *error)
     return true;
 }
 
+// The engine makes a web archive readable by its owner alone; it gets the permissions any new
+// file gets from the user's umask, which a file made for the purpose in the scratch folder shows.
+bool takeNewFileMode(const QTemporaryDir &scratch, const QString &path, QString *error)
+{
+    QFile probe(scratch.filePath(".mode"));
+    if (!probe.open(QIODevice::WriteOnly)) {
+        *error = probe.errorString();
+        return false;
+    }
+    const QFileDevice::Permissions mode = probe.permissions();
+    probe.remove();
+    if (!QFile::setPermissions(path, mode)) {
+        *error = systemError();
+        return false;
+    }
+    return true;
+}
+
 // Draws the pages of `pdf` that the printer's print job asks for: pictures of the pages, and
 // copies unless the printer makes them itself.
 bool paintPdf(PdfPages &pages, const QByteArray &pdf, QPrinter &printer, QString *error)
@@ -222,6 +240,8 @@ bool savePage(WebView &view, const QString &path, PageFormat format, QString *er
         return false;
     }
     if (format == PageFormat::Archive && !makeArchivePortable(written, error))
+        return false;
+    if (format == PageFormat::Archive && !takeNewFileMode(scratch, written, error))
         return false;
     // The pictures' folder of a complete page: an older one of the same name is moved aside
     // into the scratch folder, which goes away with what it holds.

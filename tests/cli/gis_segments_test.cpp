@@ -542,7 +542,7 @@ TEST(CalcGisLayers, FilesGdalOpensBesideTheInputAreReadOnlyWhenRegularAndNeverRe
     EXPECT_EQ(readBytes((upper / "in.DBF").string()), dbf);
 }
 
-TEST(CalcGisLayers, AFlatGeobufOutputNeverLeavesOutAFeature)
+TEST(CalcGisLayers, ALayerWrittenNeverLeavesOutAFeatureOrItsGeometry)
 {
     // GDAL's FlatGeobuf writer leaves out features without a geometry, and of none makes an
     // empty file: such an output is refused and the earlier one stays.
@@ -569,6 +569,18 @@ TEST(CalcGisLayers, AFlatGeobufOutputNeverLeavesOutAFeature)
         EXPECT_NE(run.err.find("cannot write " + out + ": " + c.reason), std::string::npos) << run.err;
         EXPECT_EQ(readBytes(out), "earlier");
     }
+    // A geometry GDAL cannot read was left out of the feature written.
+    writeBytes((dir / "badgeometry.geojson").string(),
+        R"({"type": "FeatureCollection", "features": [
+{"type": "Feature", "geometry": {"type": "LineString", "coordinates": [["x", 0], [1, 1]]}, "properties": {"id": "a", "class": "commercial", "length": 10, "width": 2, "flow": 30}}]})");
+    const std::string gpkg = (dir / "out.gpkg").string();
+    writeBytes(gpkg, "earlier");
+    const CalcRun bad
+        = calc({ "--levels", kLevels, "--segments", (dir / "badgeometry.geojson").string(), "--out", gpkg, "--lang", "en" });
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("cannot write " + gpkg + ": a feature's geometry is no geometry GDAL reads ("), std::string::npos)
+        << bad.err;
+    EXPECT_EQ(readBytes(gpkg), "earlier");
     // A Shapefile's name in mixed case would be written as "out.shp".
     const CalcRun mixed = calc({ "--levels", kLevels, "--segments", kExample, "--out", (dir / "out.Shp").string() });
     EXPECT_EQ(mixed.status, 2);
@@ -625,6 +637,79 @@ TEST(CalcGisLayers, FieldNamesALayerHoldsOnceAreRenamedAndItsTextsWrittenAsUtf8)
             EXPECT_EQ(back.field("n\uFFFD").at(0), "x");
         }
     }
+}
+
+TEST(CalcGisLayers, WhatTheRunReadsAndWhatSqliteKeepsBesideAnOldOutputAreNeverTakenForIt)
+{
+    const fs::path dir = pedtest::scratchDir("readtoo");
+    // The threshold file and the standard files graded under are inputs of the run as well.
+    const std::string levels = (dir / "levels.ini").string();
+    fs::copy_file(kLevels, levels);
+    fs::create_directory(dir / "standards");
+    const fs::path standard = dir / "standards" / "hcm-walkway.ini";
+    fs::copy_file(PED_BINARY_DIR "/share/pedestrian/standards/hcm-walkway.ini", standard);
+    const std::string table = PED_DATA_DIR "/examples/walkways.csv";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        { { "--levels", levels }, levels },
+        { { "--levels", levels, "--standard", "hcm-walkway" }, standard.string() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.out);
+        const std::string before = readBytes(c.out);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), { "--segments", table, "--out", c.out, "--lang", "en" });
+        const CalcRun run = calc(args, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "the output file " + c.out + " is the input file " + c.out + " of this run; not replaced\n");
+        EXPECT_EQ(readBytes(c.out), before);
+    }
+
+    // An old GeoPackage's journal and write-ahead log go with it: SQLite would apply them to the
+    // new file (a write-ahead log of the old one made the new one unreadable). A pipe there is
+    // refused as the file itself would be.
+    const std::string out = (dir / "old.gpkg").string();
+    writeBytes(out, "the old layer");
+    writeBytes(out + "-wal", "the old layer's log");
+    writeBytes(out + "-journal", "the old layer's journal");
+    CalcRun run = calc({ "--levels", kLevels, "--segments", PED_DATA_DIR "/examples/walkways.gpkg", "--out", out });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(out + "-wal"));
+    EXPECT_FALSE(fs::exists(out + "-journal"));
+    EXPECT_EQ(readLayer(out).features.size(), 8u);
+    ASSERT_EQ(mkfifo((out + "-shm").c_str(), 0600), 0);
+    const std::string layer = readBytes(out);
+    run = calc({ "--levels", kLevels, "--segments", kExample, "--out", out, "--lang", "en" });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cannot write " + out + ": " + out + "-shm: not a regular file (a pipe, a device or a socket); not replaced\n");
+    EXPECT_TRUE(readBytes(out) == layer); // (unchanged)
+    fs::remove(out + "-shm");
+
+    // A table as a Shapefile is its attribute table alone, and the run says so; GDAL's long
+    // messages are said with their start and end.
+    run = calc({ "--levels", kLevels, "--segments", table, "--out", (dir / "table.shp").string(), "--lang", "en" });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("table.shp: a table without geometry is written as a Shapefile's attribute table alone: "
+                  + (dir / "table.dbf").string() + " (no .shp)"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(readLayer((dir / "table.dbf").string()).features.size(), 8u);
+    std::string wide = "id,class,length,width,flow";
+    std::string row = "A,commercial,100,3,50";
+    for (int i = 0; i < 2000; ++i) {
+        wide += ",f" + std::to_string(i);
+        row += ",x";
+    }
+    writeBytes((dir / "wide.csv").string(), wide + "\n" + row + "\n");
+    run = calc({ "--levels", kLevels, "--segments", (dir / "wide.csv").string(), "--out", (dir / "wide.gpkg").string(),
+        "--lang", "en" });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_LT(run.err.size(), 700u) << run.err.size();
+    EXPECT_NE(run.err.find(" … "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("failed: too many columns on wide\n")) << run.err;
 }
 
 } // namespace

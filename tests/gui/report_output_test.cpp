@@ -338,6 +338,32 @@ TEST_F(ReportOutput, ExportWritesEachFileTypeSoThatItOpens)
         QDir(work.path()).entryList({ ".*" }, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+// Each exported file is readable as the user's umask allows, as any file the program writes is
+// (the engine makes its web archives for their owner alone).
+TEST_F(ReportOutput, ExportedFilesTakeTheUsersUmask)
+{
+    open("operational_edited.PFF", "ANALYST");
+    const mode_t saved = ::umask(027);
+    const QFileDevice::Permissions expected
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+        | QFileDevice::ReadGroup;
+    const struct {
+        const char *name;
+        int type;
+    } cases[] = { { "only.htm", 0 }, { "complete.htm", 1 }, { "archive.mht", 2 }, { "document.pdf", 3 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        script->saveAnswers = { path(c.name) };
+        script->saveTypeAnswers = { c.type };
+        form->commands().exportFile.item()->trigger();
+        ASSERT_TRUE(QFileInfo(path(c.name)).isFile());
+        EXPECT_EQ(QFileInfo(path(c.name)).permissions(), expected)
+            << std::oct << int(QFileInfo(path(c.name)).permissions());
+    }
+    ::umask(saved);
+    EXPECT_TRUE(script->messages().empty()) << describe(*script);
+}
+
 TEST_F(ReportOutput, AnExistingFileIsReplacedOnlyAfterYes)
 {
     open("operational_edited.PFF", "ANALYST");

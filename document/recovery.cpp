@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -237,11 +238,15 @@ std::optional<QString> RecoveryStore::write(
     const QString &copy, std::string_view projectBytes, const RecoveryInfo &info) const
 {
     const QByteArray companion = encodeRecoveryInfo(info);
-    const std::pair<const char *, QByteArrayView> files[] = {
+    std::pair<const char *, QByteArrayView> files[] = {
         { kPffExtension, QByteArrayView(projectBytes.data(), qsizetype(projectBytes.size())) },
         { kInfoExtension, QByteArrayView(companion) },
     };
-    // The project first: a companion is never newer than its copy.
+    // A copy's first write puts the companion first, so that a crash between the two never leaves
+    // a project without its companion (which could not be offered); later writes put the project
+    // first, so that a companion is never newer than its copy.
+    if (!exists(pathOf(copy, kPffExtension)))
+        std::swap(files[0], files[1]);
     for (const auto &[extension, bytes] : files) {
         const QString path = pathOf(copy, extension);
         // A link or anything but a plain file in the copy's place is not written through.

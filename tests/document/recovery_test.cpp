@@ -461,6 +461,39 @@ TEST_F(FailingWriteTest, AWriteThatFailsLeavesThePreviousCopyWhole)
     EXPECT_EQ(filesIn(folder), sorted({ copy + ".PFF", copy + ".info", store.instanceId() + ".lock" }));
 }
 
+// A first copy cut short after either of its two files (as a crash between them would): a project
+// never lies in the folder without its companion, which alone lets it be offered again.
+TEST_F(FailingWriteTest, AFirstCopyCutShortNeverLeavesAProjectWithoutItsCompanion)
+{
+    const std::string project = fixtureBytes("operational_default.PFF");
+    const RecoveryInfo bigCompanion = info({}, AnalysisType::Operational, QString(2 * project.size(), 'n'));
+    const rlim_t companionSize = rlim_t(encodeRecoveryInfo(bigCompanion).size());
+    ASSERT_GT(companionSize, project.size() + 100);
+    struct Case {
+        const char *what;
+        RecoveryInfo companion;
+        rlim_t limit; // between the two files' sizes
+    };
+    const Case cases[] = {
+        { "the companion does not fit", bigCompanion, rlim_t(project.size() + 10) },
+        { "the project does not fit", first, rlim_t(project.size() - 10) },
+    };
+    for (const Case &c : cases) {
+        fs::remove_all(folder);
+        RecoveryStore store(path());
+        ASSERT_EQ(store.open(), std::nullopt) << c.what;
+        const QString name = store.newCopyName();
+        {
+            const FileSizeLimit limit(c.limit);
+            EXPECT_NE(store.write(name, project, c.companion), std::nullopt) << c.what;
+        }
+        const bool hasProject = fs::exists(folder / (name.toStdString() + ".PFF"));
+        const bool hasCompanion = fs::exists(folder / (name.toStdString() + ".info"));
+        EXPECT_FALSE(hasProject && !hasCompanion) << c.what;
+        EXPECT_FALSE(hasProject) << c.what << ": a project left by a failed first write";
+    }
+}
+
 // A real full disk: a small file system of its own (needs root and a kernel that lets it mount).
 TEST_F(FailingWriteTest, AFullDiskLeavesThePreviousCopyWhole)
 {

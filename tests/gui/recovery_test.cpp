@@ -460,6 +460,8 @@ TEST_F(Recovery, SaveAndCloseRemoveTheCopy)
     // Written off the entry's path, a moment later.
     EXPECT_TRUE(recovery->store().ownCopies().isEmpty());
     ASSERT_TRUE(waitFor([&] { return recovery->store().ownCopies().size() == 1; }));
+    // Its first file is there; the writer may still be at the other one.
+    recovery->waitForWrites();
     const QString copy = recovery->store().ownCopies().front();
     const std::optional<RecoveryInfo> info
         = parseRecoveryInfo(fileBytes(recoveryFolder() + '/' + copy + ".info").toStdString());

@@ -63,7 +63,7 @@ void initializeEngine()
         // A view's native window makes its ancestors native; their siblings (the main window's
         // menu, tool and status bars, a window's data panel and status bar) need not be: each
         // native window costs the first report its creation, exposure and drawing of its own.
-        // Sub-windows, which overlap, are made native by the main window.
+        // The sub-windows, which overlap, are ancestors of their views and native as they are.
         QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         QtWebEngineCore::initialize();
     }

@@ -510,9 +510,6 @@ void MainWindow::addChildWindow(ChildWindow *window)
     connect(window, &ChildWindow::closed, this, &MainWindow::childClosed);
     QMdiSubWindow *sub = mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // Native, as the report view's native window makes it: a sub-window drawn without a window
-    // of its own would be hidden behind a native one it is stacked over.
-    sub->setAttribute(Qt::WA_NativeWindow);
     sub->show();
     mdiArea->setActiveSubWindow(sub);
     emit childWindowAdded(window);

@@ -16,7 +16,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
-#include <QWindow>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -60,11 +59,6 @@ void initializeEngine()
         // machines that run this program), every view's window needed a context of its own:
         // about 80 ms before a new window's first page and several MiB per window.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        // A view's native window makes its ancestors native; their siblings (the main window's
-        // menu, tool and status bars, a window's data panel and status bar) need not be: each
-        // native window costs the first report its creation, exposure and drawing of its own.
-        // The sub-windows, which overlap, are ancestors of their views and native as they are.
-        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         QtWebEngineCore::initialize();
     }
     done = true;
@@ -266,42 +260,12 @@ void trimSoon()
 #endif
 }
 
-// The top-level widget that holds a view; its native window is embedded in the ViewFrame. Focus
-// that the page passes on with Tab at its last (or Shift+Tab at its first) element goes on in the
-// frame's window.
-class ViewHost final : public QWidget {
-public:
-    ViewHost()
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    {
-        setObjectName("webViewHost");
-        setAttribute(Qt::WA_QuitOnClose, false);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    std::function<bool(bool next)> passFocus;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return passFocus ? passFocus(next) : false; }
-    bool event(QEvent *e) override
-    {
-        // The page's clipboard keys are its own, not the main window's commands': their shortcut
-        // override, when the page leaves it, comes up to here (from the frame, and once more
-        // when the frame hands the key itself on to the page).
-        if (e->type() == QEvent::ShortcutOverride && isClipboardKey(*static_cast<QKeyEvent *>(e))) {
-            e->accept();
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
-
-// The widget a view's parent holds: it embeds the native window of the view's host and stands in
-// for the view in its parent's window. The keyboard focus stays in the parent's window (its
-// shortcuts, Tab order and active sub-window stay as they are): the frame takes the focus and
-// hands the keys, the focus changes and the input method on to the view; a click into the view
-// gives the frame the focus. It also tells its owner when it goes out of the user's sight and
-// comes back.
+// The widget a view's parent holds: the view sits in it, drawn in the parent's window (pages are
+// drawn in software, so the view needs no native window of its own). The frame takes the keyboard
+// focus in the view's place, where it stands in its window's Tab order (the engine's drawing
+// widget, made later, would stand at the window's end), and hands the keys, the focus changes and
+// the input method on to the page; a click into the page gives the frame the focus. It also tells
+// its owner when it goes out of the user's sight and comes back.
 class ViewFrame final : public QWidget {
 public:
     explicit ViewFrame(QWidget *parent)
@@ -309,6 +273,8 @@ public:
     {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
         sleepTimer_.setSingleShot(true);
         sleepTimer_.setInterval(kSleepDelayMs);
         connect(&sleepTimer_, &QTimer::timeout, this, [this] {
@@ -320,47 +286,29 @@ public:
         });
         SightWatch::instance().add(this, [this] { checkSight(); });
     }
-    ~ViewFrame() override
-    {
-        SightWatch::instance().remove(this);
-        // The host's native window goes with the host, before the container that embeds it.
-        delete host_;
-    }
+    ~ViewFrame() override { SightWatch::instance().remove(this); }
 
-    // The top-level widget that holds the view, made anew after a view was dropped.
-    QWidget *host()
-    {
-        if (!host_) {
-            host_ = new ViewHost;
-            host_->passFocus = [this](bool next) { return focusNextPrevChild(next); };
-        }
-        return host_;
-    }
-    // Puts `view` in the host; its native window is embedded once the engine draws in it.
+    // Puts `view` in the frame; the frame follows its sight once it has been shown with it.
     void setView(QWidget *view)
     {
         view_ = view;
-        host()->layout()->addWidget(view);
+        layout()->addWidget(view);
         setSizePolicy(view->sizePolicy());
         view->installEventFilter(this);
-        embedSoon();
+        if (isVisible())
+            view->show();
+        adoptDrawingSoon();
+        shownSoon();
     }
-    // Deletes the view, then its host with its native window and the container that embeds it:
-    // what the engine drew with goes with them. The next view set makes them again.
+    // Deletes the view: what the engine drew with goes with it. The next view set makes it again.
     void dropView()
     {
         QWidget *view = view_;
         if (!view)
             return;
         view_ = nullptr;
-        const QPointer<QWidget> drawing = view->focusProxy();
         delete view;
-        // The engine's drawing widget may outlive the view by a turn of the event loop; it draws
-        // with the native window's resources, so the window goes after it.
-        if (drawing)
-            connect(drawing, &QObject::destroyed, this, [this] { dropWindow(); }, Qt::QueuedConnection);
-        else
-            QMetaObject::invokeMethod(this, [this] { dropWindow(); }, Qt::QueuedConnection);
+        trimSoon();
     }
 
     // Called with false when the frame has been out of the user's sight for a moment (its window
@@ -385,11 +333,32 @@ protected:
         case QEvent::KeyRelease:
         case QEvent::InputMethod:
         case QEvent::InputMethodQuery:
-            // The page's keys (Tab among its links too); what it leaves goes up this window.
-            if (QWidget *to = target()) {
-                QCoreApplication::sendEvent(to, e);
-                return e->isAccepted();
+            if (relaying_) {
+                // The page left the key and it came up through the view to here: it goes on up
+                // from the frame once, when the call that handed it on returns.
+                passedUp_ = true;
+                e->accept();
+                return true;
             }
+            if (QWidget *to = target()) {
+                // The page's keys (Tab among its links too).
+                relaying_ = true;
+                passedUp_ = false;
+                QCoreApplication::sendEvent(to, e);
+                relaying_ = false;
+                if (!passedUp_)
+                    return e->isAccepted();
+                // Left by the page: up this window, past the frame (whose own Tab handling would
+                // move the focus once more after the page has passed it on).
+                e->ignore();
+            }
+            // The page's clipboard keys are its own, not the window's commands'.
+            if (e->type() == QEvent::ShortcutOverride && isClipboardKey(*static_cast<QKeyEvent *>(e))) {
+                e->accept();
+                return true;
+            }
+            if (target())
+                return false;
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
@@ -399,17 +368,7 @@ protected:
             }
             break;
         case QEvent::Show:
-            embedSoon();
-            break;
-        case QEvent::Resize:
-            if (container_ && host_) {
-                // The host first, at once: its page is drawn at the new size before its window
-                // grows (grown first, the window would show black until the next frame).
-                host_->resize(size());
-                container_->setGeometry(rect());
-            } else {
-                embedSoon();
-            }
+            shownSoon();
             break;
         default:
             break;
@@ -419,16 +378,9 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (watched == view_) {
-            // The engine's drawing widget has joined the view: the host's window can be made.
-            if (e->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(e)->child()->isWidgetType())
-                embedSoon();
-        } else if (e->type() == QEvent::MouseButtonPress && !hasFocus() && isEnabled()) {
-            // A click into the page: the focus comes here, as it would to a view in this window.
-            if (!isActiveWindow())
-                activateWindow();
-            setFocus(Qt::MouseFocusReason);
-        }
+        // The engine's drawing widget has joined the view.
+        if (watched == view_ && e->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(e)->child()->isWidgetType())
+            adoptDrawingSoon();
         return false;
     }
 
@@ -442,61 +394,42 @@ private:
         return drawing ? drawing : view_.data();
     }
 
-    // Embeds the host's window once the frame has its size: after the turn of the event loop in
-    // which it was shown or last resized (the layouts of a new window settle over a few).
-    void embedSoon()
+    // Keeps the drawing widget out of the window's Tab order and click focus (the frame takes
+    // the focus for it), once it is there; one made anew while the frame has the focus takes it
+    // as the first one did.
+    void adoptDrawingSoon()
     {
-        if (container_)
-            return;
-        const int call = ++embedCalls_;
         QMetaObject::invokeMethod(
             this,
-            [this, call] {
-                if (call == embedCalls_)
-                    embed();
+            [this] {
+                QWidget *drawing = drawingWidget();
+                if (!drawing || drawing->focusPolicy() == Qt::NoFocus)
+                    return;
+                drawing->setFocusPolicy(Qt::NoFocus);
+                if (hasFocus()) {
+                    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+                    QCoreApplication::sendEvent(drawing, &in);
+                }
             },
             Qt::QueuedConnection);
     }
 
-    // Embeds the host's native window, once. It is made when the frame is shown (a view that is
-    // never shown, such as one that only prints, makes no window) and the engine's drawing widget
-    // is in the view: made before, Qt would make it again for OpenGL when that widget comes, and
-    // the window it embedded would be gone.
-    void embed()
+    // From the turn after the frame is first shown with a view (the layouts of a new window
+    // settle over a few), the frame follows its sight. A view that is never shown, such as one
+    // that only prints, is never released.
+    void shownSoon()
     {
-        if (container_ || !host_ || !isVisible() || !drawingWidget())
+        if (onScreen_)
             return;
-        // At the frame's size from the start: shown unsized, a window takes a size of its own
-        // first, and the frame's area around it is black until it is resized.
-        host_->resize(size());
-        host_->winId();
-        QWindow *window = host_->windowHandle();
-        if (!window)
-            return;
-        window->installEventFilter(this);
-        container_ = QWidget::createWindowContainer(window, this);
-        container_->setFocusPolicy(Qt::NoFocus);
-        container_->setGeometry(rect());
-        container_->show();
-        // A view made anew while the frame has the focus takes it as the first one did.
-        if (hasFocus()) {
-            QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(target(), &in);
-        }
-        onScreen_ = true;
-        SightWatch::instance().schedule();
-    }
-
-    void dropWindow()
-    {
-        // A view set meanwhile keeps the window.
-        if (view_)
-            return;
-        // The host's native window goes with the host, before the container that embeds it.
-        delete host_;
-        host_ = nullptr;
-        delete container_;
-        trimSoon();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (onScreen_ || !view_ || !isVisible())
+                    return;
+                onScreen_ = true;
+                SightWatch::instance().schedule();
+            },
+            Qt::QueuedConnection);
     }
 
     void checkSight()
@@ -519,13 +452,13 @@ private:
     // each other for a moment.
     static constexpr int kSleepDelayMs = 400;
 
-    ViewHost *host_ = nullptr;
     QPointer<QWidget> view_;
-    QPointer<QWidget> container_;
-    int embedCalls_ = 0;
     QTimer sleepTimer_;
     bool asleep_ = false;
-    // Whether the host's window has been embedded once: from then on the frame follows its sight.
+    // Whether a key is being handed on to the page, and whether the page left it.
+    bool relaying_ = false;
+    bool passedUp_ = false;
+    // Whether the frame has been shown with a view: from then on it follows its sight.
     bool onScreen_ = false;
 };
 
@@ -625,7 +558,7 @@ private:
     {
         if (view_)
             return;
-        view_ = new QWebEngineView(sharedProfile(), frame_->host());
+        view_ = new QWebEngineView(sharedProfile(), frame_);
         if (warmPage) {
             // The warm page's own folder stays out of this view's history.
             adopted_ = true;

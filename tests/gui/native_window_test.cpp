@@ -1,8 +1,8 @@
 // The report panes on X, as the program runs for a user: the main window keeps its one native
 // window when the first pane comes (were the engine's page drawn with OpenGL in the main window,
-// Qt would make it again for that drawing), the page is drawn inside the main window, also when a
-// pane's view is made anew, and the keyboard reaches the page and leaves it as it does any control
-// of the window. Runs on an X display of its own (xvfb-run).
+// Qt would make it again for that drawing), the page is drawn in its pane inside the main window,
+// with no native window of its own, also when a pane's view is made anew, and the keyboard reaches
+// the page and leaves it as it does any control of the window. Runs on an X display of its own (xvfb-run).
 #include "windowtest.h"
 
 #include "shell/commandline.h"
@@ -113,8 +113,7 @@ TEST_F(NativeWindow, AFileNamedAtStartLeavesTheMainWindowAsItIs)
 }
 
 // A window covered by a maximised one gives up its report's view; shown again from the Window
-// menu, its report is drawn where its pane stands, in a native window embedded in the main
-// window's, not in a window of its own.
+// menu, its report is drawn where its pane stands, in the main window's own native window.
 TEST_F(NativeWindow, AReportMadeAnewIsDrawnInItsPane)
 {
     AnalysisWindow *first = newOperational();
@@ -122,7 +121,8 @@ TEST_F(NativeWindow, AReportMadeAnewIsDrawnInItsPane)
     ASSERT_TRUE(showsReport(first));
     AnalysisWindow *second = newPlanning();
     ASSERT_NE(second, nullptr);
-    // Each in turn covered by the other and shown again; the first twice, in a host made anew.
+    const WId main = form->internalWinId();
+    // Each in turn covered by the other and shown again; the first twice, its view made anew.
     for (AnalysisWindow *shown : { first, second, first }) {
         ASSERT_TRUE(waitFor([&] { return shown->reportPane()->view()->engineView() == nullptr; }))
             << "the covered window kept its report's view";
@@ -138,18 +138,19 @@ TEST_F(NativeWindow, AReportMadeAnewIsDrawnInItsPane)
 
         ASSERT_TRUE(waitFor([&] { return shown->reportPane()->view()->engineView() != nullptr; }));
         expectDrawnInPane(shown);
-        QWindow *page = shown->reportPane()->view()->engineView()->window()->windowHandle();
-        ASSERT_NE(page, nullptr);
-        EXPECT_NE(page->parent(), nullptr) << "the page's window is a window of its own";
+        QWidget *view = shown->reportPane()->view()->engineView();
+        EXPECT_EQ(view->window(), form.get()) << "the page is in a window of its own";
+        EXPECT_EQ(view->internalWinId(), WId(0)) << "the page has a native window of its own";
+        EXPECT_EQ(form->internalWinId(), main) << "the main window's native window was made again";
     }
 }
 
-// The views' native windows make their ancestors native, and the sub-windows, which overlap, have
-// windows of their own; what stands beside them (the main window's menu, tool and status bars, a
-// window's data panel and status bar) is drawn without one. Cascaded, then tiled with the tool
-// buttons, every report is drawn where its pane stands.
-TEST_F(NativeWindow, OnlyTheSubWindowsAndTheViewsAncestorsAreNative)
+// The main window's native window is the only one: nothing inside it (menu, tool and status bars,
+// the sub-windows, their data panels, status bars and report views) has one of its own. Cascaded,
+// then tiled with the tool buttons, every report is drawn where its pane stands.
+TEST_F(NativeWindow, OnlyTheMainWindowIsNative)
 {
+    const WId main = form->internalWinId();
     AnalysisWindow *first = newOperational();
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(showsReport(first));
@@ -157,18 +158,16 @@ TEST_F(NativeWindow, OnlyTheSubWindowsAndTheViewsAncestorsAreNative)
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(showsReport(second));
     expectDrawnInPane(second);
-    for (const char *beside : { "ToolBar", "panel_upper", "child_SBar" }) {
-        const QList<QWidget *> found = form->findChildren<QWidget *>(beside);
-        ASSERT_FALSE(found.isEmpty()) << beside;
-        for (QWidget *widget : found)
-            EXPECT_EQ(widget->internalWinId(), WId(0)) << beside << " has a native window of its own";
+    for (const char *inside : { "ToolBar", "panel_upper", "child_SBar" })
+        ASSERT_FALSE(form->findChildren<QWidget *>(inside).isEmpty()) << inside;
+    for (AnalysisWindow *w : { first, second })
+        ASSERT_NE(w->reportPane()->view()->engineView(), nullptr);
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        if (!widget->isWindow())
+            EXPECT_EQ(widget->internalWinId(), WId(0)) << widget->metaObject()->className() << " \""
+                                                       << widget->objectName().toStdString() << "\" has a native window of its own";
     }
-    EXPECT_EQ(form->menuBar()->internalWinId(), WId(0)) << "the menu bar has a native window of its own";
-    EXPECT_EQ(form->statusBar()->internalWinId(), WId(0)) << "the status bar has a native window of its own";
-    for (AnalysisWindow *w : { first, second }) {
-        ASSERT_NE(w->parentWidget(), nullptr);
-        EXPECT_NE(w->parentWidget()->internalWinId(), WId(0)) << "a sub-window without a native window";
-    }
+    EXPECT_EQ(form->internalWinId(), main);
 
     for (const char *arrange : { "sbtn_caste", "sbtn_title" }) {
         auto *face = form->findChild<QAction *>(arrange);
@@ -201,9 +200,8 @@ protected:
         ASSERT_TRUE(waitFor([this] { return titlePixels(paneOnScreen()) >= 20; }, 10000)) << "the page is not drawn";
         if (!clickIntoPage)
             return;
-        QWindow *page = w->reportPane()->view()->engineView()->window()->windowHandle();
-        ASSERT_NE(page, nullptr);
-        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(300, 60));
+        // As the user clicks: into the main window, where the page stands.
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, w->CppWeb->mapTo(form.get(), QPoint(300, 60)));
         ASSERT_TRUE(waitFor([this] { return inReport(QApplication::focusWidget()); }, 2000))
             << "the click left the focus in " << focusName();
     }

@@ -177,7 +177,7 @@ TEST(RecoveryFolder, FollowsXdgStateHome)
     const QByteArray saved = qgetenv("XDG_STATE_HOME");
     qputenv("XDG_STATE_HOME", "/var/state-of-u");
     EXPECT_EQ(defaultRecoveryFolder(), "/var/state-of-u/pedestrian/recovery");
-    // The base directory specification ignores a relative path, as it does an unset variable.
+    // XDG folders must be absolute: a relative XDG_STATE_HOME counts as unset, like an empty one.
     for (const char *unused : { "relative/state", "" }) {
         qputenv("XDG_STATE_HOME", unused);
         EXPECT_EQ(defaultRecoveryFolder(), QDir::homePath() + "/.local/state/pedestrian/recovery") << unused;

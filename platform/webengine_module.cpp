@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 // Qt's own set-up of the engine: a shared OpenGL context for the views and the engine. Qt runs it
 // when the application object is built in a program linked with the engine; this module is
@@ -340,8 +341,17 @@ protected:
                 e->accept();
                 return true;
             }
+            if (isPressOrRelease(e) && !e->spontaneous() && wasHanded(*static_cast<QKeyEvent *>(e))) {
+                // A key the page left, handed back by the engine a moment after it was handed on
+                // (a copy of it, time stamp and all): it goes on up this window, never down to
+                // the page again, which would hand it back once more, without end.
+                e->ignore();
+                return false;
+            }
             if (QWidget *to = target()) {
                 // The page's keys (Tab among its links too).
+                if (isPressOrRelease(e))
+                    remember(*static_cast<QKeyEvent *>(e));
                 relaying_ = true;
                 passedUp_ = false;
                 QCoreApplication::sendEvent(to, e);
@@ -455,6 +465,28 @@ private:
     QPointer<QWidget> view_;
     QTimer sleepTimer_;
     bool asleep_ = false;
+    static bool isPressOrRelease(const QEvent *e) { return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease; }
+    // The keys the user typed that were handed on to the page lately.
+    struct HandedKey {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp;
+        bool autoRepeat;
+        bool operator==(const HandedKey &) const = default;
+    };
+    static HandedKey handed(const QKeyEvent &k) { return { k.type(), k.key(), k.modifiers(), k.timestamp(), k.isAutoRepeat() }; }
+    void remember(const QKeyEvent &k)
+    {
+        if (handed_.size() == kHandedKept)
+            handed_.erase(handed_.begin());
+        handed_.push_back(handed(k));
+    }
+    bool wasHanded(const QKeyEvent &k) const { return std::find(handed_.begin(), handed_.end(), handed(k)) != handed_.end(); }
+    // The engine hands a key back soon or never: the last few are enough.
+    static constexpr std::size_t kHandedKept = 16;
+    std::vector<HandedKey> handed_;
+
     // Whether a key is being handed on to the page, and whether the page left it.
     bool relaying_ = false;
     bool passedUp_ = false;

@@ -163,9 +163,10 @@ TEST_F(NativeWindow, OnlyTheMainWindowIsNative)
     for (AnalysisWindow *w : { first, second })
         ASSERT_NE(w->reportPane()->view()->engineView(), nullptr);
     for (QWidget *widget : form->findChildren<QWidget *>()) {
-        if (!widget->isWindow())
+        if (!widget->isWindow()) {
             EXPECT_EQ(widget->internalWinId(), WId(0)) << widget->metaObject()->className() << " \""
                                                        << widget->objectName().toStdString() << "\" has a native window of its own";
+        }
     }
     EXPECT_EQ(form->internalWinId(), main);
 
@@ -267,6 +268,36 @@ TEST_F(ReportKeys, TheWindowsShortcutsWorkFromThePage)
 {
     press(Qt::Key_B, Qt::ControlModifier); // the browser window
     EXPECT_EQ(form->browserCount(), 1);
+}
+
+// Counts the key presses a widget is given.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            ++presses;
+        return false;
+    }
+};
+
+TEST_F(ReportKeys, AKeyThePageLeavesReachesItOnce)
+{
+    // The page has no use for X or F7: the engine hands each back, and it goes on up the window
+    // instead of down to the page again.
+    QWidget *view = w->reportPane()->view()->engineView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->focusProxy(), nullptr);
+    PressCounter counter;
+    view->focusProxy()->installEventFilter(&counter);
+    press(Qt::Key_X);
+    press(Qt::Key_F7);
+    QTest::qWait(800);
+    EXPECT_EQ(counter.presses, 2);
+    EXPECT_TRUE(inReport(QApplication::focusWidget())) << focusName();
 }
 
 TEST_F(ReportKeys, TabLeavesThePageAndShiftTabComesBack)

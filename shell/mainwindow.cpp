@@ -11,11 +11,14 @@
 #include "shell/reportcommands.h"
 #include "shell/toolicons.h"
 #include "texts/texts.h"
+#include "windows/reportpane.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -115,6 +118,7 @@ void MainWindow::showAbout()
 
 MainWindow::~MainWindow()
 {
+    dropPreparedWindow();
     // Closing the children while the main window goes away must not update its menus.
     if (mdiArea)
         disconnect(mdiArea, nullptr, this, nullptr);
@@ -485,9 +489,39 @@ int MainWindow::browserCount() const
     return count;
 }
 
+void MainWindow::prepareNewWindow()
+{
+    if (prepared_ || childWindowCount() > 0)
+        return;
+    preparedOn_ = platform().clock->now().date();
+    prepared_.reset(AnalysisWindow::create(*this, AnalysisType::Operational, false));
+}
+
+void MainWindow::dropPreparedWindow()
+{
+    if (!prepared_)
+        return;
+    const QString report = prepared_->reportPane() ? prepared_->reportPane()->path() : QString();
+    prepared_.reset();
+    // Made empty or with the new case's report by this window alone: no other window had been
+    // made when it was, and any made since took the window's place after it was dropped.
+    if (const QFileInfo file(report); !report.isEmpty() && file.isFile() && !file.isSymLink())
+        QFile::remove(report);
+}
+
+AnalysisWindow *MainWindow::takePreparedWindow(AnalysisType type, bool forOpening)
+{
+    if (prepared_ && type == AnalysisType::Operational && !forOpening && preparedOn_ == platform().clock->now().date())
+        return prepared_.release();
+    dropPreparedWindow();
+    return nullptr;
+}
+
 AnalysisWindow *MainWindow::createAnalysisWindow(AnalysisType type, bool forOpening)
 {
-    AnalysisWindow *w = AnalysisWindow::create(*this, type, forOpening);
+    AnalysisWindow *w = takePreparedWindow(type, forOpening);
+    if (!w)
+        w = AnalysisWindow::create(*this, type, forOpening);
     connect(w, &AnalysisWindow::aboutRequested, this, &MainWindow::showAbout);
     addChildWindow(w);
     activeChanged();

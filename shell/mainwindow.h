@@ -10,7 +10,10 @@
 #include "windows/analysiswindow.h"
 
 #include <QMainWindow>
+#include <QDate>
 #include <QMdiArea>
+
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -70,6 +73,13 @@ public:
     // Creates an analysis window of `type` as a child window. `forOpening` suppresses the
     // new-document defaults (a file is about to fill it).
     AnalysisWindow *createAnalysisWindow(AnalysisType type, bool forOpening);
+    // While the start dialog is read: a new operational window (the choice dialog's default)
+    // made ahead, hidden, its report written and loaded, so that New shows it at once; it is
+    // then the window createAnalysisWindow gives. Made only while no child window is open.
+    void prepareNewWindow();
+    // The window made ahead, unless shown by now, goes with its report file: the user never saw it.
+    void dropPreparedWindow();
+    bool hasPreparedWindow() const { return prepared_ != nullptr; }
     // Puts a new child window into the document area, sets the commands for it and makes it
     // the active one.
     void addChildWindow(ChildWindow *window);
@@ -141,6 +151,9 @@ private:
     // The sub-windows that are not minimised (those that tiling and cascading arrange).
     QList<QMdiSubWindow *> shownSubWindows(QMdiArea::WindowOrder order) const;
     void askResolution();
+    // The window made ahead when it is what was asked for and was made today; else none (and
+    // the one made ahead is dropped).
+    AnalysisWindow *takePreparedWindow(AnalysisType type, bool forOpening);
 
     Workspace workspace_;
     QString applicationTitle_;
@@ -149,6 +162,8 @@ private:
     // Child windows still to close before the main window may close.
     int closingCount_ = 0;
     AnalysisTypeDialog *typeDialog_ = nullptr;
+    std::unique_ptr<AnalysisWindow> prepared_;
+    QDate preparedOn_;
     AboutBox *aboutBox_ = nullptr;
     QMdiArea *mdiArea = nullptr;
     QList<QLabel *> statusPanels_;

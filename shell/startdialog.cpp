@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ped {
@@ -112,7 +113,14 @@ void StartDialog::showStart()
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
     show();
+    // Once the web engine has started (a second after the main window was drawn), the window
+    // New would make is made meanwhile; it goes if the dialog closes another way.
+    QTimer::singleShot(kPrepareDelayMs, this, [this] {
+        if (isVisible())
+            mainWindow_->prepareNewWindow();
+    });
     loop.exec();
+    mainWindow_->dropPreparedWindow();
 }
 
 void StartDialog::radgro_openClick(int item)

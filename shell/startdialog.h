@@ -35,6 +35,8 @@ public:
     // Shows the dialog modally and returns once it has closed. The dialog may hide itself while
     // the main window's Open command runs and show itself again afterwards.
     void showStart();
+    // From the dialog's showing to the making of the new window ahead.
+    static constexpr int kPrepareDelayMs = 1500;
 
     const QStringList &startList() const { return startList_; }
     StartChoice startChoice() const { return startChoice_; }

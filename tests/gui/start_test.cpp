@@ -4,11 +4,15 @@
 #include "start_support.h"
 
 #include "document/recent.h"
+#include "platform/tx.h"
 #include "shell/analysistypedialog.h"
 #include "shell/startdialog.h"
 #include "shell/recentmenu.h"
+#include "windows/reportpane.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
@@ -368,6 +372,149 @@ TEST_F(StartDialogTest, LongEntriesAreShownInFullInTheHint)
             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(start.lit_files->viewport(), &move);
         EXPECT_EQ(start.lit_files->toolTip(), expectedHints[i]) << i;
+    }
+}
+
+// While the start dialog is read, the window its New makes is made ahead, hidden; New then shows
+// that window, and any other way out of the dialog drops it with its report file.
+class WindowMadeAhead : public StartDialogTest {
+protected:
+    // The analysis windows that are windows of their own (hidden, not in the main window).
+    static QList<AnalysisWindow *> windowsApart()
+    {
+        QList<AnalysisWindow *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<AnalysisWindow *>(w))
+                out << a;
+        return out;
+    }
+    QStringList reportFiles() const
+    {
+        return QDir(form->workspace().reportDir).entryList(QDir::Files);
+    }
+
+    // Shows the start dialog as the first paint does, waits until the window has been made
+    // ahead, then runs `answer` on the dialog, which is to close it.
+    void readTheDialogThen(const std::function<void(StartDialog &)> &answer)
+    {
+        form = startMainWindow();
+        start = std::make_unique<StartDialog>(form.get());
+        QObject::connect(form.get(), &MainWindow::firstPainted, [this, answer] {
+            auto *poll = new QTimer(start.get());
+            QObject::connect(poll, &QTimer::timeout, [this, poll, answer] {
+                if (!form->hasPreparedWindow())
+                    return;
+                poll->stop();
+                ahead = windowsApart();
+                aheadHidden = !ahead.isEmpty() && !ahead[0]->isVisible();
+                aheadFiles = reportFiles();
+                answer(*start);
+            });
+            poll->start(50);
+            start->showStart();
+            closed = true;
+        });
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return closed; }, 10000)) << "the start dialog did not close";
+        QApplication::processEvents();
+    }
+    // Answers the choice dialog with the operational (0) or planning (1) analysis.
+    void chooseNext(int type)
+    {
+        answerNextDialog([type](QWidget *dialog) {
+            if (auto *choice = qobject_cast<AnalysisTypeDialog *>(dialog)) {
+                (type == 0 ? choice->item0 : choice->item1)->click();
+                choice->btn_ok->click();
+            }
+        });
+    }
+
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<StartDialog> start;
+    bool closed = false;
+    QList<AnalysisWindow *> ahead;
+    bool aheadHidden = false;
+    QStringList aheadFiles;
+};
+
+TEST_F(WindowMadeAhead, NewShowsTheWindowMadeWhileTheDialogWasRead)
+{
+    readTheDialogThen([this](StartDialog &dialog) {
+        chooseNext(0);
+        dialog.bbtn_ok->click();
+    });
+    ASSERT_EQ(ahead.size(), 1) << "no window was made ahead";
+    EXPECT_TRUE(aheadHidden);
+    ASSERT_EQ(aheadFiles.size(), 1);
+    ASSERT_EQ(form->childWindowCount(), 1);
+    AnalysisWindow *shown = form->activeAnalysisWindow();
+    EXPECT_EQ(shown, ahead[0]);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(windowsApart().isEmpty());
+    EXPECT_EQ(shown->windowKind(), WindowKind::Operational);
+    EXPECT_EQ(shown->document().docName(), tx("Document.newName") + "1");
+    // Its report is the new case's, in its own file, the same bytes a window made at New writes.
+    EXPECT_EQ(QFileInfo(shown->reportPane()->path()).fileName(), aheadFiles[0]);
+    const QByteArray report = readBytes(shown->reportPane()->path());
+    EXPECT_TRUE(report.contains("46.67")) << report.toStdString();
+    AnalysisWindow *second = newDocument(*form, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, shown);
+    EXPECT_EQ(readBytes(second->reportPane()->path()), report);
+}
+
+TEST_F(WindowMadeAhead, AnyOtherWayOutDropsItWithItsReportFile)
+{
+    struct Case {
+        const char *what;
+        std::function<void(StartDialog &)> answer;
+        int windows;
+        std::optional<WindowKind> kind;
+    };
+    const Case cases[] = {
+        { "cancelled", [](StartDialog &d) { d.bbtn_cancel->click(); }, 0, std::nullopt },
+        { "a planning analysis chosen",
+            [this](StartDialog &d) {
+                chooseNext(1);
+                d.bbtn_ok->click();
+            },
+            1, WindowKind::Planning },
+        { "New on the next day",
+            [this](StartDialog &d) {
+                script->now = script->now.addDays(1);
+                chooseNext(0);
+                d.bbtn_ok->click();
+            },
+            1, WindowKind::Operational },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        closed = false;
+        const QDateTime before = script->now;
+        // The dialog closes a few seconds after the window was made ahead: another report name.
+        readTheDialogThen([&c, this](StartDialog &d) {
+            script->now = script->now.addSecs(7);
+            c.answer(d);
+        });
+        ASSERT_EQ(ahead.size(), 1) << "no window was made ahead";
+        ASSERT_EQ(aheadFiles.size(), 1);
+        EXPECT_TRUE(windowsApart().isEmpty());
+        EXPECT_FALSE(reportFiles().contains(aheadFiles[0])) << "its report file stayed";
+        ASSERT_EQ(form->childWindowCount(), c.windows);
+        if (c.kind) {
+            AnalysisWindow *shown = form->activeAnalysisWindow();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_NE(shown, ahead[0]);
+            EXPECT_EQ(shown->windowKind(), *c.kind);
+            EXPECT_EQ(reportFiles(), QStringList(QFileInfo(shown->reportPane()->path()).fileName()));
+        }
+        if (std::string(c.what) == "New on the next day") {
+            EXPECT_TRUE(readBytes(form->activeAnalysisWindow()->reportPane()->path()).contains("2026/12/15"));
+        }
+        start.reset();
+        form.reset();
+        script->now = before;
     }
 }
 

@@ -6,7 +6,8 @@
 #   Enter until the screen has settled (the new report shown); then the same with the page
 #   "圖表" shown (the new report shown and the chart redrawn);
 # - the second window: Ctrl+N and OK; from that OK to its report on screen;
-# - the memory (proportional set size of the process and the engine's helpers) with one window,
+# - the memory (proportional set size of the process and the engine's helpers) with one window
+#   (a second after its report, as the others are taken a second after their windows),
 #   with ten (each opened maximised over the last), and with the ten tiled side by side.
 # Against a bare QWebEngineView loading a copy of the program's report: from its creation (a
 # key press) to the page on screen, a second view in its place, F5 (the view's own reload) and
@@ -26,7 +27,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 field=470,127
 chart_tab=221,316
 tile_button=191,37
-program_steps=(shown main shown dialog wait 2000 key Return shown choice key Return report first pss one
+program_steps=(shown main shown dialog wait 2000 key Return shown choice key Return report first wait 1000 pss one
     click "$field" key a wait 300 key Return settled entry
     click "$chart_tab" wait 300 click "$field" key b wait 300 key Return settled chartentry
     key ctrl+n shown choice key Return report second)

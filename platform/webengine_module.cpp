@@ -12,6 +12,7 @@
 // then cost little more than one.
 #include "platform/webview.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -171,6 +172,45 @@ bool inSight(const QWidget *widget)
     }
     return !seen.isEmpty();
 }
+
+// The engine's drawing widget (a QQuickWidget) draws the page's new frame 5 ms after the frame
+// came, so that updates from other sources join it in one drawing. A page's frames come one at a
+// time and nothing else draws there, so the wait only delays every report on screen: at the
+// event loop's next turn, a drawing that waits is done at once. The widget's waiting is its
+// precise 5 ms timer; where Qt waits otherwise, nothing is found and Qt's own timing holds.
+class PromptDrawing final : public QObject {
+public:
+    static void add(QWidget *drawing)
+    {
+        static PromptDrawing *instance = new PromptDrawing(qApp);
+        instance->drawings_.push_back(drawing);
+    }
+
+private:
+    explicit PromptDrawing(QObject *parent)
+        : QObject(parent)
+    {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { drawWaiting(); });
+    }
+    void drawWaiting()
+    {
+        std::erase_if(drawings_, [](const QPointer<QWidget> &w) { return w.isNull(); });
+        for (const QPointer<QWidget> &drawing : drawings_) {
+            if (!drawing->isVisible())
+                continue;
+            const QList<QAbstractEventDispatcher::TimerInfo> timers = QAbstractEventDispatcher::instance()->registeredTimers(drawing);
+            for (const QAbstractEventDispatcher::TimerInfo &timer : timers) {
+                if (timer.interval == kBatchMs && timer.timerType == Qt::PreciseTimer) {
+                    QTimerEvent due(timer.timerId);
+                    QCoreApplication::sendEvent(drawing, &due);
+                    break;
+                }
+            }
+        }
+    }
+    static constexpr int kBatchMs = 5;
+    std::vector<QPointer<QWidget>> drawings_;
+};
 
 // Watches what may bring views into sight or out of it (widgets shown, hidden, moved, resized,
 // raised, minimised) and has every view check its sight, once per turn of the event loop.
@@ -416,6 +456,7 @@ private:
                 if (!drawing || drawing->focusPolicy() == Qt::NoFocus)
                     return;
                 drawing->setFocusPolicy(Qt::NoFocus);
+                PromptDrawing::add(drawing);
                 if (hasFocus()) {
                     QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
                     QCoreApplication::sendEvent(drawing, &in);

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -405,7 +406,8 @@ protected:
                 if (!form->hasPreparedWindow())
                     return;
                 poll->stop();
-                ahead = windowsApart();
+                for (AnalysisWindow *w : windowsApart())
+                    ahead << w;
                 aheadHidden = !ahead.isEmpty() && !ahead[0]->isVisible();
                 aheadFiles = reportFiles();
                 answer(*start);
@@ -433,7 +435,8 @@ protected:
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<StartDialog> start;
     bool closed = false;
-    QList<AnalysisWindow *> ahead;
+    // Null once the window made ahead is gone.
+    QList<QPointer<AnalysisWindow>> ahead;
     bool aheadHidden = false;
     QStringList aheadFiles;
 };
@@ -491,6 +494,7 @@ TEST_F(WindowMadeAhead, AnyOtherWayOutDropsItWithItsReportFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         closed = false;
+        ahead.clear();
         const QDateTime before = script->now;
         // The dialog closes a few seconds after the window was made ahead: another report name.
         readTheDialogThen([&c, this](StartDialog &d) {
@@ -499,13 +503,13 @@ TEST_F(WindowMadeAhead, AnyOtherWayOutDropsItWithItsReportFile)
         });
         ASSERT_EQ(ahead.size(), 1) << "no window was made ahead";
         ASSERT_EQ(aheadFiles.size(), 1);
+        EXPECT_TRUE(ahead[0].isNull()) << "the window made ahead is still there";
         EXPECT_TRUE(windowsApart().isEmpty());
         EXPECT_FALSE(reportFiles().contains(aheadFiles[0])) << "its report file stayed";
         ASSERT_EQ(form->childWindowCount(), c.windows);
         if (c.kind) {
             AnalysisWindow *shown = form->activeAnalysisWindow();
             ASSERT_NE(shown, nullptr);
-            EXPECT_NE(shown, ahead[0]);
             EXPECT_EQ(shown->windowKind(), *c.kind);
             EXPECT_EQ(reportFiles(), QStringList(QFileInfo(shown->reportPane()->path()).fileName()));
         }

@@ -127,8 +127,12 @@ bool DocumentFiles::writeDocument(AnalysisWindow &window, const QString &path)
 {
     const WriteResult written = window.document().save(path);
     if (!written.ok()) {
-        // A failed write leaves the document as it was: unsaved, its marks kept.
-        showError(&form_, tx("SaveDialog.writeError").arg(path, qs(written.message())));
+        // A failed write leaves the document as it was: unsaved, its marks kept. The message
+        // names the file once: a write the system refused gives only its reason, as the write's
+        // own message names the file again.
+        const std::string reason
+            = written.status == WriteStatus::CannotWrite ? written.detail : written.message();
+        showError(&form_, tx("SaveDialog.writeError").arg(path, qs(reason)));
         return false;
     }
     emit form_.recentFileUsed(path);

@@ -271,7 +271,8 @@ bool savePage(WebView &view, const QString &path, PageFormat format, QString *er
     // folder, which goes away with what it holds.
     const QDir made(scratch.path());
     QFileInfoList pieces;
-    for (const QFileInfo &entry : made.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo &entry : made.entryInfoList(everything))
         if (entry.fileName() != target.fileName())
             pieces << entry;
     for (const QFileInfo &entry : pieces) {

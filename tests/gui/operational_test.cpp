@@ -1042,8 +1042,8 @@ TEST_F(OperationalEnglish, ARefusedSaveNamesTheFileOnce)
     script->saveAnswers.push_back(pipe);
     form->commands().saveAs.item()->trigger();
     ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
-    EXPECT_EQ(script->messages()[0].text.toStdString(),
-        ("Can't save file " + pipe + ":\nnot a regular file (a pipe, a device or a socket); not replaced").toStdString());
+    const QString reason = "not a regular file (a pipe, a device or a socket); not replaced";
+    EXPECT_EQ(script->messages()[0].text.toStdString(), ("Can't save file " + pipe + ":\n" + reason).toStdString());
     EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
     EXPECT_TRUE(w->document().isModified());
 }

@@ -43,7 +43,23 @@ void DocumentFiles::FileNew()
     if (!type)
         return;
     AnalysisWindow *w = form_.createAnalysisWindow(*type, false);
-    w->document().nameNew(tx("Document.newName") + QString::number(form_.childWindowCount()));
+    w->document().nameNew(newDocumentName(*w));
+}
+
+QString DocumentFiles::newDocumentName(const AnalysisWindow &made) const
+{
+    // "Vareruziduz" and the number of open child windows, the new one included; a name another
+    // open document already has (a recovered document, or windows closed in between) is passed
+    // over for the next number, so that no two windows share a name.
+    QStringList taken;
+    for (const AnalysisWindow *other : form_.analysisWindows())
+        if (other != &made)
+            taken << other->document().docName() << other->document().title();
+    for (int number = form_.childWindowCount();; ++number) {
+        const QString name = tx("Document.newName") + QString::number(number);
+        if (!taken.contains(name))
+            return name;
+    }
 }
 
 bool DocumentFiles::FileOpen()
@@ -127,8 +143,12 @@ bool DocumentFiles::writeDocument(AnalysisWindow &window, const QString &path)
 {
     const WriteResult written = window.document().save(path);
     if (!written.ok()) {
-        // A failed write leaves the document as it was: unsaved, its marks kept.
-        showError(&form_, tx("SaveDialog.writeError").arg(path, qs(written.message())));
+        // A failed write leaves the document as it was: unsaved, its marks kept. The message
+        // names the file once: a write the system refused gives only its reason, as the write's
+        // own message names the file again.
+        const std::string reason
+            = written.status == WriteStatus::CannotWrite ? written.detail : written.message();
+        showError(&form_, tx("SaveDialog.writeError").arg(path, qs(reason)));
         return false;
     }
     emit form_.recentFileUsed(path);

@@ -50,6 +50,9 @@ public:
     void setSaveStates(const SaveStates &states);
 
 private:
+    // The name File > New gives the document of `made`, its new window.
+    QString newDocumentName(const AnalysisWindow &made) const;
+
     // Save As on this window (the close protocol saves the window being closed). True when
     // the document was saved.
     bool saveDocumentAs(AnalysisWindow &window);

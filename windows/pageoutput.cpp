@@ -28,6 +28,8 @@
 #include <numeric>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace ped {
 
 namespace {
@@ -158,6 +160,27 @@ bool paintPdf(PdfPages &pages, const QByteArray &pdf, QPrinter &printer, QString
     return pages.paint(pdf, order, printer, error);
 }
 
+// Whether the entry at `destination`, where the engine's `made` (the pictures' folder of a
+// complete page) goes, may be replaced: nothing there, or the folder an earlier complete save of
+// the same page wrote. That is a folder (not a link) holding only files of the names the engine
+// has just written, beside the page file `page` that the user has agreed to replace. Anything
+// else there (a folder of the user's, a file, a link, a device) is left alone.
+bool replacesOwnPictures(const QString &destination, const QFileInfo &made, const QFileInfo &page)
+{
+    struct stat st { };
+    if (::lstat(QFile::encodeName(destination).constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode) || !made.isDir() || made.isSymLink() || !page.isFile())
+        return false;
+    const QStringList ours = QDir(made.absoluteFilePath()).entryList(QDir::Files | QDir::Hidden);
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo &entry : QDir(destination).entryInfoList(everything)) {
+        if (entry.isSymLink() || !entry.isFile() || !ours.contains(entry.fileName()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray pagePdf(WebView &view, const QPageLayout &layout, QString *error)
@@ -243,12 +266,23 @@ bool savePage(WebView &view, const QString &path, PageFormat format, QString *er
         return false;
     if (format == PageFormat::Archive && !takeNewFileMode(scratch, written, error))
         return false;
-    // The pictures' folder of a complete page: an older one of the same name is moved aside
-    // into the scratch folder, which goes away with what it holds.
+    // The pictures' folder of a complete page: what is at its name must be an older one of
+    // the same page, checked before anything moves; it is then moved aside into the scratch
+    // folder, which goes away with what it holds.
     const QDir made(scratch.path());
-    for (const QFileInfo &entry : made.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (entry.fileName() == target.fileName())
-            continue;
+    QFileInfoList pieces;
+    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    for (const QFileInfo &entry : made.entryInfoList(everything))
+        if (entry.fileName() != target.fileName())
+            pieces << entry;
+    for (const QFileInfo &entry : pieces) {
+        const QString destination = folder.filePath(entry.fileName());
+        if (!replacesOwnPictures(destination, entry, QFileInfo(target.absoluteFilePath()))) {
+            *error = tx("Export.picturesExist").arg(destination);
+            return false;
+        }
+    }
+    for (const QFileInfo &entry : pieces) {
         const QString destination = folder.filePath(entry.fileName());
         if (QFileInfo(destination).exists() || QFileInfo(destination).isSymLink()) {
             if (!replaceWith(destination, made.filePath(".replaced-" + entry.fileName()), error))

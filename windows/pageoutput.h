@@ -45,7 +45,9 @@ struct ExtraExport {
 void exportPage(QWidget *parent, WebView &view, const QString &initialName, const ExtraExport *extra = nullptr);
 
 // The steps of the commands, each waiting for the web engine. An existing file is replaced only
-// once the new one is complete. False (or empty) with `error` set on failure.
+// once the new one is complete. A complete page's pictures folder replaces only the folder an
+// earlier complete save of the same page wrote; anything else at its name is refused. False (or
+// empty) with `error` set on failure.
 QByteArray pagePdf(WebView &view, const QPageLayout &layout, QString *error);
 // The pages on `printer` as its print job asks (see above).
 bool printPages(WebView &view, QPrinter &printer, QString *error);

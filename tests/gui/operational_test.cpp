@@ -661,7 +661,11 @@ TEST_F(Operational, AFailedSaveSaysWhyAndKeepsTheDocumentUnsaved)
     script->saveAnswers.push_back(path);
     form->documents().FileSaveAs();
     ASSERT_EQ(countMessages(), 1) << describe(*script);
-    EXPECT_TRUE(script->messages()[0].text.contains(path));
+    // The file is named once, then why.
+    const QString shown = script->messages()[0].text;
+    EXPECT_TRUE(shown.startsWith(u("無法儲存檔案 ") + path + u("：\n"))) << shown.toStdString();
+    EXPECT_EQ(shown.count(path), 1) << shown.toStdString();
+    EXPECT_GT(shown.size(), (u("無法儲存檔案 ") + path + u("：\n")).size());
     EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
     EXPECT_TRUE(w->document().isModified());
     EXPECT_TRUE(w->document().hasFieldMark("flow"));
@@ -695,9 +699,9 @@ TEST_F(Operational, ASaveOntoAPipeOrAReadOnlyFileIsRefusedAndLeavesTheDocumentUn
     };
     const QString notRegular = u("不是一般檔案（管道、裝置或通訊端），不取代");
     const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
-    // The save's message, then the write's own naming the file and why.
+    // The save's message names the file once, then why.
     const auto saveRefused = [](const QString &path, const QString &reason) {
-        return u("無法儲存檔案 ") + path + u("：\n無法寫入檔案") + path + u("：") + reason;
+        return u("無法儲存檔案 ") + path + u("：\n") + reason;
     };
     struct Case {
         QString path;
@@ -1024,6 +1028,24 @@ TEST_F(OperationalEnglish, UsesTheEnglishTextsHelpNumbersAndFirstPage)
     script->messageAnswers.push_back(MsgAnswer::Cancel);
     form->FileCloseClick();
     EXPECT_EQ(script->messageTexts(), QStringList { u("The file has changed. Save Changes？") });
+}
+
+// A refused save in English names the file once, then why.
+TEST_F(OperationalEnglish, ARefusedSaveNamesTheFileOnce)
+{
+    OperationalWindow *w = newOperational();
+    ASSERT_NE(w, nullptr);
+    enter(w->edt_flow, "80");
+    const QString pipe = work.filePath("pipe.PFF");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    script->clear();
+    script->saveAnswers.push_back(pipe);
+    form->commands().saveAs.item()->trigger();
+    ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+    const QString reason = "not a regular file (a pipe, a device or a socket); not replaced";
+    EXPECT_EQ(script->messages()[0].text.toStdString(), ("Can't save file " + pipe + ":\n" + reason).toStdString());
+    EXPECT_EQ(script->messages()[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(w->document().isModified());
 }
 
 // The grade's description is the English build's own, in the window and in its report.

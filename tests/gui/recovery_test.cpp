@@ -5,6 +5,7 @@
 // that cannot be read; two instances; an unwritable folder; Save and closing remove the copy.
 #include "windowtest.h"
 
+#include "shell/analysistypedialog.h"
 #include "shell/documentrecovery.h"
 #include "windows/basicdata.h"
 #include "shell/startdialog.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTimer>
 
@@ -275,6 +277,70 @@ TEST_F(Recovery, ARecoveredProjectIsSavedToItsOriginalFile)
         recovery->waitForWrites();
         return recovery->store().ownCopies().isEmpty();
     }));
+}
+
+// File > New after a recovery never gives a name a recovered document has: the number of open
+// windows, passed over while an open window already has that name.
+TEST_F(Recovery, ANewDocumentAfterARecoveryTakesANameNoOpenWindowHas)
+{
+    const ReadResult read = readProject(std::string(PED_FIXTURES_DIR) + "/pff/operational_edited.PFF", { 2027, 1, 4 });
+    ASSERT_TRUE(read.ok());
+    const std::string bytes = encodeProject(*read.project).bytes;
+    struct Case {
+        QStringList recovered; // the names of new documents left by a killed instance
+        QStringList made; // the names of two new documents made after the recovery
+    };
+    const Case cases[] = {
+        // The killed instance had closed its first window.
+        { { "Vareruziduz2" }, { "Vareruziduz3", "Vareruziduz4" } },
+        { { "Vareruziduz1" }, { "Vareruziduz2", "Vareruziduz3" } },
+        { { "Vareruziduz3", "Vareruziduz2" }, { "Vareruziduz4", "Vareruziduz5" } },
+        { { "Vareruziduz4" }, { "Vareruziduz2", "Vareruziduz3" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.recovered.join(' ').toStdString());
+        QDir(recoveryFolder()).removeRecursively();
+        {
+            RecoveryStore other(recoveryFolder());
+            ASSERT_EQ(other.open(), std::nullopt);
+            for (const QString &name : c.recovered)
+                ASSERT_EQ(other.write(other.newCopyName(), bytes,
+                              { {}, AnalysisType::Operational, name, QDateTime::currentDateTimeUtc() }),
+                    std::nullopt);
+        }
+        script->clear();
+        startProgram();
+        MainWindow &form = *windows.main;
+        ASSERT_EQ(form.childWindowCount(), c.recovered.size()) << describe(*script);
+        QStringList names;
+        for (AnalysisWindow *w : form.analysisWindows())
+            names << w->document().title();
+        names.sort();
+        QStringList recovered = c.recovered;
+        recovered.sort();
+        ASSERT_EQ(names, recovered);
+        // File > New, as the user chooses it from the menu, twice.
+        for (const QString &expected : c.made) {
+            answerNextDialog([](QWidget *dialog) {
+                if (auto *choice = qobject_cast<AnalysisTypeDialog *>(dialog))
+                    choice->btn_ok->click();
+            });
+            form.commands().newDocument.item()->trigger();
+            QApplication::processEvents();
+            AnalysisWindow *made = form.activeAnalysisWindow();
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->document().title().toStdString(), expected.toStdString());
+            EXPECT_EQ(made->document().docName().toStdString(), expected.toStdString());
+            EXPECT_EQ(made->documentTitle().toStdString(), expected.toStdString());
+        }
+        QStringList all;
+        for (AnalysisWindow *w : form.analysisWindows())
+            all << w->document().title();
+        EXPECT_EQ(all.size(), c.recovered.size() + c.made.size());
+        EXPECT_EQ(all.removeDuplicates(), 0) << all.join(' ').toStdString();
+        DocumentRecovery::of(form)->waitForWrites();
+        windows = {};
+    }
 }
 
 TEST_F(Recovery, DiscardAsksOnceMoreThenRemovesTheCopies)

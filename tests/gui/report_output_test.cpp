@@ -398,6 +398,152 @@ TEST_F(ReportOutput, AnExistingFileIsReplacedOnlyAfterYes)
     EXPECT_TRUE(fileBytes(path("old.htm")).startsWith("<html>"));
 }
 
+// A complete page's pictures folder (named after the page) replaces only the folder an earlier
+// complete save of that page wrote, once the user has agreed to replace the page; anything else
+// at its name (a folder of the user's, a file, a link, a pipe) stays, and the export is refused
+// with a message naming it.
+TEST_F(ReportOutput, ACompletePageNeverReplacesWhatElseIsAtItsPicturesFoldersName)
+{
+    AnalysisWindow *w = open("operational_edited.PFF", "ANALYST");
+    const bool modified = w->document().isModified();
+    const QString page = path("page.htm");
+    const QString pictures = path("page_files");
+    const QString refused = u("無法輸出檔案 ") + page + u("：\n") + pictures
+        + u(" 已經存在，而且不是先前與這個網頁一起輸出的圖片資料夾，不取代；請另選檔名");
+    const auto write = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const auto exportComplete = [&](bool pageExists) {
+        script->clear();
+        script->saveAnswers = { page };
+        script->saveTypeAnswers = { 1 };
+        if (pageExists)
+            script->messageAnswers = { MsgAnswer::Yes };
+        form->commands().exportFile.item()->trigger();
+    };
+    // An earlier complete save of the page: the folder the engine writes.
+    const auto savedBefore = [&] {
+        exportComplete(false);
+        ASSERT_TRUE(script->messages().empty()) << describe(*script);
+        ASSERT_EQ(QDir(pictures).entryList({ "*.gif" }, QDir::Files).size(), 2);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> make; // what is at the pictures folder's name, and maybe the page
+        std::function<void()> unchanged; // checks it is as it was
+    };
+    const QString outside = path("outside");
+    const Case cases[] = {
+        { "a folder of the user's",
+            [&] {
+                ASSERT_TRUE(QDir().mkpath(pictures));
+                write(pictures + "/notes.txt", "mine");
+            },
+            [&] { EXPECT_EQ(QDir(pictures).entryList(QDir::Files), QStringList { "notes.txt" }); } },
+        { "a folder of the user's beside a page being replaced",
+            [&] {
+                write(page, "old page");
+                // A folder of the name of a picture the engine writes.
+                ASSERT_TRUE(QDir().mkpath(pictures + "/Orq.gif"));
+                write(pictures + "/Orq.gif/inside", "mine");
+                write(pictures + "/orq_logo_s.gif", "mine");
+            },
+            [&] {
+                EXPECT_EQ(fileBytes(page), "old page");
+                EXPECT_EQ(fileBytes(pictures + "/orq_logo_s.gif"), "mine");
+                EXPECT_EQ(fileBytes(pictures + "/Orq.gif/inside"), "mine");
+            } },
+        { "a link of a picture's name beside a page being replaced",
+            [&] {
+                write(page, "old page");
+                ASSERT_TRUE(QDir().mkpath(pictures));
+                ASSERT_TRUE(QDir().mkpath(outside));
+                write(outside + "/keep.gif", "theirs");
+                ASSERT_TRUE(QFile::link(outside + "/keep.gif", pictures + "/Orq.gif"));
+            },
+            [&] {
+                EXPECT_EQ(QFileInfo(pictures + "/Orq.gif").symLinkTarget(), outside + "/keep.gif");
+                EXPECT_EQ(fileBytes(outside + "/keep.gif"), "theirs");
+            } },
+        { "a file beside a page being replaced",
+            [&] {
+                write(page, "old page");
+                write(pictures, "a file");
+            },
+            [&] { EXPECT_EQ(fileBytes(pictures), "a file"); } },
+        { "a link to a folder beside a page being replaced",
+            [&] {
+                write(page, "old page");
+                ASSERT_TRUE(QDir().mkpath(outside));
+                write(outside + "/Orq.gif", "theirs");
+                ASSERT_TRUE(QFile::link(outside, pictures));
+            },
+            [&] {
+                EXPECT_EQ(QFileInfo(pictures).symLinkTarget(), outside);
+                EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList { "Orq.gif" });
+                EXPECT_EQ(fileBytes(outside + "/Orq.gif"), "theirs");
+            } },
+        { "a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(pictures).constData(), 0644), 0); },
+            [&] {
+                struct stat st { };
+                ASSERT_EQ(::lstat(QFile::encodeName(pictures).constData(), &st), 0);
+                EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            } },
+        { "an earlier save's folder with a file of the user's added",
+            [&] {
+                savedBefore();
+                write(pictures + "/mine.txt", "mine");
+            },
+            [&] { EXPECT_EQ(fileBytes(pictures + "/mine.txt"), "mine"); } },
+        { "an earlier save's folder whose page is gone",
+            [&] {
+                savedBefore();
+                ASSERT_TRUE(QFile::remove(page));
+            },
+            [&] { EXPECT_EQ(QDir(pictures).entryList({ "*.gif" }, QDir::Files).size(), 2); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(page);
+        QFile::remove(pictures);
+        QDir(pictures).removeRecursively();
+        QDir(outside).removeRecursively();
+        c.make();
+        const bool pageExists = QFileInfo::exists(page);
+        const QByteArray pageBefore = fileBytes(page);
+        exportComplete(pageExists);
+        const std::vector<RecordedEvent> shown = script->messages();
+        ASSERT_EQ(shown.size(), pageExists ? 2u : 1u) << describe(*script);
+        EXPECT_EQ(shown.back().text.toStdString(), refused.toStdString());
+        EXPECT_EQ(shown.back().icon, MsgIcon::Error);
+        EXPECT_EQ(script->beeps(), std::vector<BeepKind> { BeepKind::Error });
+        c.unchanged();
+        EXPECT_EQ(QFileInfo::exists(page), pageExists);
+        EXPECT_EQ(fileBytes(page), pageBefore);
+        EXPECT_EQ(w->document().isModified(), modified);
+        // Nothing of the scratch work is left.
+        EXPECT_EQ(QDir(work.path()).entryList({ ".*" }, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+
+    // The folder an earlier complete save of the page wrote is replaced with the page, after Yes.
+    QFile::remove(page);
+    QDir(pictures).removeRecursively();
+    savedBefore();
+    write(pictures + "/Orq.gif", "stale");
+    write(page, "stale page");
+    exportComplete(true);
+    ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+    EXPECT_EQ(script->messages()[0].text, u("檔案") + page + u("已經存在\n是否覆蓋檔案？"));
+    EXPECT_TRUE(fileBytes(page).contains("page_files/"));
+    EXPECT_EQ(QDir(pictures).entryList({ "*.gif" }, QDir::Files).size(), 2);
+    EXPECT_NE(fileBytes(pictures + "/Orq.gif"), "stale");
+    EXPECT_EQ(
+        QDir(work.path()).entryList({ ".*" }, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 // A typed extension of another type gives way to the chosen type's.
 TEST_F(ReportOutput, TheExportedFilesExtensionFollowsTheChosenType)
 {
@@ -735,6 +881,26 @@ TEST(WebArchive, NamesItsLocalPicturesByContentIds)
 }
 
 using EnglishReportOutput = EnglishWindowTest;
+
+TEST_F(EnglishReportOutput, TheRefusedPicturesFolderInEnglish)
+{
+    ASSERT_TRUE(newOperational());
+    ASSERT_TRUE(showsReport(form->activeAnalysisWindow()));
+    const QString page = work.filePath("page.htm");
+    const QString pictures = work.filePath("page_files");
+    ASSERT_TRUE(QDir().mkpath(pictures + "/kept"));
+    script->saveAnswers = { page };
+    script->saveTypeAnswers = { 1 };
+    form->commands().exportFile.item()->trigger();
+    ASSERT_EQ(script->messages().size(), 1u) << describe(*script);
+    EXPECT_EQ(script->messages().front().text.toStdString(),
+        ("Can't write file " + page + ":\n" + pictures
+            + " already exists and is not the pictures folder saved with this page before; it is not replaced. "
+              "Choose another file name.")
+            .toStdString());
+    EXPECT_TRUE(QFileInfo(pictures + "/kept").isDir());
+    EXPECT_FALSE(QFileInfo::exists(page));
+}
 
 TEST_F(EnglishReportOutput, TheExistingFileQuestionInEnglish)
 {

@@ -327,12 +327,21 @@ TEST_F(Shell, NewDocumentsAreNamedByTheNumberOfOpenWindows)
     EXPECT_NE(first->reportPane()->path(), second->reportPane()->path());
     EXPECT_TRUE(QFileInfo::exists(first->reportPane()->path()));
 
-    // Closing the first and creating another gives "Vareruziduz2" again.
+    // Closing the first and creating another: two open windows, but "Vareruziduz2" is the
+    // second's name, so the new one takes the next number.
     qobject_cast<QMdiSubWindow *>(first->parentWidget())->close();
     QApplication::processEvents();
     AnalysisWindow *third = newDocument(*form, 0);
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->document().docName(), QString("Vareruziduz2"));
+    EXPECT_EQ(third->document().docName(), QString("Vareruziduz3"));
+    EXPECT_EQ(second->document().docName(), QString("Vareruziduz2"));
+    // Both closed: the count's number again.
+    qobject_cast<QMdiSubWindow *>(second->parentWidget())->close();
+    qobject_cast<QMdiSubWindow *>(third->parentWidget())->close();
+    QApplication::processEvents();
+    AnalysisWindow *fourth = newDocument(*form, 0);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->document().docName(), QString("Vareruziduz1"));
 }
 
 TEST_F(Shell, ChoiceDialogStartsOnOperationalEveryTimeAndCancelCreatesNothing)

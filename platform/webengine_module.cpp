@@ -195,8 +195,10 @@ private:
     void drawWaiting()
     {
         std::erase_if(drawings_, [](const QPointer<QWidget> &w) { return w.isNull(); });
-        for (const QPointer<QWidget> &drawing : drawings_) {
-            if (!drawing->isVisible())
+        // A copy: a drawing may add a view's drawing widget or delete one.
+        const std::vector<QPointer<QWidget>> drawings = drawings_;
+        for (const QPointer<QWidget> &drawing : drawings) {
+            if (!drawing || !drawing->isVisible())
                 continue;
             const QList<QAbstractEventDispatcher::TimerInfo> timers = QAbstractEventDispatcher::instance()->registeredTimers(drawing);
             for (const QAbstractEventDispatcher::TimerInfo &timer : timers) {

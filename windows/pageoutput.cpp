@@ -34,6 +34,9 @@ namespace ped {
 
 namespace {
 
+// Every entry of a folder, hidden and system ones included.
+constexpr QDir::Filters kEveryEntry = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+
 // The web engine answers within seconds; a page that never answers must not hang the command.
 constexpr int kEngineTimeoutMs = 60000;
 
@@ -173,8 +176,7 @@ bool replacesOwnPictures(const QString &destination, const QFileInfo &made, cons
     if (!S_ISDIR(st.st_mode) || !made.isDir() || made.isSymLink() || !page.isFile())
         return false;
     const QStringList ours = QDir(made.absoluteFilePath()).entryList(QDir::Files | QDir::Hidden);
-    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (const QFileInfo &entry : QDir(destination).entryInfoList(everything)) {
+    for (const QFileInfo &entry : QDir(destination).entryInfoList(kEveryEntry)) {
         if (entry.isSymLink() || !entry.isFile() || !ours.contains(entry.fileName()))
             return false;
     }
@@ -271,8 +273,7 @@ bool savePage(WebView &view, const QString &path, PageFormat format, QString *er
     // folder, which goes away with what it holds.
     const QDir made(scratch.path());
     QFileInfoList pieces;
-    const QDir::Filters everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    for (const QFileInfo &entry : made.entryInfoList(everything))
+    for (const QFileInfo &entry : made.entryInfoList(kEveryEntry))
         if (entry.fileName() != target.fileName())
             pieces << entry;
     for (const QFileInfo &entry : pieces) {
